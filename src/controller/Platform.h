@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace scpc {
+
+// The station's computer name as the host knows it: at most 15 characters.
+QString ComputerName();
+
+// The folder that holds the program file, without a trailing separator.
+QString ProgramDirectory();
+
+// The parent of the program's folder, with a trailing separator: the database folder "BANCO DE DADOS"
+// and its logos live beside the program's folder.
+QString ProgramParentDirectory();
+
+// For tests and tools that run a program from somewhere else: replaces the program folder.
+void SetProgramDirectoryForTesting(const QString& directory);
+
+} // namespace scpc

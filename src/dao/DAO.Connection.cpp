@@ -1,0 +1,265 @@
+#include "DAO.Connection.h"
+
+#include "Platform.h"
+#include "ScpcError.h"
+
+#include <QAtomicInteger>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QStringDecoder>
+
+namespace scpc {
+
+namespace {
+
+QString databaseError(const QSqlError& error)
+{
+    QString text = error.databaseText().trimmed();
+    const QString driver = error.driverText().trimmed();
+    if (text.isEmpty())
+        text = driver;
+    else if (!driver.isEmpty() && !text.contains(driver))
+        text = driver + QStringLiteral(": ") + text;
+    return text;
+}
+
+void bindAll(QSqlQuery& query, const SqlParams& params)
+{
+    for (const auto& [name, value] : params)
+        query.bindValue(u':' + name, value);
+}
+
+// Every long text of the host's tables is a text BLOB; the driver hands it back as the UTF-8 bytes
+// of the attachment's character set, so turn it into text once, here.
+void decodeBlobs(QSqlRecord& record)
+{
+    for (int i = 0; i < record.count(); ++i) {
+        const QVariant v = record.value(i);
+        if (v.typeId() == QMetaType::QByteArray)
+            record.setValue(i, QString::fromUtf8(v.toByteArray()));
+    }
+}
+
+// Runs fn inside a transaction of its own, committed when it completes; the query object is
+// destroyed inside fn's scope, before the commit and long before the connection closes.
+template <typename Fn> auto inTransaction(QSqlDatabase db, Fn&& fn)
+{
+    if (!db.transaction())
+        throw ScpcError(QStringLiteral("Erro ao iniciar a transação no banco de dados: %1")
+                            .arg(databaseError(db.lastError())));
+    try {
+        auto result = fn();
+        if (!db.commit())
+            throw ScpcError(QStringLiteral("Erro ao gravar no banco de dados: %1").arg(databaseError(db.lastError())));
+        return result;
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+}
+
+QString statementError(const QSqlQuery& query)
+{
+    return QStringLiteral("Erro no banco de dados: %1").arg(databaseError(query.lastError()));
+}
+
+} // namespace
+
+DbConnection::DbConnection(const QString& qtConnectionName) : m_name(qtConnectionName) {}
+
+DbConnection::~DbConnection()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (db.isOpen()) {
+            if (db.driver()->hasFeature(QSqlDriver::Transactions))
+                db.rollback(); // nothing should be pending; never leave it to the close
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+QSqlDatabase DbConnection::Database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+QList<QSqlRecord> DbConnection::Select(const QString& sql, const SqlParams& params)
+{
+    return inTransaction(Database(), [&] {
+        QSqlQuery query(Database());
+        query.setForwardOnly(true);
+        if (!query.prepare(sql))
+            throw ScpcError(statementError(query));
+        bindAll(query, params);
+        if (!query.exec())
+            throw ScpcError(statementError(query));
+        QList<QSqlRecord> rows;
+        while (query.next()) {
+            QSqlRecord record = query.record();
+            decodeBlobs(record);
+            rows.append(record);
+        }
+        if (query.lastError().isValid())
+            throw ScpcError(statementError(query));
+        query.finish();
+        return rows;
+    });
+}
+
+int DbConnection::Execute(const QString& sql, const SqlParams& params)
+{
+    return inTransaction(Database(), [&] {
+        QSqlQuery query(Database());
+        if (!query.prepare(sql))
+            throw ScpcError(statementError(query));
+        bindAll(query, params);
+        if (!query.exec())
+            throw ScpcError(statementError(query));
+        const int affected = query.numRowsAffected();
+        query.finish();
+        return affected;
+    });
+}
+
+QString TConnection::ConnectionFileName(const QString& alias)
+{
+    // Relative on purpose: the file lives in the process's current directory.
+    return QStringLiteral("FDConnectionDefs_") + alias + QStringLiteral(".ini");
+}
+
+QString TConnection::DefaultDatabasePath(const QString& alias)
+{
+    return ProgramParentDirectory() + QStringLiteral("BANCO DE DADOS/") + alias + QStringLiteral(".FDB");
+}
+
+QString TConnection::DefaultUserName()
+{
+    const QString value = qEnvironmentVariable("SCPC_DEFAULT_DB_USER");
+    return value.isEmpty() ? QStringLiteral("SYSDBA") : value;
+}
+
+QString TConnection::DefaultPassword()
+{
+    // Firebird's well-known factory password, as installed stores have it; a setting, not a constant.
+    const QString value = qEnvironmentVariable("SCPC_DEFAULT_DB_PASSWORD");
+    return value.isEmpty() ? QStringLiteral("masterkey") : value;
+}
+
+namespace {
+
+void checkAlias(const QString& alias)
+{
+    // The alias names a file in the current directory and a database in our folder; a separator
+    // would make it point anywhere on the disk.
+    if (alias.contains(u'/') || alias.contains(u'\\') || alias.contains(QChar(0)))
+        throw ScpcError(QStringLiteral("Nome de banco de dados inválido: \"%1\"").arg(alias));
+}
+
+} // namespace
+
+void TConnection::EnsureConnectionFile(const QString& alias)
+{
+    checkAlias(alias);
+    const QString fileName = ConnectionFileName(alias);
+    if (QFileInfo::exists(fileName))
+        return;
+
+    QString text;
+    auto line = [&text](const QString& l) { text += l + QStringLiteral("\r\n"); };
+    line(QStringLiteral("[FDConnectionDefs.ini]"));
+    line(QStringLiteral("Encoding=UTF8"));
+    line(QString());
+    line(u'[' + alias + u']');
+    line(QStringLiteral("Database=") + DefaultDatabasePath(alias));
+    line(QStringLiteral("Server=") + ComputerName());
+    line(QStringLiteral("User_Name=") + DefaultUserName());
+    line(QStringLiteral("Password=") + DefaultPassword());
+    line(QStringLiteral("DriverID=FB"));
+    line(QStringLiteral("Protocol=TCPIP"));
+    if (!alias.startsWith(QStringLiteral("VARUVE"), Qt::CaseSensitive))
+        line(QStringLiteral("CharacterSet=WIN1252"));
+
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(text.toUtf8()) < 0 || !file.flush()) {
+        const QString reason = file.errorString();
+        file.close();
+        file.remove();
+        throw ScpcError(QStringLiteral("Não foi possível criar o arquivo de conexão \"%1\": %2")
+                            .arg(QFileInfo(fileName).absoluteFilePath(), reason));
+    }
+    // The password is a secret: keep the new file to its owner.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+ConnectionDefinition TConnection::ReadConnectionFile(const QString& alias)
+{
+    ConnectionDefinition def;
+    QFile file(ConnectionFileName(alias));
+    if (!file.open(QIODevice::ReadOnly))
+        throw ScpcError(QStringLiteral("Não foi possível ler o arquivo de conexão \"%1\": %2")
+                            .arg(QFileInfo(file.fileName()).absoluteFilePath(), file.errorString()));
+    // Read like the Windows profile functions: section and key names without regard to case,
+    // blanks around names and values ignored, the first occurrence wins.
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    bool inSection = false;
+    QHash<QString, QString> values;
+    for (QString l : lines) {
+        l = l.trimmed();
+        if (l.startsWith(u'[')) {
+            const qsizetype end = l.indexOf(u']');
+            const QString name = (end < 0 ? l.mid(1) : l.mid(1, end - 1)).trimmed();
+            inSection = name.compare(alias.trimmed(), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        if (!inSection || l.isEmpty() || l.startsWith(u';'))
+            continue;
+        const qsizetype eq = l.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        const QString key = l.left(eq).trimmed().toLower();
+        if (!values.contains(key))
+            values.insert(key, l.mid(eq + 1).trimmed());
+    }
+    def.Server = values.value(QStringLiteral("server"));
+    def.UserName = values.value(QStringLiteral("user_name"));
+    def.Password = values.value(QStringLiteral("password"));
+    def.Database = values.value(QStringLiteral("database"));
+    return def;
+}
+
+DbConnectionPtr TConnection::CreateConnection(const QString& DataBaseName)
+{
+    EnsureConnectionFile(DataBaseName);
+    const ConnectionDefinition def = ReadConnectionFile(DataBaseName);
+
+    static QAtomicInteger<quint64> counter;
+    const QString name = QStringLiteral("scpc-%1").arg(++counter);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+        if (!db.isValid()) {
+            QSqlDatabase::removeDatabase(name);
+            throw ScpcError(QStringLiteral("O driver do Firebird (QIBASE) não está disponível."));
+        }
+        db.setHostName(def.Server);
+        db.setDatabaseName(def.Database);
+        db.setUserName(def.UserName);
+        db.setPassword(def.Password);
+    }
+    // From here on the handle owns the registration and removes it on every path.
+    auto handle = std::make_unique<DbConnection>(name);
+    QSqlDatabase db = handle->Database();
+    if (!db.open()) {
+        const QString reason = databaseError(db.lastError());
+        db = QSqlDatabase();
+        throw ScpcError(QStringLiteral("Não foi possível conectar ao banco de dados \"%1\": %2")
+                            .arg(def.Server.isEmpty() ? def.Database : def.Server + u':' + def.Database, reason));
+    }
+    return handle;
+}
+
+} // namespace scpc

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <utility>
+
+namespace scpc {
+
+// Named parameters of one statement, bound in the order given.
+using SqlParams = QList<std::pair<QString, QVariant>>;
+
+// One open connection to the host database. Owning and short-lived: closed and removed from Qt's
+// registry when the handle dies, also during stack unwinding. Every statement runs in its own
+// transaction, committed when it completes, and its query object is gone before the handle returns,
+// so no attachment or lock can outlive the operation that opened it.
+class DbConnection {
+public:
+    explicit DbConnection(const QString& qtConnectionName);
+    ~DbConnection();
+    DbConnection(const DbConnection&) = delete;
+    DbConnection& operator=(const DbConnection&) = delete;
+
+    // Runs a query and returns all its rows. Raises ScpcError with the database's message.
+    QList<QSqlRecord> Select(const QString& sql, const SqlParams& params = {});
+    // Runs a statement that returns no rows; gives the number of rows it changed.
+    int Execute(const QString& sql, const SqlParams& params = {});
+
+    QSqlDatabase Database() const;
+    const QString& ConnectionName() const { return m_name; }
+
+private:
+    QString m_name;
+};
+
+using DbConnectionPtr = std::unique_ptr<DbConnection>;
+
+// The values read back from a connection-definition file.
+struct ConnectionDefinition {
+    QString Server;
+    QString UserName;
+    QString Password;
+    QString Database;
+};
+
+class TConnection {
+public:
+    TConnection() = delete;
+
+    // A new, connected connection for the alias; the caller owns it. Creates the alias's
+    // connection-definition file in the current directory when it is missing.
+    static DbConnectionPtr CreateConnection(const QString& DataBaseName);
+
+    // "FDConnectionDefs_<alias>.ini" in the current directory.
+    static QString ConnectionFileName(const QString& alias);
+    // Creates the file with its defaults when (and only when) it does not exist.
+    static void EnsureConnectionFile(const QString& alias);
+    static ConnectionDefinition ReadConnectionFile(const QString& alias);
+    // The program's parent folder + "BANCO DE DADOS/" + alias + ".FDB".
+    static QString DefaultDatabasePath(const QString& alias);
+    // Built-in account written into new files; each may be replaced by an environment variable.
+    static QString DefaultUserName();
+    static QString DefaultPassword();
+};
+
+} // namespace scpc

@@ -1,0 +1,217 @@
+#include "DAO.Services.h"
+
+#include "DAO.Connection.h"
+#include "Platform.h"
+#include "ScpcError.h"
+
+#include <QSqlRecord>
+
+namespace scpc {
+
+namespace {
+
+const QString kConfigWhere = QStringLiteral("from   TBL_CONFIGURACAO \n"
+                                            "where  N_CODIGOCONFIGURACAO = :CodigoConfiguracao ");
+
+QList<QSqlRecord> selectConfig(const QString& column, int code, const QString& alias)
+{
+    auto connection = TConnection::CreateConnection(alias);
+    return connection->Select(QStringLiteral("select ") + column + QStringLiteral(" \n") + kConfigWhere,
+                              {{QStringLiteral("CodigoConfiguracao"), QVariant::fromValue(qint16(code))}});
+}
+
+std::function<QDateTime()>& localClock()
+{
+    static std::function<QDateTime()> clock;
+    return clock;
+}
+
+QDateTime localNow()
+{
+    return localClock() ? localClock()() : QDateTime::currentDateTime();
+}
+
+QDate& cachedDate()
+{
+    static QDate date; // null: before 1900, so the first CachedDate call asks the server
+    return date;
+}
+
+const QDate kFirstValidDate(1900, 1, 1);
+// A time of day without a date is carried, like the platform does, on its zero date.
+const QDate kZeroDate(1899, 12, 30);
+
+QString& clockStatement()
+{
+    static QString sql = QStringLiteral(
+        "select current_timestamp as DataHora, current_date as Data, current_time as Hora from rdb$database");
+    return sql;
+}
+
+QDateTime localValue(ClockKind kind)
+{
+    const QDateTime now = localNow();
+    switch (kind) {
+    case ClockKind::DateTime:
+        return now;
+    case ClockKind::Time:
+        return QDateTime(kZeroDate, now.time());
+    default:
+        return QDateTime(now.date(), QTime(0, 0));
+    }
+}
+
+} // namespace
+
+QString ReadConfigText(int code, const QString& DatabaseName)
+{
+    const auto rows = selectConfig(QStringLiteral("STR_RESPOTA"), code, DatabaseName);
+    return rows.isEmpty() ? QString() : rows.first().value(0).toString();
+}
+
+int ReadConfigFloat(int code, const QString& DatabaseName)
+{
+    const auto rows = selectConfig(QStringLiteral("N_RESPOSTAFLOAT"), code, DatabaseName);
+    if (rows.isEmpty())
+        return 0;
+    // Only the integer part of the stored number means anything to the codes we read.
+    return static_cast<int>(rows.first().value(0).toDouble());
+}
+
+void SetLocalClockForTesting(std::function<QDateTime()> clock)
+{
+    localClock() = std::move(clock);
+}
+
+void ResetServerClockCacheForTesting()
+{
+    cachedDate() = QDate();
+}
+
+void SetServerClockStatementForTesting(const QString& sql)
+{
+    static const QString original = clockStatement();
+    clockStatement() = sql.isEmpty() ? original : sql;
+}
+
+QDateTime ServerClock(ClockKind kind, const QString& DatabaseName)
+{
+    if (kind == ClockKind::CachedDate) {
+        const QDate cached = cachedDate();
+        if (cached.isValid() && cached >= kFirstValidDate && cached == localNow().date())
+            return QDateTime(cached, QTime(0, 0));
+        kind = ClockKind::Date;
+    }
+
+    auto connection = TConnection::CreateConnection(DatabaseName);
+    auto serverValue = [&](const QSqlRecord& row) -> std::optional<QDateTime> {
+        const QDate date = row.value(QStringLiteral("DATA")).toDate();
+        if (!date.isValid() || date < kFirstValidDate)
+            return std::nullopt;
+        switch (kind) {
+        case ClockKind::DateTime:
+            return row.value(QStringLiteral("DATAHORA")).toDateTime();
+        case ClockKind::Time:
+            return QDateTime(kZeroDate, row.value(QStringLiteral("HORA")).toTime());
+        default:
+            cachedDate() = date;
+            return QDateTime(date, QTime(0, 0));
+        }
+    };
+
+    auto rows = connection->Select(clockStatement());
+    if (!rows.isEmpty())
+        if (auto value = serverValue(rows.first()))
+            return *value;
+
+    // The server gave no usable date: ask again a few times before trusting this machine's clock.
+    QDateTime result;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        rows = connection->Select(clockStatement());
+        if (!rows.isEmpty())
+            if (auto value = serverValue(rows.first()))
+                return *value;
+        result = localValue(kind);
+    }
+    return result;
+}
+
+AuditContext ResolveAuditContext(int OperatorCode, const QString& DatabaseName)
+{
+    AuditContext context;
+    context.Station = ComputerName();
+    try {
+        auto connection = TConnection::CreateConnection(DatabaseName);
+        auto rows = connection->Select(QStringLiteral("select o.n_codigogrupoacesso \n"
+                                                      "from tbl_operador o \n"
+                                                      "where o.n_codigooperador = :n_codigooperador "),
+                                       {{QStringLiteral("n_codigooperador"), OperatorCode}});
+        if (!rows.isEmpty())
+            context.AccessGroup = rows.first().value(0).toInt();
+
+        rows = connection->Select(QStringLiteral("select T.n_codigoterminal, \n"
+                                                 "       T.str_descricao \n"
+                                                 "from TBL_CADASTROTERMINAL T \n"
+                                                 "where t.str_descricao = :str_descricao "),
+                                  {{QStringLiteral("str_descricao"), context.Station}});
+        const int terminal = rows.isEmpty() ? 0 : rows.first().value(0).toInt();
+
+        rows = connection->Select(QStringLiteral("select Max(h.n_codigohistorico) as codigohistorico \n"
+                                                 "from tbl_historico h \n"
+                                                 "where h.n_codigooperacao = 188 \n"
+                                                 "  and h.n_codigooperador = :n_codigooperador \n"
+                                                 "  and h.n_codigoterminal = :n_codigoterminal "),
+                                  {{QStringLiteral("n_codigooperador"), OperatorCode},
+                                   {QStringLiteral("n_codigoterminal"), terminal}});
+        if (!rows.isEmpty())
+            context.HistoryCode = rows.first().value(0).toInt();
+    } catch (...) {
+        // Bookkeeping only: what was found so far is kept and the consultation goes on.
+    }
+    return context;
+}
+
+void WriteAuditLog(int OperatorCode, const QString& text, const QString& DatabaseName, const QString& station,
+                   int historyCode, int accessGroup)
+{
+    try {
+        auto connection = TConnection::CreateConnection(DatabaseName);
+        const int id = NextSequentialId(QStringLiteral("TBL_LOG_AUDITORIA"), QStringLiteral("ID_LOG"), DatabaseName);
+        const QDateTime when = ServerClock(ClockKind::DateTime, DatabaseName);
+        connection->Execute(
+            QStringLiteral("insert into TBL_LOG_AUDITORIA \n"
+                           "(ID_LOG, OPERACAO, DADOS, N_CODIGOOPERADOR, N_CODIGOGRUPO, DH_ACAO, Estacao, Modulo, "
+                           "N_CODIGOHISTORICO, STR_FORMULARIO) \n"
+                           "values \n"
+                           "(:ID_LOG, 'O', :DADOS, :N_CODIGOOPERADOR, :N_CODIGOGRUPO, :DH_ACAO, :Estacao, 'Consulta "
+                           "SCPC', :N_CODIGOHISTORICO, 'frmSerasa') "),
+            {{QStringLiteral("ID_LOG"), id},
+             {QStringLiteral("DADOS"), text.left(4096)},
+             // The host keeps the operator as a 16-bit number; larger codes wrap as they always have.
+             {QStringLiteral("N_CODIGOOPERADOR"), QVariant::fromValue(qint16(OperatorCode))},
+             {QStringLiteral("N_CODIGOGRUPO"), accessGroup},
+             {QStringLiteral("DH_ACAO"), when},
+             {QStringLiteral("Estacao"), station.left(100)},
+             {QStringLiteral("N_CODIGOHISTORICO"), historyCode}});
+    } catch (...) {
+        // The audit entry must never stop a consultation.
+    }
+}
+
+int NextSequentialId(const QString& tableName, const QString& keyColumn, const QString& DatabaseName)
+{
+    auto connection = TConnection::CreateConnection(DatabaseName);
+    const auto rows = connection->Select(
+        QStringLiteral("Select RN_ID_SEQUENCIAL from STD_GENERATOR_ID_CHAR(:str_nome_tabela, :str_chave_primaria, '' );"),
+        {{QStringLiteral("str_nome_tabela"), tableName}, {QStringLiteral("str_chave_primaria"), keyColumn}});
+    if (rows.isEmpty() || rows.first().value(0).isNull())
+        throw ScpcError(QStringLiteral("O gerador de chaves não devolveu um valor para %1.%2.").arg(tableName, keyColumn));
+    return rows.first().value(0).toInt();
+}
+
+QString LogoDirectory()
+{
+    return ProgramParentDirectory() + QStringLiteral("BANCO DE DADOS/Logos/");
+}
+
+} // namespace scpc

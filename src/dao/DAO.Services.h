@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+namespace scpc {
+
+// Configuration values by code. A missing row gives "" / 0; database failures raise ScpcError.
+QString ReadConfigText(int code, const QString& DatabaseName);
+int ReadConfigFloat(int code, const QString& DatabaseName);
+
+enum class ClockKind { CachedDate = 0, DateTime = 1, Time = 2, Date = 3 };
+
+// The database server's clock. CachedDate answers from the date cached by the last Date call while
+// that date is still today on this machine.
+QDateTime ServerClock(ClockKind kind, const QString& DatabaseName);
+
+// Tests replace the local clock to reach the day change and the fallback; nullptr restores it.
+void SetLocalClockForTesting(std::function<QDateTime()> clock);
+void ResetServerClockCacheForTesting();
+// Tests replace the clock statement to make the server answer a date before 1900; "" restores it.
+void SetServerClockStatementForTesting(const QString& sql);
+
+struct AuditContext {
+    QString Station;
+    int HistoryCode = 0;
+    int AccessGroup = 0;
+};
+
+// Where and by whom an action is taken. Never fails: what could not be read stays 0 / "".
+AuditContext ResolveAuditContext(int OperatorCode, const QString& DatabaseName);
+
+// One entry of the host's audit log. Never fails towards the caller.
+void WriteAuditLog(int OperatorCode, const QString& text, const QString& DatabaseName, const QString& station,
+                   int historyCode, int accessGroup);
+
+// The next key from the host's key generator.
+int NextSequentialId(const QString& tableName, const QString& keyColumn, const QString& DatabaseName);
+
+// The report logos' folder: the program's parent folder + "BANCO DE DADOS/Logos/".
+QString LogoDirectory();
+
+} // namespace scpc

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Launch.h"
+#include "View.uSerasa.Ui.h"
+
+#include <QWidget>
+
+namespace scpc {
+
+// The module's only top-level window: frameless, maximised, the workflow on the left panel and the
+// report on the right. It owns the state of one run; the steps themselves live in the workflow.
+class TfrmSerasa : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmSerasa(QWidget* parent = nullptr);
+    ~TfrmSerasa() override;
+
+    // Start-up with the host's arguments (without the program name). Raises StartupRefused or
+    // ScpcError when the module must not go on; the caller shows the message and ends the process.
+    void FormCreate(const QStringList& arguments);
+
+    const LaunchContext& Launch() const { return m_launch; }
+    const StartupSettings& Settings() const { return m_settings; }
+    bool UmClick() const { return wUmClick; }
+
+    TfrmSerasaUi ui;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void FormShow();
+    void FormActivate();
+    void FormClose();
+    void ResetWorkflowTabs();
+    void ShowStoreName();
+    void PrefillDocument();
+
+    // Frame handlers: dragging, closing and minimising the frameless window.
+    void ConnectFrameHandlers();
+    void RecIconesMouseDown(const QPoint& globalPos);
+    void RectCloseClick();
+    void RectCloseMouseEnter();
+    void RectCloseMouseLeave();
+    void RectMinimizeClick();
+    void RectMinimizeMouseEnter();
+    void RectMinimizeMouseLeave();
+    void rtSairClick();
+
+    LaunchContext m_launch;
+    StartupSettings m_settings;
+    bool wUmClick = false;
+    bool m_shownOnce = false;
+};
+
+} // namespace scpc

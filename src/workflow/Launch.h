@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ScpcError.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace scpc {
+
+// The host's launch arguments, read once at window creation.
+struct LaunchContext {
+    int StoreCode = -1;
+    int OperatorCode = -1;
+    QString DatabaseName = QStringLiteral("NOVOBANCO");
+    QString Document;
+    QString Mode;
+    int ConsultationId = 0;
+    QString ModeData;
+    QString OperatorName;
+    QString PersonKind = QStringLiteral("F");
+};
+
+// Configuration values read once at start-up and kept unchanged for the run.
+struct StartupSettings {
+    QString DefaultScoreCode;
+    QString MemberCode;
+    QString SocketPassword;
+    QString XmlPassword;
+    int PartnerLogo = 0;
+    QString SocketHost;
+    QString SocketPort;
+};
+
+// A start the host did not make (no arguments, operator -1 or unknown): the module refuses to run.
+class StartupRefused : public ScpcError {
+public:
+    StartupRefused();
+};
+
+extern const QString kSingleInstanceName;
+extern const QString kSecondInstanceMessage;
+extern const QString kRefusalMessage;
+
+// Reads the positional arguments (without the program name). Arguments 1, 2 and 6 must be integers
+// once argument 1 is given; a bad one raises ScpcError with the conversion message.
+LaunchContext ReadLaunchArguments(const QStringList& arguments);
+
+// Looks the operator up; on success fills OperatorName.
+bool FindOperator(LaunchContext& context);
+
+// The store's company name, or "" when the store is unknown or excluded.
+QString StoreName(const LaunchContext& context);
+
+StartupSettings LoadStartupSettings(const QString& DatabaseName);
+
+// The launch document shown in the document field: "99.999.999/9999-99" for 14 characters,
+// "999.999.999-99" for 11, nothing otherwise.
+struct DocumentPrefill {
+    QString PersonKind; // "F" or "J"; empty when the document is not prefilled
+    QString Text;
+};
+DocumentPrefill PrefillFor(const QString& document);
+
+} // namespace scpc

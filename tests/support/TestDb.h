@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace scpc::test {
+
+// A private copy of the host database for one test: the template (built once per test run) is copied
+// into a fresh folder, that folder becomes the current directory, and the alias's connection file
+// there points at the copy with an empty Server, so the embedded engine serves it.
+class TestDb {
+public:
+    explicit TestDb(const QString& alias = QStringLiteral("TESTE"));
+    ~TestDb();
+    TestDb(const TestDb&) = delete;
+    TestDb& operator=(const TestDb&) = delete;
+
+    const QString& alias() const { return m_alias; }
+    QString databasePath() const;
+    QString dir() const { return m_dir.path(); }
+
+    // Runs one statement on the copy outside the module's own code (to arrange or inspect rows).
+    void exec(const QString& sql) const;
+    QVariant scalar(const QString& sql) const;
+
+private:
+    QString m_alias;
+    QTemporaryDir m_dir;
+    QString m_previousDir;
+};
+
+// Writes a connection file for alias in the current directory.
+void WriteConnectionFile(const QString& alias, const QString& server, const QString& database,
+                         const QString& user = QStringLiteral("SYSDBA"), const QString& password = QString());
+
+// The Firebird server started by the test command on 127.0.0.1, when there is one.
+struct ServerInfo {
+    QString host;     // empty when no server was started
+    QString password; // SYSDBA's password on that server
+};
+ServerInfo FirebirdServer();
+
+QString TemplateDatabase();
+QString SourceDir();
+
+} // namespace scpc::test
