@@ -19,7 +19,9 @@ CREATE TABLE TBL_CONFIGURACAO (
 CREATE TABLE TBL_LOG_AUDITORIA (
     ID_LOG            INTEGER NOT NULL,
     OPERACAO          VARCHAR(1),
-    DADOS             VARCHAR(4096),
+    /* the module stores at most 4096 characters; the wider column lets a 4096-character
+       search pattern with its trailing "%" be compared against it */
+    DADOS             VARCHAR(4100),
     N_CODIGOOPERADOR  SMALLINT,
     N_CODIGOGRUPO     INTEGER,
     DH_ACAO           TIMESTAMP,
@@ -168,7 +170,7 @@ CREATE TABLE TBL_TARIFA_CONSULTA_SCPC (
 );
 
 CREATE TABLE TBL_BANCOS (
-    STR_CODIGOBANCO VARCHAR(3) NOT NULL,
+    STR_CODIGOBANCO VARCHAR(10) NOT NULL,
     STR_NOMEBANCO   VARCHAR(100),
     CONSTRAINT PK_TBL_BANCOS PRIMARY KEY (STR_CODIGOBANCO)
 );
