@@ -1,0 +1,243 @@
+// The connection-definition file and the connection handle, against real databases.
+#include "DAO.Connection.h"
+#include "DAO.Services.h"
+#include "Platform.h"
+#include "ScpcError.h"
+#include "TestDb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace scpc;
+using namespace scpc::test;
+
+namespace {
+QByteArray readFile(const QString& name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Runs body with the current directory set to dir, and restores it afterwards.
+template <typename F> void inDirectory(const QString& dir, F&& body)
+{
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir);
+    try {
+        body();
+    } catch (...) {
+        QDir::setCurrent(previous);
+        throw;
+    }
+    QDir::setCurrent(previous);
+}
+} // namespace
+
+class TestConnection : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup()
+    {
+        SetProgramDirectoryForTesting(QString());
+        qunsetenv("SCPC_DEFAULT_DB_PASSWORD");
+    }
+
+    void newFileHasTheDefaults_data()
+    {
+        QTest::addColumn<QString>("alias");
+        QTest::addColumn<bool>("characterSet");
+        QTest::newRow("plain alias") << "LOJA" << true;
+        QTest::newRow("VARUVE prefix") << "VARUVE01" << false;
+        QTest::newRow("varuve in lower case") << "varuve01" << true;
+        QTest::newRow("VARUV is too short") << "VARUV" << true;
+        QTest::newRow("empty alias") << "" << true;
+    }
+    void newFileHasTheDefaults()
+    {
+        QFETCH(QString, alias);
+        QFETCH(bool, characterSet);
+        QTemporaryDir dir;
+        SetProgramDirectoryForTesting(QStringLiteral("/opt/Tavrino/Bin"));
+        inDirectory(dir.path(), [&] {
+            TConnection::EnsureConnectionFile(alias);
+            QByteArray expected = "[FDConnectionDefs.ini]\r\nEncoding=UTF8\r\n\r\n[" + alias.toUtf8() +
+                                  "]\r\nDatabase=/opt/Tavrino/BANCO DE DADOS/" + alias.toUtf8() + ".FDB\r\nServer=" +
+                                  ComputerName().toUtf8() +
+                                  "\r\nUser_Name=SYSDBA\r\nPassword=masterkey\r\nDriverID=FB\r\nProtocol=TCPIP\r\n";
+            if (characterSet)
+                expected += "CharacterSet=WIN1252\r\n";
+            QCOMPARE(readFile(QStringLiteral("FDConnectionDefs_%1.ini").arg(alias)), expected);
+
+            const ConnectionDefinition def = TConnection::ReadConnectionFile(alias);
+            QCOMPARE(def.Server, ComputerName());
+            QCOMPARE(def.Database, QStringLiteral("/opt/Tavrino/BANCO DE DADOS/%1.FDB").arg(alias));
+            QCOMPARE(def.UserName, QStringLiteral("SYSDBA"));
+            QCOMPARE(def.Password, QStringLiteral("masterkey"));
+        });
+    }
+
+    void passwordComesFromTheSetting()
+    {
+        QTemporaryDir dir;
+        qputenv("SCPC_DEFAULT_DB_PASSWORD", "outra-senha");
+        inDirectory(dir.path(), [&] {
+            TConnection::EnsureConnectionFile(QStringLiteral("X"));
+            QCOMPARE(TConnection::ReadConnectionFile(QStringLiteral("X")).Password, QStringLiteral("outra-senha"));
+            QVERIFY(!(QFile(QStringLiteral("FDConnectionDefs_X.ini")).permissions() & QFileDevice::ReadOther));
+        });
+    }
+
+    void existingFileIsUsedAndLeftAlone()
+    {
+        TestDb db(QStringLiteral("LOJA"));
+        // A file written by hand, with keys in another order and case, and no CharacterSet.
+        const QByteArray content = "[loja]\r\nserver=\r\nDATABASE = " + db.databasePath().toUtf8() +
+                                   "\r\nUser_Name=SYSDBA\r\nPassword=x\r\n";
+        QFile f(QStringLiteral("FDConnectionDefs_LOJA.ini"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+        f.close();
+
+        auto connection = TConnection::CreateConnection(QStringLiteral("LOJA"));
+        QCOMPARE(connection->Select(QStringLiteral("select count(*) from rdb$database")).first().value(0).toInt(), 1);
+        QCOMPARE(readFile(QStringLiteral("FDConnectionDefs_LOJA.ini")), content);
+    }
+
+    void aliasCannotLeaveTheFolder_data()
+    {
+        QTest::addColumn<QString>("alias");
+        QTest::newRow("slash") << "../etc/x";
+        QTest::newRow("backslash") << "..\\x";
+    }
+    void aliasCannotLeaveTheFolder()
+    {
+        QFETCH(QString, alias);
+        QTemporaryDir dir;
+        inDirectory(dir.path(), [&] {
+            QVERIFY_THROWS_EXCEPTION(ScpcError, TConnection::CreateConnection(alias));
+            QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+        });
+    }
+
+    void failuresCarryAClearMessage_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("database file missing") << "" << "/nao/existe/BANCO.FDB" << "/nao/existe/BANCO.FDB";
+        QTest::newRow("server unreachable") << "127.0.0.1/1" << "/tmp/x.fdb" << "127.0.0.1/1";
+        QTest::newRow("database key missing") << "" << "" << "Não foi possível conectar";
+    }
+    void failuresCarryAClearMessage()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, database);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        inDirectory(dir.path(), [&] {
+            WriteConnectionFile(QStringLiteral("X"), server, database);
+            try {
+                TConnection::CreateConnection(QStringLiteral("X"));
+                QFAIL("the connection should have failed");
+            } catch (const ScpcError& e) {
+                QVERIFY2(e.message().startsWith(QStringLiteral("Não foi possível conectar ao banco de dados")),
+                         qPrintable(e.message()));
+                QVERIFY2(e.message().contains(expected), qPrintable(e.message()));
+            }
+            QVERIFY(QSqlDatabase::connectionNames().isEmpty());
+        });
+    }
+
+    void unwritableFolderGivesTheWriteError()
+    {
+        // Not even root may create files in /proc.
+        inDirectory(QStringLiteral("/proc"), [&] {
+            try {
+                TConnection::CreateConnection(QStringLiteral("SEMARQUIVO"));
+                QFAIL("creating the connection file should have failed");
+            } catch (const ScpcError& e) {
+                QVERIFY2(e.message().contains(QStringLiteral("Não foi possível criar o arquivo de conexão")),
+                         qPrintable(e.message()));
+            }
+        });
+    }
+
+    void handlesAreIndependentAndReleased()
+    {
+        TestDb db;
+        {
+            auto first = TConnection::CreateConnection(db.alias());
+            auto second = TConnection::CreateConnection(db.alias());
+            QVERIFY(first->ConnectionName() != second->ConnectionName());
+            first.reset();
+            QCOMPARE(second->Select(QStringLiteral("select 1 from rdb$database")).size(), 1);
+        }
+        QVERIFY(QSqlDatabase::connectionNames().isEmpty());
+
+        // Released also when the operation fails half-way.
+        try {
+            auto connection = TConnection::CreateConnection(db.alias());
+            connection->Select(QStringLiteral("select * from tabela_que_nao_existe"));
+            QFAIL("the statement should have failed");
+        } catch (const ScpcError& e) {
+            QVERIFY(e.message().contains(QStringLiteral("TABELA_QUE_NAO_EXISTE")));
+        }
+        QVERIFY(QSqlDatabase::connectionNames().isEmpty());
+    }
+
+    void statementsAreCommittedWhenTheyComplete()
+    {
+        TestDb db;
+        // The key generator writes; a second connection must neither wait on it nor miss the audit row.
+        auto holder = TConnection::CreateConnection(db.alias());
+        const int first = NextSequentialId(QStringLiteral("TBL_LOG_AUDITORIA"), QStringLiteral("ID_LOG"), db.alias());
+        holder->Execute(QStringLiteral("update TBL_CONFIGURACAO set STR_RESPOTA = :v where N_CODIGOCONFIGURACAO = 126"),
+                        {{QStringLiteral("v"), QStringLiteral("Ação 126 – ç")}});
+        const int second = NextSequentialId(QStringLiteral("TBL_LOG_AUDITORIA"), QStringLiteral("ID_LOG"), db.alias());
+        QVERIFY(second > first);
+        QCOMPARE(ReadConfigText(126, db.alias()), QStringLiteral("Ação 126 – ç"));
+    }
+
+    void portugueseTextRoundTrips()
+    {
+        TestDb db;
+        const QString text = QStringLiteral("Açúcar, pão e feijão — São João d'Aliança");
+        auto connection = TConnection::CreateConnection(db.alias());
+        connection->Execute(QStringLiteral("update TBL_CONFIGURACAO set STR_RESPOTA = :t where N_CODIGOCONFIGURACAO = 128"),
+                            {{QStringLiteral("t"), text.left(40)}});
+        QCOMPARE(ReadConfigText(128, db.alias()), text.left(40));
+        // The same bytes as the host sees them: stored in WIN1252, read back through another attachment.
+        QCOMPARE(db.scalar(QStringLiteral("select STR_RESPOTA from TBL_CONFIGURACAO where N_CODIGOCONFIGURACAO = 128"))
+                     .toString(),
+                 text.left(40));
+    }
+
+    void serverPath()
+    {
+        const ServerInfo server = FirebirdServer();
+        if (server.host.isEmpty())
+            QSKIP("no Firebird server was started for this run (the test command starts one)");
+        TestDb db(QStringLiteral("SERVIDOR"));
+        WriteConnectionFile(db.alias(), server.host, db.databasePath(), QStringLiteral("SYSDBA"), server.password);
+
+        auto connection = TConnection::CreateConnection(db.alias());
+        QCOMPARE(connection->Select(QStringLiteral("select count(*) from rdb$database")).first().value(0).toInt(), 1);
+        connection.reset();
+        QVERIFY(!ReadConfigText(1077, db.alias()).isEmpty());
+
+        const int before = db.scalar(QStringLiteral("select count(*) from TBL_LOG_AUDITORIA")).toInt();
+        WriteAuditLog(1, QStringLiteral("CPF/CNPJ: 12345678909|Consulta: teste|"), db.alias(), QStringLiteral("CAIXA01"),
+                      0, 0);
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from TBL_LOG_AUDITORIA")).toInt(), before + 1);
+
+        // A wrong password is refused with the server's reason.
+        WriteConnectionFile(db.alias(), server.host, db.databasePath(), QStringLiteral("SYSDBA"), QStringLiteral("errada"));
+        QVERIFY_THROWS_EXCEPTION(ScpcError, TConnection::CreateConnection(db.alias()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConnection)
+#include "tst_connection.moc"
