@@ -1,0 +1,111 @@
+#include "Controller.Tools.h"
+
+#include "FormatSettings.h"
+#include "ScpcError.h"
+
+namespace scpc {
+
+namespace {
+
+// Blanks are every character up to the space, control characters included.
+bool IsBlank(QChar c) {
+    return c.unicode() <= 32;
+}
+
+QString TrimBlanks(const QString& text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && IsBlank(text.at(first)))
+        ++first;
+    while (last > first && IsBlank(text.at(last - 1)))
+        --last;
+    return text.mid(first, last - first);
+}
+
+QString MonthNumber(const QString& abbreviation) {
+    static const char* const months[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN",
+                                         "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
+    for (int i = 0; i < 12; ++i) {
+        if (abbreviation == QLatin1String(months[i]))
+            return QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+    }
+    return abbreviation;
+}
+
+} // namespace
+
+QString Copy(const QString& text, qsizetype position, qsizetype count) {
+    if (count <= 0)
+        return {};
+    if (position < 1)
+        position = 1;
+    if (position > text.size())
+        return {};
+    return text.mid(position - 1, count);
+}
+
+bool EhNumero(const QString& text) {
+    try {
+        StrToFloat(RemoverPontos(text));
+        return true;
+    } catch (const ScpcError&) {
+        return false;
+    }
+}
+
+QString RemoverPontos(const QString& text) {
+    QString result = text;
+    result.remove(u'.');
+    return result;
+}
+
+QString RemoverTracoBarra(const QString& text) {
+    QString result = text;
+    result.remove(u'-');
+    result.remove(u'/');
+    return result;
+}
+
+QString RemoverZerosEsquerda(const QString& text) {
+    // 1-based positions as in the rule: last non-blank, then skip blanks and zeros but never past it.
+    qsizetype last = text.size();
+    while (last > 0 && IsBlank(text.at(last - 1)))
+        --last;
+    qsizetype first = 1;
+    while (first < last && (IsBlank(text.at(first - 1)) || text.at(first - 1) == u'0'))
+        ++first;
+    return Copy(text, first, last - first + 1);
+}
+
+QString CompletarDireita(const QString& text, int width) {
+    if (width <= 0)
+        return {};
+    return text.left(width).leftJustified(width, u' ');
+}
+
+QString Replicar(const QString& text, qint16 count) {
+    if (count <= 0)
+        return {};
+    return text.repeated(count);
+}
+
+QString CompletarZerosEsquerda(const QString& text, int width) {
+    if (text.size() >= width)
+        return text;
+    return QString(width - text.size(), u'0') + text;
+}
+
+QString ConverterDataMes(const QString& text) {
+    if (text.isEmpty())
+        return {};
+    const QString day = Copy(text, 1, 2);
+    const QString month = MonthNumber(Copy(text, 3, 3).toUpper());
+    const QString year = Copy(text, 6, 4);
+    return day + u'/' + month + u'/' + year;
+}
+
+QString ParteTelefone(const QString& text, bool codigoArea) {
+    return TrimBlanks(codigoArea ? Copy(text, 1, 2) : Copy(text, 3, 9));
+}
+
+} // namespace scpc
