@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ReportPage.h"
+
+#include <QByteArray>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QString>
+#include <QStringList>
+
+namespace scpc {
+
+// The bureau's XML answer flattened into one text entry per element, in document order:
+//   group element: "(Nvl 1)=>CADASTRO-BASICO"
+//   value element: "(Grp CADASTRO-BASICO)-Inf-(Nvl 2)=>NOME=JOSE"
+// Every look-up of the report is a search over these texts, so their exact shape is part of the rules.
+using AnswerIndex = QStringList;
+
+// What every search gives when nothing matches.
+inline const QString NotFound = QStringLiteral("_");
+
+// Parses the bytes received, in the encoding they declare (UTF-8 when they declare none). Raises
+// ScpcError with the parser's message and position for a malformed or wrongly encoded answer.
+QDomDocument ParseAnswer(const QByteArray& bytes);
+
+AnswerIndex BuildAnswerIndex(const QDomElement& documentElement);
+
+// The value of element `name`; with a group, only right after that group's entry (no other group entry
+// in between) and at the group's occurrence-th repetition. "_" when nothing matches.
+QString AnswerValue(const AnswerIndex& index, const QString& name, const QString& group = QString(),
+                    int occurrence = 1);
+
+// Writes every value of a group as "label : value" lines. The consultation code decides which codes
+// are decoded.
+void RenderGroupFields(ReportPage& page, const AnswerIndex& index, const QString& group,
+                       const QString& consultationCode);
+
+// Writes chosen fields of a repeated group, one row per repetition (row mode) or one line per field
+// (line mode). labels and names are parallel; an empty label prints the value alone. With directOnly a
+// field must sit directly in the group.
+void RenderGroupColumns(ReportPage& page, const AnswerIndex& index, const QString& group, bool directOnly,
+                        bool lineMode, const QStringList& labels, const QStringList& names,
+                        const QString& consultationCode);
+
+// "DEF-RAZAO-SOCIAL" -> "Razao Social": the first word of a dashed name is dropped.
+QString HumanizeName(const QString& text);
+
+// The states of a CPF's fiscal region, by its ninth digit.
+QString CpfRegionName(const QString& digit);
+
+// An amount in the Brazilian form with two decimals ("1.234,50"); "_" gives "0,00", a text that is not
+// a number comes back unchanged. Raises ScpcError for a number that cannot be read.
+QString MoneyText(const QString& text);
+
+} // namespace scpc
