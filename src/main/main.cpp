@@ -8,7 +8,13 @@
 #include <QFile>
 #include <QLockFile>
 #include <QMessageBox>
+#include <QSocketNotifier>
 #include <QStandardPaths>
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -37,6 +43,37 @@ QString LockFilePath()
     return QDir(dir).filePath(scpc::kSingleInstanceName + QStringLiteral(".lock"));
 }
 
+#ifdef Q_OS_UNIX
+// A request to terminate (a logoff, the host closing its session) closes the window the normal way,
+// so the host's row is still marked processed. The signal only writes to a pipe; Qt reads it.
+int g_terminatePipe[2] = {-1, -1};
+
+void OnTerminate(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(g_terminatePipe[0], &byte, 1);
+}
+
+void CloseOnTerminate(QWidget* window)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_terminatePipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_terminatePipe[1], QSocketNotifier::Read, window);
+    QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
+        char byte;
+        [[maybe_unused]] const auto read = ::read(g_terminatePipe[1], &byte, 1);
+        window->close();
+    });
+    struct sigaction action = {};
+    action.sa_handler = OnTerminate;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+}
+#else
+void CloseOnTerminate(QWidget*) {}
+#endif
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -61,6 +98,7 @@ int main(int argc, char* argv[])
         ShowStartupMessage(error.message());
         return 1;
     }
+    CloseOnTerminate(&form);
     form.showMaximized();
     return app.exec();
 }
