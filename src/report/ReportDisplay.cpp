@@ -1,0 +1,47 @@
+#include "ReportDisplay.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace scpc {
+
+namespace {
+
+constexpr int DefaultPauseMs = 2000;
+
+std::function<void(const QString&)>& Display() {
+    static std::function<void(const QString&)> display;
+    return display;
+}
+
+int& PauseMs() {
+    static int pause = DefaultPauseMs;
+    return pause;
+}
+
+} // namespace
+
+void SetReportDisplay(std::function<void(const QString& path)> display) {
+    Display() = std::move(display);
+}
+
+void ShowReportPage(const QString& path) {
+    if (Display())
+        Display()(path);
+    if (PauseMs() <= 0 || !QCoreApplication::instance())
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(PauseMs(), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+int ReportPauseMs() {
+    return PauseMs();
+}
+
+void SetReportPauseMsForTesting(int milliseconds) {
+    PauseMs() = milliseconds;
+}
+
+} // namespace scpc

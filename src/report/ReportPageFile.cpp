@@ -1,0 +1,146 @@
+#include "ReportPageFile.h"
+
+#include "DAO.Services.h"
+#include "Platform.h"
+#include "ScpcError.h"
+
+#include <QDir>
+
+namespace scpc {
+
+QString ReportFilePath() {
+    return QDir(ProgramDirectory()).filePath(QStringLiteral("Resposta.html"));
+}
+
+QString LeftLogoFile(quint8 partnerLogo) {
+    static const char* const files[] = {"Brenor.png",   "Calvette.jpg", "Dorisca.jpg",
+                                        "Elmastra.jpg", "Fenwald.jpg",  "Goriva.jpg"};
+    QString path = LogoDirectory();
+    if (partnerLogo < std::size(files))
+        path += QLatin1String(files[partnerLogo]);
+    return path;
+}
+
+QString RuleLine(int length) {
+    return QString(std::max(length, 0), u'=');
+}
+
+ReportPageFile::ReportPageFile(const QString& path) : m_path(path), m_file(path) {
+    if (!m_file.open(QIODevice::WriteOnly))
+        Fail(m_file.errorString());
+}
+
+ReportPageFile::~ReportPageFile() {
+    if (!m_closed)
+        m_file.cancelWriting();
+}
+
+QByteArray ReportPageFile::EncodeLine(const QString& line) {
+    // The page declares ISO-8859-1 and the browser decodes it as exactly that, so the few characters
+    // beyond Latin-1 that Windows-1252 would put in its 0x80-0x9F bytes (the en dash, the euro sign)
+    // would show as control characters there; they, and anything the code page lacks altogether, go
+    // in as character references instead.
+    QString text;
+    text.reserve(line.size());
+    for (const uint c : line.toUcs4()) {
+        if (c <= 0xFF)
+            text += QChar(c);
+        else
+            text += QStringLiteral("&#%1;").arg(c);
+    }
+    QStringEncoder encoder("windows-1252");
+    return encoder.encode(text);
+}
+
+void ReportPageFile::WriteLine(const QString& line) {
+    if (m_closed)
+        Fail(QStringLiteral("a página já foi fechada"));
+    const QByteArray bytes = EncodeLine(line) + "\r\n";
+    if (m_file.write(bytes) != bytes.size())
+        Fail(m_file.errorString());
+}
+
+void ReportPageFile::Close() {
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (!m_file.commit())
+        Fail(m_file.errorString());
+}
+
+void ReportPageFile::Fail(const QString& what) {
+    if (!m_closed) {
+        m_closed = true;
+        m_file.cancelWriting();
+    }
+    throw ScpcError(QStringLiteral("Não foi possível gravar a página de resposta \"%1\": %2")
+                        .arg(QDir::toNativeSeparators(m_path), what));
+}
+
+std::unique_ptr<ReportPageFile> WriteReportHead(const QString& answerText, const ReportContext& context) {
+    if (answerText.isEmpty())
+        throw ScpcError(QStringLiteral("Consulta não efetuada ou não houve retorno da consulta !!!"));
+
+    const QString stamp =
+        ServerClock(ClockKind::CachedDate, context.DatabaseName).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    const QString logoDirectory = LogoDirectory();
+
+    auto page = std::make_unique<ReportPageFile>(ReportFilePath());
+    const QString lines[] = {
+        QStringLiteral("<Html>"),
+        QStringLiteral("<head>"),
+        QStringLiteral(R"(<meta name="Author" content="Tavrino Sistemas de Radaduzaded Ltda-Me">)"),
+        QStringLiteral(R"(<meta name="Keywords" content="SCPC - Brenor - Tavrino">)"),
+        QStringLiteral(R"(<meta name="Description" content="SCPC - Brenor - Tavrino">)"),
+        QStringLiteral(R"(<meta http-equiv="Pragma" content="no-cache">)"),
+        QStringLiteral(R"(<meta name="Robots" content="noarchive">)"),
+        QStringLiteral(R"(<meta http-equiv="Expires" content="-1">)"),
+        QStringLiteral(R"(<meta http-equiv="Content-Type" content="text/html; charset=ISO-8859-1">)"),
+        QStringLiteral(R"(<meta http-equiv="Content-Style-Type" content="text/css">)"),
+        QStringLiteral("<title>SCPC - Brenor - Tavrino</title>"),
+        QStringLiteral(R"(<link rel="stylesheet" href="/geral/html/css/padrao.css" type="text/css">)"),
+        QStringLiteral(R"(<script src="/geral/html/js/cmc7.js"></script>)"),
+        QStringLiteral(R"(<script src="/geral/html/js/apenasnumero.js"></script>)"),
+        QStringLiteral("</head>"),
+        QStringLiteral(R"(<table border="0" cellpadding="0" cellspacing="0" width="100%">)"),
+        QStringLiteral(" <tr>"),
+        QStringLiteral(R"(    <td width="100" valign="baseline" height="29"><img src=")") +
+            LeftLogoFile(context.PartnerLogo) + QStringLiteral(R"("></td>)"),
+        QStringLiteral(R"(    <td align="right" valign="bottom" height="33"> <img src=")") + logoDirectory +
+            QStringLiteral(R"(tavrino.jpg"></td>)"),
+        QStringLiteral(" </tr>"),
+        QStringLiteral("</table>"),
+        QStringLiteral(
+            R"x(<form onSubmit="return(checacampos(this))" action="AcheiPrincipal" method="POST" name="dados">)x"),
+        QStringLiteral(R"(<input type="hidden" name="DataHora" value=")") + stamp + QStringLiteral(R"(">)"),
+        QStringLiteral("<body>"),
+        QStringLiteral(R"(<input type="hidden" name="passo" value="trestres">)"),
+        QStringLiteral(R"(<td valign="top"><pre><B><font color=navy size=2></font>)"),
+        QStringLiteral(R"(<table border='0' align="center" cellspacing='1' leftmargin="0" marginheight="0" )"
+                       R"(marginwidth="0" rightmargin="0" topmargin="0">)"),
+    };
+    for (const QString& line : lines)
+        page->WriteLine(line);
+    return page;
+}
+
+void WriteErrorBlock(ReportPage& page, const QString& message) {
+    page.WriteLine(QStringLiteral(R"(<table border="0" cellpadding="0" cellspacing="0" width="100%">)"));
+    page.WriteLine(QStringLiteral("  <tr>"));
+    page.WriteLine(QStringLiteral("  \t<td align=\"center\">"));
+    page.WriteLine(QStringLiteral("<font color=\"#000080\" size=6> MENSAGEM DE ERRO </font>"));
+    page.WriteLine(QStringLiteral("<br>"));
+    page.WriteLine(QStringLiteral("<br>"));
+    page.WriteLine(QStringLiteral("   <B><font color=navy size=4>") + ReportPage::Escape(message) +
+                   QStringLiteral("</font></B>"));
+    page.WriteLine(QStringLiteral("<br>"));
+    page.WriteLine(QStringLiteral("<font color=#999999 size=2>") + RuleLine() + QStringLiteral("</font>"));
+    WriteClosingLines(page);
+}
+
+void WriteClosingLines(ReportPage& page) {
+    for (const char* line : {"  </td>", "  </tr>", "</table>", "</FORM>", "</BODY>", "</HTML>"})
+        page.WriteLine(QLatin1String(line));
+}
+
+} // namespace scpc

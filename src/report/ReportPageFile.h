@@ -1,0 +1,68 @@
+#pragma once
+
+#include "ReportPage.h"
+
+#include <QSaveFile>
+#include <QString>
+#include <QStringEncoder>
+#include <memory>
+
+namespace scpc {
+
+// What the page head needs from the run: the launch context's database (for the date stamp) and the
+// partner logo number of the start-up settings.
+struct ReportContext {
+    QString DatabaseName;
+    quint8 PartnerLogo = 0;
+};
+
+// "Resposta.html" beside the program.
+QString ReportFilePath();
+
+// The partner logo heading the page: the logo folder plus the partner's file, the bare folder for a
+// number without a partner.
+QString LeftLogoFile(quint8 partnerLogo);
+
+// A row of '=' separating the report's sections.
+QString RuleLine(int length = 110);
+
+// The page file being written: lines ended by CR LF in Windows-1252. The lines go to a temporary file
+// that replaces the page only at Close(), so a rendering that fails halfway leaves the previous page
+// in place and nothing half-written is ever shown.
+class ReportPageFile : public ReportPage {
+public:
+    // Opens the page for writing; raises ScpcError when the folder cannot take it.
+    explicit ReportPageFile(const QString& path);
+    ~ReportPageFile() override;
+    ReportPageFile(const ReportPageFile&) = delete;
+    ReportPageFile& operator=(const ReportPageFile&) = delete;
+
+    void WriteLine(const QString& line) override;
+    // Puts the finished page in place; raises ScpcError when it cannot.
+    void Close();
+
+    const QString& Path() const { return m_path; }
+
+    // The bytes of one line as they go into the file (without the line end).
+    static QByteArray EncodeLine(const QString& line);
+
+private:
+    [[noreturn]] void Fail(const QString& what);
+
+    QString m_path;
+    QSaveFile m_file;
+    bool m_closed = false;
+};
+
+// Refuses an empty answer before anything is touched, then creates the page anew and writes its head
+// (document head, logo band, hidden fields). The caller writes the body and the closing lines.
+std::unique_ptr<ReportPageFile> WriteReportHead(const QString& answerText, const ReportContext& context);
+
+// The error page body for the bureau's error answer, closing lines included. The message is the
+// bureau's own text and is escaped here.
+void WriteErrorBlock(ReportPage& page, const QString& message);
+
+// The lines that close a report body.
+void WriteClosingLines(ReportPage& page);
+
+} // namespace scpc

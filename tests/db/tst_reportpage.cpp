@@ -1,0 +1,263 @@
+#include "DAO.Services.h"
+#include "Platform.h"
+#include "ReportDisplay.h"
+#include "ReportPageFile.h"
+#include "ScpcError.h"
+#include "TestDb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTest>
+#include <QTimer>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+using namespace scpc;
+
+namespace {
+
+// Root writes into read-only folders; for the time of one check this thread gives up the
+// capabilities that let it, so the folder's permissions count as they would for an operator.
+class WithoutFileOverride {
+public:
+    WithoutFileOverride() {
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        syscall(SYS_capget, &m_header, m_saved);
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        syscall(SYS_capset, &m_header, reduced);
+    }
+    ~WithoutFileOverride() { syscall(SYS_capset, &m_header, m_saved); }
+    WithoutFileOverride(const WithoutFileOverride&) = delete;
+    WithoutFileOverride& operator=(const WithoutFileOverride&) = delete;
+
+private:
+    __user_cap_header_struct m_header{};
+    __user_cap_data_struct m_saved[2]{};
+};
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray Page(const QStringList& lines) {
+    QStringEncoder encoder("windows-1252");
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += encoder.encode(line) + "\r\n";
+    return bytes;
+}
+
+} // namespace
+
+class TstReportPage : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void headAndErrorPage();
+    void leftLogo_data();
+    void leftLogo();
+    void emptyAnswerRefused();
+    void unwritableFolder_data();
+    void unwritableFolder();
+    void failedRenderingKeepsPreviousPage();
+    void showPausesWithEventsRunning();
+
+private:
+    std::unique_ptr<test::TestDb> m_db;
+    QString m_programDir;
+    QString m_logoDir;
+    ReportContext m_context;
+};
+
+void TstReportPage::initTestCase() {
+    m_db = std::make_unique<test::TestDb>();
+    // The program sits in a folder beside "BANCO DE DADOS", as installed in a store.
+    m_programDir = m_db->dir() + QStringLiteral("/Sistema/ConsultaSCPC");
+    m_logoDir = m_db->dir() + QStringLiteral("/Sistema/BANCO DE DADOS/Logos/");
+    m_context = {m_db->alias(), 0};
+    SetProgramDirectoryForTesting(m_programDir);
+    SetReportPauseMsForTesting(0);
+}
+
+void TstReportPage::init() {
+    QDir(m_programDir).removeRecursively();
+    QVERIFY(QDir().mkpath(m_programDir));
+}
+
+void TstReportPage::cleanupTestCase() {
+    SetProgramDirectoryForTesting(QString());
+    SetReportDisplay(nullptr);
+}
+
+void TstReportPage::headAndErrorPage() {
+    const QString serverDate =
+        m_db->scalar(QStringLiteral("SELECT CURRENT_DATE FROM RDB$DATABASE")).toDate().toString("dd/MM/yyyy");
+    {
+        auto page = WriteReportHead(QStringLiteral("<SPCA-XML/>"), m_context);
+        WriteErrorBlock(*page, QStringLiteral("Documento <b>inválido</b> – Ação & cia ő"));
+        page->Close();
+    }
+    const QStringList expected = {
+        R"(<Html>)",
+        R"(<head>)",
+        R"(<meta name="Author" content="Tavrino Sistemas de Radaduzaded Ltda-Me">)",
+        R"(<meta name="Keywords" content="SCPC - Brenor - Tavrino">)",
+        R"(<meta name="Description" content="SCPC - Brenor - Tavrino">)",
+        R"(<meta http-equiv="Pragma" content="no-cache">)",
+        R"(<meta name="Robots" content="noarchive">)",
+        R"(<meta http-equiv="Expires" content="-1">)",
+        R"(<meta http-equiv="Content-Type" content="text/html; charset=ISO-8859-1">)",
+        R"(<meta http-equiv="Content-Style-Type" content="text/css">)",
+        R"(<title>SCPC - Brenor - Tavrino</title>)",
+        R"(<link rel="stylesheet" href="/geral/html/css/padrao.css" type="text/css">)",
+        R"(<script src="/geral/html/js/cmc7.js"></script>)",
+        R"(<script src="/geral/html/js/apenasnumero.js"></script>)",
+        R"(</head>)",
+        R"(<table border="0" cellpadding="0" cellspacing="0" width="100%">)",
+        R"( <tr>)",
+        R"(    <td width="100" valign="baseline" height="29"><img src=")" + m_logoDir + R"(Brenor.png"></td>)",
+        R"(    <td align="right" valign="bottom" height="33"> <img src=")" + m_logoDir + R"(tavrino.jpg"></td>)",
+        R"( </tr>)",
+        R"(</table>)",
+        R"x(<form onSubmit="return(checacampos(this))" action="AcheiPrincipal" method="POST" name="dados">)x",
+        R"(<input type="hidden" name="DataHora" value=")" + serverDate + R"( 00:00:00">)",
+        R"(<body>)",
+        R"(<input type="hidden" name="passo" value="trestres">)",
+        R"(<td valign="top"><pre><B><font color=navy size=2></font>)",
+        R"(<table border='0' align="center" cellspacing='1' leftmargin="0" marginheight="0" marginwidth="0" rightmargin="0" topmargin="0">)",
+        // error block
+        R"(<table border="0" cellpadding="0" cellspacing="0" width="100%">)",
+        "  <tr>",
+        "  \t<td align=\"center\">",
+        R"(<font color="#000080" size=6> MENSAGEM DE ERRO </font>)",
+        "<br>",
+        "<br>",
+        // the bureau's text escaped; letters beyond Latin-1 as character references
+        "   <B><font color=navy size=4>Documento &lt;b&gt;inválido&lt;/b&gt; &#8211; Ação &amp; cia &#337;</font></B>",
+        "<br>",
+        "<font color=#999999 size=2>" + QString(110, u'=') + "</font>",
+        "  </td>",
+        "  </tr>",
+        "</table>",
+        "</FORM>",
+        "</BODY>",
+        "</HTML>",
+    };
+    const QByteArray bytes = ReadAll(m_programDir + QStringLiteral("/Resposta.html"));
+    QCOMPARE(bytes, Page(expected));
+    QVERIFY(bytes.contains("inv\xe1lido&lt;/b&gt; &#8211; A\xe7\xe3o")); // single bytes of Windows-1252
+}
+
+void TstReportPage::leftLogo_data() {
+    QTest::addColumn<int>("partner");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("0") << 0 << "Brenor.png";
+    QTest::newRow("1") << 1 << "Calvette.jpg";
+    QTest::newRow("2") << 2 << "Dorisca.jpg";
+    QTest::newRow("3") << 3 << "Elmastra.jpg";
+    QTest::newRow("4") << 4 << "Fenwald.jpg";
+    QTest::newRow("5") << 5 << "Goriva.jpg";
+    QTest::newRow("7: bare folder") << 7 << "";
+    QTest::newRow("255: bare folder") << 255 << "";
+}
+
+void TstReportPage::leftLogo() {
+    QFETCH(int, partner);
+    QFETCH(QString, file);
+    QCOMPARE(LeftLogoFile(quint8(partner)), m_logoDir + file);
+
+    auto page = WriteReportHead(QStringLiteral("x"), {m_db->alias(), quint8(partner)});
+    page->Close();
+    const QList<QByteArray> lines = ReadAll(page->Path()).split('\n');
+    QCOMPARE(lines.value(17), QString(R"(    <td width="100" valign="baseline" height="29"><img src=")" + m_logoDir +
+                                      file + "\"></td>\r")
+                                  .toUtf8());
+}
+
+void TstReportPage::emptyAnswerRefused() {
+    const QString path = ReportFilePath();
+    WriteFile(path, "previous page");
+    try {
+        WriteReportHead(QString(), m_context);
+        QFAIL("an empty answer was accepted");
+    } catch (const ScpcError& error) {
+        QCOMPARE(error.message(), QStringLiteral("Consulta não efetuada ou não houve retorno da consulta !!!"));
+    }
+    QCOMPARE(ReadAll(path), QByteArray("previous page"));
+}
+
+void TstReportPage::unwritableFolder_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("read-only program folder") << "read-only";
+    QTest::newRow("page name taken by a folder") << "folder";
+}
+
+void TstReportPage::unwritableFolder() {
+    QFETCH(QString, fault);
+    const QString path = ReportFilePath();
+    if (fault == u"read-only") {
+        WriteFile(path, "previous page");
+        QFile::setPermissions(m_programDir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    } else {
+        QVERIFY(QDir().mkpath(path));
+    }
+    QStringList shown;
+    SetReportDisplay([&shown](const QString& shownPath) { shown << shownPath; });
+    try {
+        WithoutFileOverride asOperator;
+        auto page = WriteReportHead(QStringLiteral("<SPCA-XML/>"), m_context);
+        WriteClosingLines(*page);
+        page->Close();
+        ShowReportPage(page->Path());
+        QFAIL("the page was written");
+    } catch (const ScpcError& error) {
+        QVERIFY2(error.message().startsWith(u"Não foi possível gravar a página de resposta") &&
+                     error.message().contains(u"Resposta.html"),
+                 qPrintable(error.message()));
+    }
+    QFile::setPermissions(m_programDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    SetReportDisplay(nullptr);
+    QVERIFY(shown.isEmpty());
+    if (fault == u"read-only")
+        QCOMPARE(ReadAll(path), QByteArray("previous page"));
+}
+
+void TstReportPage::failedRenderingKeepsPreviousPage() {
+    // A rendering that stops halfway (a conversion error in the body) must not leave a half page.
+    const QString path = ReportFilePath();
+    WriteFile(path, "previous page");
+    {
+        auto page = WriteReportHead(QStringLiteral("<SPCA-XML/>"), m_context);
+        page->WriteLine(QStringLiteral("<br>"));
+    }
+    QCOMPARE(ReadAll(path), QByteArray("previous page"));
+    QCOMPARE(QDir(m_programDir).entryList(QDir::Files), QStringList{"Resposta.html"});
+}
+
+void TstReportPage::showPausesWithEventsRunning() {
+    QString shown;
+    SetReportDisplay([&shown](const QString& path) { shown = path; });
+    bool eventRan = false;
+    QTimer::singleShot(0, this, [&eventRan] { eventRan = true; });
+    SetReportPauseMsForTesting(50);
+    ShowReportPage(QStringLiteral("/loja/Resposta.html"));
+    SetReportPauseMsForTesting(0);
+    SetReportDisplay(nullptr);
+    QCOMPARE(shown, QStringLiteral("/loja/Resposta.html"));
+    QVERIFY(eventRan); // the window keeps painting during the pause
+}
+
+QTEST_GUILESS_MAIN(TstReportPage)
+#include "tst_reportpage.moc"
