@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+
+namespace scpc {
+
+// The complementary values of the consultation under way.
+struct ComplementData {
+    QString Banco;
+    QString Agencia;
+    QString Conta;
+    QString C2;
+    QString Cheque;
+    QString C3;
+    QString Quantidade = QStringLiteral("1");
+    QString DataCheque;
+    QString Valor = QStringLiteral("0,00");
+    QString CEP;
+    QString DDD;
+    QString Fone;
+    QString RG;
+    QString Email;
+    QString Nascimento;
+    QString Razao;
+    int ScoreOption = -1; // -1: no score option offered; else 0..3
+    bool QuadroSocial = false;
+    bool QuadroSocialRestr = false;
+    bool Participacao = false;
+    bool ParticipacaoRestr = false;
+    bool Decisao = false;
+    bool Faturamento = false;
+    bool LinhaCredito = false;
+    bool Anvisa = false;
+    bool MesmoEndereco = false;
+    bool FolhaCheque = false;
+};
+
+void ResetComplementData(ComplementData& data);
+
+// The document field as each kind configures it.
+struct DocumentFieldSetup {
+    int MaxLength;
+    QString Prompt;
+};
+
+// How the field starts, before the operator ever switches the kind.
+DocumentFieldSetup DesignDocumentField();
+// What switching to a kind applies: CPF 14 / "999.999.999-99", CNPJ 18 / "99.999.999/9999-99".
+DocumentFieldSetup DocumentFieldFor(bool isCpf);
+
+// "F" for a person (CPF), "J" for a company (CNPJ).
+QString PersonKindFor(bool isCpf);
+
+// The document without ".", "-" and "/".
+QString DocumentDigitsOf(const QString& text);
+
+// Checks presence, the masked length of the kind and the check digits of the text as typed; raises
+// ScpcError with the operator's message, or gives the document's digits (DocumentDigits).
+QString ValidateDocument(const QString& text, bool isCpf);
+
+// True for valid CPF (11) or CNPJ (14) digits; raises ScpcError otherwise.
+bool CheckDocumentDigits(const QString& digits);
+
+} // namespace scpc
