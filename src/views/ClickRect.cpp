@@ -1,0 +1,226 @@
+#include "ClickRect.h"
+
+#include <QEnterEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSvgRenderer>
+
+#include <utility>
+
+namespace scpc {
+
+namespace {
+constexpr int kIconTextGap = 8;
+constexpr int kLineGap = 2;
+constexpr int kTextPadding = 6;
+constexpr auto kTextFlags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap;
+} // namespace
+
+TClickRect::TClickRect(QWidget* parent) : QWidget(parent) {}
+
+TClickRect::~TClickRect() = default;
+
+void TClickRect::setFill(const QColor& color) {
+    m_fill = color;
+    m_gradientStops.clear();
+    update();
+}
+
+void TClickRect::setGradient(const QGradientStops& stops, const QPointF& start, const QPointF& end) {
+    m_gradientStops = stops;
+    m_gradientStart = start;
+    m_gradientEnd = end;
+    update();
+}
+
+void TClickRect::setPicture(const QString& svgFile) {
+    m_picture = std::make_unique<QSvgRenderer>(svgFile);
+    m_picture->setAspectRatioMode(Qt::IgnoreAspectRatio);
+    update();
+}
+
+void TClickRect::setCornerRadius(qreal xRadius, qreal yRadius) {
+    m_xRadius = xRadius;
+    m_yRadius = yRadius;
+    update();
+}
+
+void TClickRect::setInset(const QMargins& inset) {
+    m_inset = inset;
+    update();
+}
+
+void TClickRect::setShadow(const QColor& color, qreal blurRadius, const QPointF& offset) {
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setColor(color);
+    shadow->setBlurRadius(blurRadius);
+    shadow->setOffset(offset);
+    setGraphicsEffect(shadow);
+}
+
+void TClickRect::setIcon(const QString& svgFile, const QSize& size) {
+    m_icon = std::make_unique<QSvgRenderer>(svgFile);
+    m_iconSize = size;
+    updateGeometry();
+    update();
+}
+
+void TClickRect::setArrangement(Arrangement arrangement) {
+    m_arrangement = arrangement;
+    update();
+}
+
+void TClickRect::addTextLine(const QString& text, const QFont& font, const QColor& color) {
+    m_lines.append({text, font, color});
+    updateGeometry();
+    update();
+}
+
+QStringList TClickRect::texts() const {
+    QStringList result;
+    for (const TextLine& line : m_lines)
+        result.append(line.text);
+    return result;
+}
+
+void TClickRect::setOpacity(double opacity) {
+    m_opacity = qBound(0.0, opacity, 1.0);
+    update();
+}
+
+QSize TClickRect::sizeHint() const {
+    if (m_lines.isEmpty() && !m_icon)
+        return QWidget::sizeHint();
+    return {m_iconSize.width() + 120, qMax(m_iconSize.height(), 40)};
+}
+
+int TClickRect::textHeight(int width) const {
+    int height = 0;
+    for (const TextLine& line : m_lines) {
+        const QFontMetrics metrics(line.font);
+        height += metrics.boundingRect(QRect(0, 0, width, 10000), kTextFlags, line.text).height();
+    }
+    return height + kLineGap * qMax(0, int(m_lines.size()) - 1);
+}
+
+void TClickRect::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(m_opacity);
+
+    const QRectF area = QRectF(rect()).marginsRemoved(m_inset.toMarginsF());
+    QPainterPath shape;
+    shape.addRoundedRect(area, m_xRadius, m_yRadius);
+
+    if (!m_gradientStops.isEmpty()) {
+        QLinearGradient gradient(
+            area.left() + m_gradientStart.x() * area.width(), area.top() + m_gradientStart.y() * area.height(),
+            area.left() + m_gradientEnd.x() * area.width(), area.top() + m_gradientEnd.y() * area.height());
+        gradient.setStops(m_gradientStops);
+        painter.fillPath(shape, gradient);
+    } else if (m_fill.isValid()) {
+        painter.fillPath(shape, m_fill);
+    }
+    if (m_picture && m_picture->isValid()) {
+        painter.save();
+        painter.setClipPath(shape);
+        m_picture->render(&painter, area);
+        painter.restore();
+    }
+    paintContent(painter, area);
+}
+
+// The icon and the text lines, centred as one group: side by side or the icon above the lines.
+void TClickRect::paintContent(QPainter& painter, const QRectF& area) {
+    const bool hasIcon = m_icon && m_icon->isValid();
+    if (!hasIcon && m_lines.isEmpty())
+        return;
+    if (hasIcon && m_lines.isEmpty()) {
+        const QSizeF size = m_iconSize.isValid() ? QSizeF(m_iconSize) : area.size();
+        QRectF iconRect(QPointF(), size);
+        iconRect.moveCenter(area.center());
+        m_icon->render(&painter, iconRect);
+        return;
+    }
+
+    const QSizeF iconSize = hasIcon ? QSizeF(m_iconSize) : QSizeF();
+    const int gap = hasIcon ? kIconTextGap : 0;
+    int textWidth = int(area.width()) - 2 * kTextPadding;
+    if (m_arrangement == Arrangement::IconBeside) {
+        textWidth -= int(iconSize.width()) + gap;
+        int natural = 0;
+        for (const TextLine& line : m_lines)
+            natural = qMax(natural, QFontMetrics(line.font).horizontalAdvance(line.text));
+        textWidth = qMin(textWidth, natural + 1);
+    }
+    const int linesHeight = textHeight(textWidth);
+
+    QRectF iconRect;
+    QRectF textRect;
+    if (m_arrangement == Arrangement::IconBeside) {
+        const qreal groupWidth = iconSize.width() + gap + textWidth;
+        const qreal left = area.left() + (area.width() - groupWidth) / 2;
+        iconRect = QRectF(QPointF(left, area.center().y() - iconSize.height() / 2), iconSize);
+        textRect = QRectF(left + iconSize.width() + gap, area.center().y() - linesHeight / 2.0, textWidth, linesHeight);
+    } else {
+        const qreal groupHeight = iconSize.height() + gap + linesHeight;
+        const qreal top = area.top() + (area.height() - groupHeight) / 2;
+        iconRect = QRectF(QPointF(area.center().x() - iconSize.width() / 2, top), iconSize);
+        textRect = QRectF(area.left() + kTextPadding, top + iconSize.height() + gap, textWidth, linesHeight);
+    }
+    if (hasIcon)
+        m_icon->render(&painter, iconRect);
+
+    qreal y = textRect.top();
+    for (const TextLine& line : m_lines) {
+        painter.setFont(line.font);
+        painter.setPen(line.color);
+        const QRectF bounds =
+            QFontMetricsF(line.font).boundingRect(QRectF(0, 0, textRect.width(), 10000), kTextFlags, line.text);
+        painter.drawText(QRectF(textRect.left(), y, textRect.width(), bounds.height()), kTextFlags, line.text);
+        y += bounds.height() + kLineGap;
+    }
+}
+
+void TClickRect::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_leftDown = true;
+    emit pressed(event->globalPosition().toPoint());
+}
+
+void TClickRect::mouseMoveEvent(QMouseEvent* event) {
+    if (m_leftDown)
+        emit dragged(event->globalPosition().toPoint());
+    QWidget::mouseMoveEvent(event);
+}
+
+void TClickRect::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const bool wasDown = std::exchange(m_leftDown, false);
+    // A click is a press and a release on the rectangle; sliding off before releasing cancels it.
+    if (wasDown && isEnabled() && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+void TClickRect::enterEvent(QEnterEvent* event) {
+    // Qt still reports the pointer over a disabled widget; a disabled rectangle should not light up.
+    if (isEnabled())
+        emit mouseEntered();
+    QWidget::enterEvent(event);
+}
+
+void TClickRect::leaveEvent(QEvent* event) {
+    emit mouseLeft();
+    QWidget::leaveEvent(event);
+}
+
+} // namespace scpc

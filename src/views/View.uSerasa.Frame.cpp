@@ -1,0 +1,68 @@
+// The frame of the borderless main window: dragging by the top bar, the close and minimise icons and "Sair".
+#include "View.uSerasa.h"
+
+#include <QWindow>
+
+namespace scpc {
+
+namespace {
+constexpr double kIconRestingOpacity = 0.6;
+constexpr double kIconHoverOpacity = 1.0;
+const char* const kDragOffset = "scpcDragOffset";
+} // namespace
+
+void TfrmSerasa::ConnectFrameHandlers() {
+    connect(ui.RecIcones, &TClickRect::pressed, this, &TfrmSerasa::RecIconesMouseDown);
+    // Only used where the platform cannot move the window itself (see RecIconesMouseDown).
+    connect(ui.RecIcones, &TClickRect::dragged, this, [this](QPoint globalPos) {
+        const QVariant offset = ui.RecIcones->property(kDragOffset);
+        if (offset.isValid())
+            move(globalPos - offset.toPoint());
+    });
+    connect(ui.RectClose, &TClickRect::clicked, this, &TfrmSerasa::RectCloseClick);
+    connect(ui.RectClose, &TClickRect::mouseEntered, this, &TfrmSerasa::RectCloseMouseEnter);
+    connect(ui.RectClose, &TClickRect::mouseLeft, this, &TfrmSerasa::RectCloseMouseLeave);
+    connect(ui.RectMinimize, &TClickRect::clicked, this, &TfrmSerasa::RectMinimizeClick);
+    connect(ui.RectMinimize, &TClickRect::mouseEntered, this, &TfrmSerasa::RectMinimizeMouseEnter);
+    connect(ui.RectMinimize, &TClickRect::mouseLeft, this, &TfrmSerasa::RectMinimizeMouseLeave);
+    connect(ui.rtSair, &TClickRect::clicked, this, &TfrmSerasa::rtSairClick);
+}
+
+void TfrmSerasa::RecIconesMouseDown(const QPoint& globalPos) {
+    ui.RecIcones->setProperty(kDragOffset, QVariant());
+    // The window system moves the window best (snapping, several screens); where it cannot, the
+    // rectangle's drag signal moves the window by hand, keeping the grabbed point under the pointer.
+    if (QWindow* handle = windowHandle(); handle && handle->startSystemMove())
+        return;
+    ui.RecIcones->setProperty(kDragOffset, globalPos - pos());
+}
+
+void TfrmSerasa::RectCloseClick() {
+    close();
+}
+
+void TfrmSerasa::RectCloseMouseEnter() {
+    ui.RectClose->setOpacity(kIconHoverOpacity);
+}
+
+void TfrmSerasa::RectCloseMouseLeave() {
+    ui.RectClose->setOpacity(kIconRestingOpacity);
+}
+
+void TfrmSerasa::RectMinimizeClick() {
+    showMinimized();
+}
+
+void TfrmSerasa::RectMinimizeMouseEnter() {
+    ui.RectMinimize->setOpacity(kIconHoverOpacity);
+}
+
+void TfrmSerasa::RectMinimizeMouseLeave() {
+    ui.RectMinimize->setOpacity(kIconRestingOpacity);
+}
+
+void TfrmSerasa::rtSairClick() {
+    close();
+}
+
+} // namespace scpc

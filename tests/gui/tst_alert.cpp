@@ -1,0 +1,175 @@
+#include "AlertRecorder.h"
+#include "ClickRect.h"
+#include "Dialogs.h"
+#include "LottieIcon.h"
+#include "View.Alert.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using namespace scpc;
+
+class TestAlert : public QObject {
+    Q_OBJECT
+
+private slots:
+    void iconFollowsKindExactly_data();
+    void iconFollowsKindExactly();
+    void messageIsShownUnchanged_data();
+    void messageIsShownUnchanged();
+    void closesOnEnterOrOk_data();
+    void closesOnEnterOrOk();
+    void otherKeysLeaveItOpen();
+    void showAlertWaitsForTheOperatorAndFreesTheWindow();
+    void iconAnimationsLoadAndDraw();
+};
+
+void TestAlert::iconFollowsKindExactly_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("shown"); // empty: no icon
+    QTest::newRow("error") << "error"
+                           << "error";
+    QTest::newRow("success") << "success"
+                             << "success";
+    QTest::newRow("carregando") << "carregando"
+                                << "carregando";
+    QTest::newRow("other case") << "Error"
+                                << "";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestAlert::iconFollowsKindExactly() {
+    QFETCH(QString, kind);
+    QFETCH(QString, shown);
+    auto* alert = new TFrmAlert(nullptr, QStringLiteral("Mensagem"), kind);
+    alert->show();
+    for (const char* name : {"error", "success", "carregando"}) {
+        auto* icon = alert->findChild<TLottieIcon*>(QLatin1String(name));
+        QVERIFY2(icon, name);
+        QCOMPARE(icon->isVisible(), shown == QLatin1String(name));
+    }
+    QVERIFY(alert->findChild<QLabel*>(QStringLiteral("lblTexto"))->isVisible());
+    QVERIFY(alert->findChild<QPushButton*>(QStringLiteral("Button1"))->isVisible());
+    alert->close();
+}
+
+void TestAlert::messageIsShownUnchanged_data() {
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << "";
+    QTest::newRow("accents") << "Banco não cadastrado!";
+    QTest::newRow("markup stays text") << "<b>Erro</b> & <i>falha</i> 100%";
+    QTest::newRow("long") << QString(600, QLatin1Char('x'));
+}
+
+void TestAlert::messageIsShownUnchanged() {
+    QFETCH(QString, message);
+    TFrmAlert alert(nullptr, message, QStringLiteral("error"));
+    auto* label = alert.findChild<QLabel*>(QStringLiteral("lblTexto"));
+    QCOMPARE(label->text(), message);
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+    // The card keeps its size whatever the message.
+    alert.show();
+    QCOMPARE(alert.rctModal->size(), QSize(290, 272));
+    QCOMPARE(alert.findChild<QPushButton*>(QStringLiteral("Button1"))->text(), QStringLiteral("Ok"));
+}
+
+void TestAlert::closesOnEnterOrOk_data() {
+    QTest::addColumn<int>("key"); // 0: click "Ok"
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Ok") << 0;
+}
+
+void TestAlert::closesOnEnterOrOk() {
+    QFETCH(int, key);
+    QPointer<TFrmAlert> alert = new TFrmAlert(nullptr, QStringLiteral("Mensagem"), QStringLiteral("error"));
+    alert->show();
+    QVERIFY(QTest::qWaitForWindowExposed(alert));
+    if (key)
+        QTest::keyClick(alert, Qt::Key(key));
+    else
+        QTest::mouseClick(alert->Button1, Qt::LeftButton);
+    QVERIFY(alert.isNull() || !alert->isVisible());
+    QTRY_VERIFY(alert.isNull());
+}
+
+void TestAlert::otherKeysLeaveItOpen() {
+    QPointer<TFrmAlert> alert = new TFrmAlert(nullptr, QStringLiteral("Mensagem"), QStringLiteral("error"));
+    alert->show();
+    QVERIFY(QTest::qWaitForWindowExposed(alert));
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Space, Qt::Key_A, Qt::Key_Tab, Qt::Key_F4}) {
+        QTest::keyClick(alert, key);
+        QTest::qWait(10);
+        QVERIFY2(!alert.isNull() && alert->isVisible(), qPrintable(QKeySequence(key).toString()));
+    }
+    alert->close();
+    QTRY_VERIFY(alert.isNull());
+}
+
+void TestAlert::showAlertWaitsForTheOperatorAndFreesTheWindow() {
+    InstallAlertWindow();
+    QWidget owner;
+    owner.show();
+
+    QList<QPointer<TFrmAlert>> seen;
+    QList<QString> texts;
+    // Plays the operator: first tries Escape, then confirms with Enter.
+    const auto answer = [&] {
+        auto* alert = qobject_cast<TFrmAlert*>(QApplication::activeModalWidget());
+        QVERIFY(alert);
+        seen.append(alert);
+        texts.append(alert->lblTexto->text());
+        QCOMPARE(alert->parentWidget(), &owner);
+        QTest::keyClick(alert, Qt::Key_Escape);
+        QVERIFY(alert->isVisible());
+        QTest::keyClick(alert, Qt::Key_Return);
+    };
+    for (const QString& message : {QStringLiteral("primeira"), QStringLiteral("segunda")}) {
+        QTimer::singleShot(50, this, answer);
+        ShowAlert(&owner, message, QStringLiteral("error"));
+        QCOMPARE(texts.size(), seen.size());
+        QVERIFY2(seen.last().isNull(), "the alert must be gone once ShowAlert returns");
+    }
+    QCOMPARE(texts, QList<QString>({QStringLiteral("primeira"), QStringLiteral("segunda")}));
+
+    {
+        // A recorder takes over and gives the window back when it goes.
+        test::AlertRecorder recorder;
+        ShowAlert(&owner, QStringLiteral("gravada"), QStringLiteral("success"));
+        QCOMPARE(recorder.count(), 1);
+        QCOMPARE(recorder.last().message, QStringLiteral("gravada"));
+        QCOMPARE(recorder.last().kind, QStringLiteral("success"));
+    }
+    QTimer::singleShot(50, this, answer);
+    ShowAlert(&owner, QStringLiteral("terceira"), QStringLiteral("error"));
+    QCOMPARE(texts.last(), QStringLiteral("terceira"));
+    SetAlertPresenter({});
+}
+
+void TestAlert::iconAnimationsLoadAndDraw() {
+    for (const char* name : {"error", "success", "carregando"}) {
+        TLottieIcon icon(QStringLiteral(":/lottie/%1.json").arg(QLatin1String(name)));
+        QVERIFY2(icon.isLoaded(), name);
+        QVERIFY2(icon.frameCount() > 10, name);
+        icon.resize(125, 125);
+        icon.show();
+        // Far enough into every animation that its shapes have appeared.
+        QTRY_VERIFY(icon.currentFrame() >= 20);
+        QImage frame(icon.size(), QImage::Format_ARGB32_Premultiplied);
+        frame.fill(Qt::transparent);
+        icon.render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
+        int drawn = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                drawn += qAlpha(frame.pixel(x, y)) > 0 ? 1 : 0;
+        QVERIFY2(drawn > frame.width() * frame.height() / 50, name);
+    }
+}
+
+QTEST_MAIN(TestAlert)
+#include "tst_alert.moc"

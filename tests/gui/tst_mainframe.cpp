@@ -1,0 +1,275 @@
+#include "ClickRect.h"
+#include "SlidingPages.h"
+#include "View.uSerasa.Ui.h"
+#include "View.uSerasa.h"
+
+#include <QComboBox>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTextBrowser>
+#include <QtTest>
+
+using namespace scpc;
+
+namespace {
+
+void Hover(QWidget* widget, bool inside) {
+    if (inside) {
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), widget->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(widget, &enter);
+    } else {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(widget, &leave);
+    }
+}
+
+QImage Paint(QWidget* widget) {
+    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+} // namespace
+
+class TestMainFrame : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyControlCarriesItsName();
+    void textsAreTheWindowsOwn_data();
+    void textsAreTheWindowsOwn();
+    void inputPageStartsReady();
+    void clickRectPaintsWithItsOpacity();
+    void clickRectClicksOnlyWhenEnabled();
+    void slidingPagesSwitch();
+    void frameIconsLightUpUnderThePointer();
+    void disabledFrameIconsDoNothing();
+};
+
+void TestMainFrame::everyControlCarriesItsName() {
+    QWidget form;
+    TfrmSerasaUi ui;
+    ui.setupUi(&form);
+    const char* const names[] = {"LGeral",
+                                 "LMenuPrincipal",
+                                 "TC_Principal",
+                                 "TbItem_Modulos",
+                                 "RecMascaraModulos",
+                                 "LModulo_Principal",
+                                 "lblUsuarioRazao",
+                                 "Rec_Modulos",
+                                 "lyCabacalho",
+                                 "Rectangle6",
+                                 "TabControl1",
+                                 "tiPrincipal",
+                                 "tiConclusao",
+                                 "LPrincipal",
+                                 "RecConteudoPrincipal",
+                                 "RecIcones",
+                                 "RectClose",
+                                 "RectMinimize",
+                                 "RecWeb",
+                                 "WebBrowser1",
+                                 "RecBotoes",
+                                 "lbTipoDocumento",
+                                 "rbCPF",
+                                 "rbCNPJ",
+                                 "Rect_Codigo",
+                                 "eCPF",
+                                 "lbConsultasDisponiveis",
+                                 "Rectangle2",
+                                 "cbConsultas",
+                                 "ImgPesquisa",
+                                 "lbConsulta",
+                                 "lbEspecificacao",
+                                 "mmEspecficacao",
+                                 "rtSair",
+                                 "rtConsultar",
+                                 "Rectangle1",
+                                 "Label1",
+                                 "rtLiberar",
+                                 "rtBloquear",
+                                 "Label8",
+                                 "mmEspecificacao2",
+                                 "Rectangle11"};
+    for (const char* name : names)
+        QVERIFY2(form.findChildren<QWidget*>(QLatin1String(name)).size() == 1, name);
+    QVERIFY(form.findChild<QLineEdit*>(QStringLiteral("eCPF")));
+    QVERIFY(form.findChild<QComboBox*>(QStringLiteral("cbConsultas")));
+    QVERIFY(form.findChild<QTextBrowser*>(QStringLiteral("WebBrowser1")));
+    QCOMPARE(ui.TabControl1->count(), 2);
+    QCOMPARE(ui.TabControl1->widget(0), ui.tiPrincipal);
+    QCOMPARE(ui.TabControl1->widget(1), ui.tiConclusao);
+}
+
+void TestMainFrame::textsAreTheWindowsOwn_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("title") << "lbTituloConsulta" << QStringList{"Consulta SCPC"};
+    QTest::newRow("operator notice") << "lbAvisoOperador"
+                                     << QStringList{"A determinação do resultado da consulta é responsabilidade do "
+                                                    "operador!"};
+    QTest::newRow("confidential notice")
+        << "lbAvisoConfidencial"
+        << QStringList{"As informações das consultas são confidenciais e não devem ser compartilhadas com clientes."};
+    QTest::newRow("document kind") << "lbTipoDocumento" << QStringList{"Tipo de Documento:"};
+    QTest::newRow("CPF") << "rbCPF" << QStringList{"CPF"};
+    QTest::newRow("CNPJ") << "rbCNPJ" << QStringList{"CNPJ"};
+    QTest::newRow("types") << "lbConsultasDisponiveis" << QStringList{"Consultas Disponíveis:"};
+    QTest::newRow("specification") << "lbEspecificacao" << QStringList{"Especificação da Consulta:"};
+    QTest::newRow("specification 2") << "Label8" << QStringList{"Especificação da Consulta:"};
+    QTest::newRow("decision title") << "Label1" << QStringList{"Determinação do Resultado da Consulta"};
+    QTest::newRow("Sair") << "rtSair" << QStringList{"Sair"};
+    QTest::newRow("Consultar") << "rtConsultar" << QStringList{"Consultar"};
+    QTest::newRow("Liberar") << "rtLiberar" << QStringList{"Crédito Liberado", "Não Constam Ocorrências"};
+    QTest::newRow("Bloquear") << "rtBloquear" << QStringList{"Crédito Bloqueado", "Constam Ocorrências"};
+}
+
+void TestMainFrame::textsAreTheWindowsOwn() {
+    QFETCH(QString, name);
+    QFETCH(QStringList, texts);
+    QWidget form;
+    TfrmSerasaUi ui;
+    ui.setupUi(&form);
+    QWidget* control = form.findChild<QWidget*>(name);
+    QVERIFY(control);
+    QStringList shown;
+    if (auto* label = qobject_cast<QLabel*>(control))
+        shown = QStringList{label->text()};
+    else if (auto* radio = qobject_cast<QRadioButton*>(control))
+        shown = QStringList{radio->text()};
+    else if (auto* rect = qobject_cast<TClickRect*>(control))
+        shown = rect->texts();
+    QCOMPARE(shown, texts);
+}
+
+void TestMainFrame::inputPageStartsReady() {
+    QWidget form;
+    TfrmSerasaUi ui;
+    ui.setupUi(&form);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(ui.TabControl1->ActiveIndex(), 0);
+    QVERIFY(ui.tiPrincipal->isVisible());
+    QVERIFY(ui.rbCPF->isChecked());
+    QVERIFY(!ui.rbCNPJ->isChecked());
+    QTest::mouseClick(ui.rbCNPJ, Qt::LeftButton, {}, QPoint(8, ui.rbCNPJ->height() / 2));
+    QVERIFY(ui.rbCNPJ->isChecked());
+    QVERIFY2(!ui.rbCPF->isChecked(), "the document kinds exclude each other");
+
+    QCOMPARE(ui.eCPF->maxLength(), 18);
+    QCOMPARE(ui.eCPF->placeholderText(), QStringLiteral("999.999.999-99"));
+    QVERIFY(ui.mmEspecficacao->isReadOnly());
+    QVERIFY(ui.mmEspecificacao2->isReadOnly());
+    QCOMPARE(ui.LMenuPrincipal->width(), 361);
+    QCOMPARE(ui.RectClose->size(), QSize(31, 31));
+    QCOMPARE(ui.RectClose->opacity(), 0.6);
+    QCOMPARE(ui.RectMinimize->opacity(), 0.6);
+    // The translucent panels must not swallow clicks meant for the controls above them.
+    QVERIFY(ui.Rectangle1->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QVERIFY(ui.Rectangle11->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+void TestMainFrame::clickRectPaintsWithItsOpacity() {
+    TClickRect rect;
+    rect.resize(20, 20);
+    rect.setFill(QColor(200, 0, 0));
+    rect.setOpacity(1.0);
+    QCOMPARE(qAlpha(Paint(&rect).pixel(10, 10)), 255);
+    rect.setOpacity(0.6);
+    QVERIFY(qAbs(qAlpha(Paint(&rect).pixel(10, 10)) - 153) <= 1);
+    QCOMPARE(rect.opacity(), 0.6);
+}
+
+void TestMainFrame::clickRectClicksOnlyWhenEnabled() {
+    TClickRect rect;
+    rect.resize(40, 40);
+    rect.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&rect));
+    QSignalSpy clicks(&rect, &TClickRect::clicked);
+    QSignalSpy presses(&rect, &TClickRect::pressed);
+    QTest::mouseClick(&rect, Qt::LeftButton, {}, QPoint(10, 10));
+    QCOMPARE(clicks.size(), 1);
+    QCOMPARE(presses.size(), 1);
+    QCOMPARE(presses.first().first().toPoint(), rect.mapToGlobal(QPoint(10, 10)));
+
+    // Pressed inside, released outside: no click.
+    QTest::mousePress(&rect, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(&rect, Qt::LeftButton, {}, QPoint(60, 10));
+    QCOMPARE(clicks.size(), 1);
+
+    rect.setEnabled(false);
+    QSignalSpy entered(&rect, &TClickRect::mouseEntered);
+    QTest::mouseClick(&rect, Qt::LeftButton, {}, QPoint(10, 10));
+    Hover(&rect, true);
+    QCOMPARE(clicks.size(), 1);
+    QCOMPARE(entered.size(), 0);
+}
+
+void TestMainFrame::slidingPagesSwitch() {
+    TSlidingPages pages;
+    QWidget first;
+    QWidget second;
+    pages.addWidget(&first);
+    pages.addWidget(&second);
+
+    // Hidden: at once.
+    pages.SetActiveTab(1);
+    QCOMPARE(pages.ActiveIndex(), 1);
+    QCOMPARE(pages.currentWidget(), &second);
+    pages.SetActiveTab(7);
+    QCOMPARE(pages.ActiveIndex(), 1);
+
+    pages.resize(200, 100);
+    pages.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pages));
+    pages.SetActiveTab(0);
+    QCOMPARE(pages.ActiveIndex(), 0);
+    QTRY_COMPARE(pages.currentWidget(), &first);
+    QTRY_COMPARE(first.geometry(), pages.rect());
+    QVERIFY(!second.isVisible());
+
+    // A new page while a slide is under way: the first slide ends at once, the last request wins.
+    pages.SetActiveTab(1);
+    pages.SetActiveTab(0);
+    QCOMPARE(pages.ActiveIndex(), 0);
+    QTRY_COMPARE(pages.currentWidget(), &first);
+    QTRY_COMPARE(first.geometry(), pages.rect());
+    QTRY_VERIFY(!second.isVisible());
+}
+
+void TestMainFrame::frameIconsLightUpUnderThePointer() {
+    TfrmSerasa window;
+    for (TClickRect* icon : {window.ui.RectClose, window.ui.RectMinimize}) {
+        QCOMPARE(icon->opacity(), 0.6);
+        Hover(icon, true);
+        QCOMPARE(icon->opacity(), 1.0);
+        Hover(icon, false);
+        QCOMPARE(icon->opacity(), 0.6);
+    }
+}
+
+void TestMainFrame::disabledFrameIconsDoNothing() {
+    TfrmSerasa window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // After a report the pipeline disables both icons: the window must stay where it is.
+    window.ui.RectClose->setEnabled(false);
+    window.ui.RectMinimize->setEnabled(false);
+    QTest::mouseClick(window.ui.RectClose, Qt::LeftButton, {}, QPoint(15, 15));
+    QTest::mouseClick(window.ui.RectMinimize, Qt::LeftButton, {}, QPoint(15, 15));
+    QVERIFY(window.isVisible());
+    QVERIFY(!window.isMinimized());
+
+    window.ui.RectMinimize->setEnabled(true);
+    QTest::mouseClick(window.ui.RectMinimize, Qt::LeftButton, {}, QPoint(15, 15));
+    QTRY_VERIFY(window.isMinimized());
+}
+
+QTEST_MAIN(TestMainFrame)
+#include "tst_mainframe.moc"
