@@ -44,34 +44,35 @@ QString LockFilePath()
 }
 
 #ifdef Q_OS_UNIX
-// A request to terminate (a logoff, the host closing its session) closes the window the normal way,
-// so the host's row is still marked processed. The signal only writes to a pipe; Qt reads it.
-int g_terminatePipe[2] = {-1, -1};
+// A hang-up (the session that started us ending, or the host asking us to finish) closes the window
+// the normal way, so the host's row is still marked processed. SIGTERM is left alone on purpose: the
+// embedded Firebird engine takes it to shut itself down. The signal only writes to a pipe; Qt reads it.
+int g_hangUpPipe[2] = {-1, -1};
 
-void OnTerminate(int)
+void OnHangUp(int)
 {
     const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(g_terminatePipe[0], &byte, 1);
+    [[maybe_unused]] const auto written = ::write(g_hangUpPipe[0], &byte, 1);
 }
 
-void CloseOnTerminate(QWidget* window)
+void CloseOnHangUp(QWidget* window)
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_terminatePipe) != 0)
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_hangUpPipe) != 0)
         return;
-    auto* notifier = new QSocketNotifier(g_terminatePipe[1], QSocketNotifier::Read, window);
+    auto* notifier = new QSocketNotifier(g_hangUpPipe[1], QSocketNotifier::Read, window);
     QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
         char byte;
-        [[maybe_unused]] const auto read = ::read(g_terminatePipe[1], &byte, 1);
+        [[maybe_unused]] const auto read = ::read(g_hangUpPipe[1], &byte, 1);
         window->close();
     });
     struct sigaction action = {};
-    action.sa_handler = OnTerminate;
+    action.sa_handler = OnHangUp;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
 }
 #else
-void CloseOnTerminate(QWidget*) {}
+void CloseOnHangUp(QWidget*) {}
 #endif
 
 } // namespace
@@ -82,6 +83,9 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("ConsultaSCPC"));
     QApplication::setApplicationDisplayName(scpc::kSingleInstanceName);
 
+    scpc::TfrmSerasa form;
+    CloseOnHangUp(&form);
+
     // One instance per user. The lock dies with its process: a lock left by a killed process is
     // recognised as stale and taken over; a live one never ages out.
     QLockFile lock(LockFilePath());
@@ -91,14 +95,12 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    scpc::TfrmSerasa form;
     try {
         form.FormCreate(app.arguments().mid(1));
     } catch (const scpc::ScpcError& error) {
         ShowStartupMessage(error.message());
         return 1;
     }
-    CloseOnTerminate(&form);
     form.showMaximized();
     return app.exec();
 }

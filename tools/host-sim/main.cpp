@@ -130,8 +130,9 @@ int main(int argc, char* argv[])
         return 1;
     }
     if (parser.isSet(closeAfterOpt)) {
-        // A polite close, as a logoff would ask: the module closes its window normally.
-        QTimer::singleShot(parser.value(closeAfterOpt).toInt() * 1000, &module, [&module] { module.terminate(); });
+        // A hang-up asks the module to close its window the normal way.
+        QTimer::singleShot(parser.value(closeAfterOpt).toInt() * 1000, &module,
+                           [&module] { ::kill(static_cast<pid_t>(module.processId()), SIGHUP); });
     }
     QObject::connect(&module, &QProcess::finished, &app, [&app] { app.quit(); });
     app.exec();

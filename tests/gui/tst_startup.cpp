@@ -1,0 +1,143 @@
+// Start-up of the main window from the host's arguments, in this process against a database copy.
+#include "DAO.Connection.h"
+#include "Launch.h"
+#include "SlidingPages.h"
+#include "TestDb.h"
+#include "View.uSerasa.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace scpc;
+using namespace scpc::test;
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void refusedBeforeAnyDatabaseAccess_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("alias");
+        QTest::newRow("no arguments") << QStringList{} << "NOVOBANCO";
+        QTest::newRow("operator -1") << QStringList{"1", "-1", "NADA", "52998224725", "Consulta", "1"} << "NADA";
+    }
+    void refusedBeforeAnyDatabaseAccess()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, alias);
+        QTemporaryDir dir;
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        TfrmSerasa form;
+        try {
+            form.FormCreate(args);
+            QFAIL("the start should have been refused");
+        } catch (const StartupRefused& e) {
+            QCOMPARE(e.message(), kRefusalMessage);
+        }
+        // Any database access would have created the alias's connection file here.
+        QVERIFY(!QFile::exists(TConnection::ConnectionFileName(alias)));
+        QCOMPARE(form.ui.lblUsuarioRazao->text(), QString());
+        QDir::setCurrent(previous);
+    }
+
+    void unknownOperatorIsRefused()
+    {
+        TestDb db;
+        TfrmSerasa form;
+        QVERIFY_THROWS_EXCEPTION(StartupRefused, form.FormCreate({"1", "404", db.alias(), "", "Consulta", "1"}));
+        QCOMPARE(form.ui.lblUsuarioRazao->text(), QString());
+    }
+
+    void databaseFailureEndsStartUpWithItsMessage()
+    {
+        TestDb db;
+        WriteConnectionFile(db.alias(), QString(), db.dir() + QStringLiteral("/sumiu.fdb"));
+        TfrmSerasa form;
+        try {
+            form.FormCreate({"1", "5", db.alias(), "", "Consulta", "1"});
+            QFAIL("start-up should have failed");
+        } catch (const StartupRefused&) {
+            QFAIL("a database failure is not a refusal");
+        } catch (const ScpcError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("sumiu.fdb")), qPrintable(e.message()));
+        }
+    }
+
+    void prefillAndStoreName_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<bool>("cnpj");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("CNPJ") << "11222333000181" << true << "11.222.333/0001-81" << "J";
+        QTest::newRow("CPF") << "52998224725" << false << "529.982.247-25" << "F";
+        QTest::newRow("other length") << "123" << false << "" << "F";
+        QTest::newRow("no document") << "" << false << "" << "F";
+    }
+    void prefillAndStoreName()
+    {
+        QFETCH(QString, document);
+        QFETCH(bool, cnpj);
+        TestDb db;
+        TfrmSerasa form;
+        form.FormCreate({"1", "5", db.alias(), document, "Consulta", "1"});
+        QCOMPARE(form.ui.lblUsuarioRazao->text(), QStringLiteral("Comércio de Calçados São João Ltda"));
+        QCOMPARE(form.Launch().OperatorName, QStringLiteral("Luís Antônio Simões"));
+        QCOMPARE(form.ui.rbCNPJ->isChecked(), cnpj);
+        QCOMPARE(form.ui.rbCPF->isChecked(), !cnpj);
+        QTEST(form.ui.eCPF->text(), "text");
+        QTEST(form.Launch().PersonKind, "kind");
+        QCOMPARE(form.Settings().MemberCode, QStringLiteral("123456"));
+        QCOMPARE(form.ui.TabControl1->ActiveIndex(), 0);
+        QVERIFY(!form.UmClick());
+        QVERIFY(!form.ui.lbConsulta->isVisibleTo(&form));
+    }
+
+    void resultModeIsReadOnly()
+    {
+        TestDb db;
+        TfrmSerasa form;
+        form.FormCreate({"1", "5", db.alias(), "", "Resultado", "1", "2"});
+        QVERIFY(form.ui.lbConsulta->isVisibleTo(&form));
+        QVERIFY(!form.ui.cbConsultas->isVisibleTo(&form));
+        QVERIFY(!form.ui.ImgPesquisa->isVisibleTo(&form));
+        QVERIFY(!form.ui.rtConsultar->isVisibleTo(&form));
+        QVERIFY(!form.ui.rbCPF->isEnabled());
+        QVERIFY(!form.ui.rbCNPJ->isEnabled());
+        QVERIFY(form.ui.eCPF->isReadOnly());
+    }
+
+    void chequeModeWithoutDocumentFocusesTheField()
+    {
+        TestDb db;
+        TfrmSerasa form;
+        form.FormCreate({"1", "5", db.alias(), "", "Cheque", "1"});
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_COMPARE(QApplication::focusWidget(), form.ui.eCPF);
+        QVERIFY(!form.UmClick());
+    }
+
+    void activationMaximises()
+    {
+        TestDb db;
+        TfrmSerasa form;
+        form.FormCreate({"1", "5", db.alias(), "", "Consulta", "1"});
+        QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
+        form.showNormal();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QApplication::setActiveWindow(&form);
+        QTRY_VERIFY(form.windowState() & Qt::WindowMaximized);
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
