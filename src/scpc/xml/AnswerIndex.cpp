@@ -122,18 +122,20 @@ AnswerIndex BuildAnswerIndex(const QDomElement& documentElement) {
 
 QString AnswerValue(const AnswerIndex& index, const QString& name, const QString& group, int occurrence) {
     const QString wanted = u'>' + name + u'=';
-    QString current;
-    QString last;
+    // Views into the index's own entries: a search allocates nothing while it scans.
+    QStringView current;
+    QStringView last;
     int count = 1;
     for (const QString& entry : index) {
         if (!IsValueEntry(entry)) {
-            current = AfterName(entry);
+            const qsizetype at = entry.indexOf(NameMark);
+            current = at < 0 ? QStringView() : QStringView(entry).mid(at + NameMark.size());
             if (current != last)
                 last = current;
             else if (current == group)
                 ++count; // the same group again right after itself: its next repetition
         }
-        if (entry.contains(wanted) && (group.isEmpty() || current == group) && count == occurrence)
+        if (count == occurrence && (group.isEmpty() || current == group) && entry.contains(wanted))
             return entry.mid(entry.indexOf(name + u'=') + name.size() + 1);
     }
     return NotFound;
