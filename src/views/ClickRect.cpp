@@ -16,6 +16,7 @@ namespace {
 constexpr int kIconTextGap = 8;
 constexpr int kLineGap = 2;
 constexpr int kTextPadding = 6;
+constexpr qreal kIconTopPadding = 24;
 constexpr auto kTextFlags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap;
 } // namespace
 
@@ -166,8 +167,9 @@ void TClickRect::paintContent(QPainter& painter, const QRectF& area) {
         iconRect = QRectF(QPointF(left, area.center().y() - iconSize.height() / 2), iconSize);
         textRect = QRectF(left + iconSize.width() + gap, area.center().y() - linesHeight / 2.0, textWidth, linesHeight);
     } else {
+        // Anchored at the top, so that neighbouring buttons line their icons up whatever their texts.
         const qreal groupHeight = iconSize.height() + gap + linesHeight;
-        const qreal top = area.top() + (area.height() - groupHeight) / 2;
+        const qreal top = area.top() + qMin(kIconTopPadding, (area.height() - groupHeight) / 2);
         iconRect = QRectF(QPointF(area.center().x() - iconSize.width() / 2, top), iconSize);
         textRect = QRectF(area.left() + kTextPadding, top + iconSize.height() + gap, textWidth, linesHeight);
     }
