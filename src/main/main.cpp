@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QTimer>
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/socket.h>
@@ -102,5 +103,8 @@ int main(int argc, char* argv[])
         return 1;
     }
     form.showMaximized();
+    // The start-up benchmark times process start to a window ready for the operator, then leaves.
+    if (qEnvironmentVariableIsSet("SCPC_QUIT_WHEN_READY"))
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return app.exec();
 }
