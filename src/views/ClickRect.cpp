@@ -93,9 +93,10 @@ void TClickRect::setOpacity(double opacity) {
 }
 
 QSize TClickRect::sizeHint() const {
-    if (m_lines.isEmpty() && !m_icon)
-        return QWidget::sizeHint();
-    return {m_iconSize.width() + 120, qMax(m_iconSize.height(), 40)};
+    // A bare icon asks for its picture's size; anything else for what its layout needs.
+    if (m_icon && m_lines.isEmpty() && !layout())
+        return m_iconSize;
+    return QWidget::sizeHint();
 }
 
 int TClickRect::textHeight(int width) const {
