@@ -1,6 +1,7 @@
 // The module's program block: one instance per user, the main window, the event loop.
 #include "Launch.h"
 #include "ScpcError.h"
+#include "View.Alert.h"
 #include "View.uSerasa.h"
 
 #include <QApplication>
@@ -84,6 +85,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("ConsultaSCPC"));
     QApplication::setApplicationDisplayName(scpc::kSingleInstanceName);
 
+    scpc::InstallAlertWindow();
     scpc::TfrmSerasa form;
     CloseOnHangUp(&form);
 

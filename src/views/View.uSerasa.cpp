@@ -1,13 +1,21 @@
 #include "View.uSerasa.h"
 
 #include "ClickRect.h"
+#include "Dialogs.h"
+#include "Formatar.h"
+#include "ReportDisplay.h"
 #include "SlidingPages.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QUrl>
 
 namespace scpc {
 
@@ -19,6 +27,17 @@ TfrmSerasa::TfrmSerasa(QWidget* parent) : QWidget(parent)
     resize(1050, 729);
     ui.setupUi(this);
     ConnectFrameHandlers();
+    ConnectWorkflowHandlers();
+
+    // Report pages are shown in the browser by their path; reloading the same path shows the new page.
+    SetReportDisplay([browser = ui.WebBrowser1](const QString& path) {
+        const QUrl url = QUrl::fromLocalFile(path);
+        browser->clearHistory();
+        if (browser->source() == url)
+            browser->reload();
+        else
+            browser->setSource(url);
+    });
 }
 
 TfrmSerasa::~TfrmSerasa() = default;
@@ -38,7 +57,7 @@ void TfrmSerasa::FormCreate(const QStringList& arguments)
 
     ShowStoreName();
     m_settings = LoadStartupSettings(m_launch.DatabaseName);
-    // The consultation types of the selected document kind are loaded here once the catalogue exists.
+    LoadQueryTypes();
 
     ui.lbConsulta->setVisible(false);
     if (m_launch.Mode == QStringLiteral("Resultado")) {
@@ -54,7 +73,10 @@ void TfrmSerasa::FormCreate(const QStringList& arguments)
     ui.TabControl1->SetActiveTab(0);
 
     ui.eCPF->clear();
-    ui.rbCPF->setChecked(true);
+    if (!ui.rbCPF->isChecked()) {
+        CheckKindQuietly(true);
+        SwitchDocumentKind();
+    }
     PrefillDocument();
 }
 
@@ -64,11 +86,13 @@ void TfrmSerasa::PrefillDocument()
     if (prefill.PersonKind.isEmpty())
         return;
     m_launch.PersonKind = prefill.PersonKind;
-    // Checking the button runs its change handler, which empties the field; the text goes in after it.
-    if (prefill.PersonKind == QStringLiteral("J"))
-        ui.rbCNPJ->setChecked(true);
-    else
-        ui.rbCPF->setChecked(true);
+    // Checking the other button switches the kind (emptying the field and reloading the types); the
+    // text goes in after it. Done directly so that a database failure here ends the start-up.
+    const bool cpf = prefill.PersonKind == QStringLiteral("F");
+    if (ui.rbCPF->isChecked() != cpf) {
+        CheckKindQuietly(cpf);
+        SwitchDocumentKind();
+    }
     ui.eCPF->setText(prefill.Text);
 }
 
@@ -96,10 +120,13 @@ void TfrmSerasa::FormShow()
 {
     if (m_launch.Mode != QStringLiteral("Cheque"))
         return;
-    // The cheque type is preselected and, with a document handed over, the consultation starts by
-    // itself once the consultation road exists; without a document the operator types it.
-    if (ui.eCPF->text().trimmed().isEmpty())
+    PreselectChequeType();
+    if (ui.eCPF->text().trimmed().isEmpty()) {
         ui.eCPF->setFocus();
+        return;
+    }
+    // With the document handed over, the consultation starts by itself once the window is up.
+    QTimer::singleShot(0, this, &TfrmSerasa::rtConsultarClick);
 }
 
 void TfrmSerasa::changeEvent(QEvent* event)
@@ -117,13 +144,134 @@ void TfrmSerasa::FormActivate()
 
 void TfrmSerasa::closeEvent(QCloseEvent* event)
 {
-    FormClose();
+    try {
+        FormClose();
+    } catch (const ScpcError& error) {
+        // The host reads the processed mark to know the run is over: without it the window stays.
+        ShowAlert(this, error.message(), QStringLiteral("error"));
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
 }
 
 void TfrmSerasa::FormClose()
 {
-    // The host's row is marked processed here, in every mode, once the consultation records exist.
+    MarkProcessed(m_launch.ConsultationId, m_launch.DatabaseName);
+}
+
+void TfrmSerasa::ConnectWorkflowHandlers()
+{
+    connect(ui.rbCPF, &QRadioButton::toggled, this, &TfrmSerasa::rbCPFChange);
+    connect(ui.rbCNPJ, &QRadioButton::toggled, this, &TfrmSerasa::rbCNPJChange);
+    connect(ui.eCPF, &QLineEdit::textEdited, this, &TfrmSerasa::eCPFTyping);
+    connect(ui.cbConsultas, &QComboBox::currentIndexChanged, this, &TfrmSerasa::cbConsultasChange);
+    connect(ui.ImgPesquisa, &TClickRect::clicked, this, &TfrmSerasa::ImgPesquisaClick);
+    connect(ui.rtConsultar, &TClickRect::clicked, this, &TfrmSerasa::rtConsultarClick);
+}
+
+void TfrmSerasa::CheckKindQuietly(bool cpf)
+{
+    const QSignalBlocker blockCpf(ui.rbCPF);
+    const QSignalBlocker blockCnpj(ui.rbCNPJ);
+    (cpf ? ui.rbCPF : ui.rbCNPJ)->setChecked(true);
+}
+
+// Both buttons change when the kind is switched; the one that became checked does the work, once.
+void TfrmSerasa::rbCPFChange(bool checked)
+{
+    if (!checked)
+        return;
+    try {
+        SwitchDocumentKind();
+    } catch (const ScpcError& error) {
+        ShowAlert(this, error.message(), QStringLiteral("error"));
+    }
+}
+
+void TfrmSerasa::rbCNPJChange(bool checked)
+{
+    rbCPFChange(checked);
+}
+
+void TfrmSerasa::SwitchDocumentKind()
+{
+    const bool cpf = ui.rbCPF->isChecked();
+    ui.eCPF->clear();
+    const DocumentFieldSetup setup = DocumentFieldFor(cpf);
+    ui.eCPF->setMaxLength(setup.MaxLength);
+    ui.eCPF->setPlaceholderText(setup.Prompt);
+    ui.eCPF->setFocus();
+    LoadQueryTypes();
+}
+
+void TfrmSerasa::eCPFTyping()
+{
+    Formatar(ui.eCPF, ui.rbCPF->isChecked() ? TFormato::CPF : TFormato::CNPJ, QString());
+}
+
+void TfrmSerasa::LoadQueryTypes()
+{
+    {
+        const QSignalBlocker block(ui.cbConsultas);
+        ui.cbConsultas->clear();
+    }
+    m_queryTypes = ListQueryTypes(PersonKindFor(ui.rbCPF->isChecked()), m_launch.DatabaseName);
+    {
+        const QSignalBlocker block(ui.cbConsultas);
+        ui.cbConsultas->addItems(QueryTypeItems(m_queryTypes));
+        ui.cbConsultas->setCurrentIndex(m_queryTypes.IsEmpty() ? -1 : 0);
+    }
+    m_queryTypes.First();
+    // In result mode the memo keeps the stored consultation's specification.
+    if (m_launch.Mode != QStringLiteral("Resultado"))
+        ShowQuerySpecification();
+}
+
+void TfrmSerasa::ShowQuerySpecification()
+{
+    const std::optional<QString> specification = LocateChosenType(m_queryTypes, ui.cbConsultas->currentText());
+    if (!specification)
+        return;
+    ui.mmEspecficacao->setPlainText(*specification);
+    ui.mmEspecificacao2->setPlainText(ui.mmEspecficacao->toPlainText());
+}
+
+void TfrmSerasa::cbConsultasChange()
+{
+    ShowQuerySpecification();
+}
+
+void TfrmSerasa::PreselectChequeType()
+{
+    {
+        const QSignalBlocker block(ui.cbConsultas);
+        ui.cbConsultas->setCurrentIndex(ChequeTypeIndex(m_queryTypes));
+    }
+    cbConsultasChange();
+}
+
+void TfrmSerasa::ImgPesquisaClick()
+{
+    // The catalogue may change the default type and the tariffs: the list is read again afterwards.
+    try {
+        LoadQueryTypes();
+    } catch (const ScpcError& error) {
+        ShowAlert(this, error.message(), QStringLiteral("error"));
+    }
+}
+
+void TfrmSerasa::rtConsultarClick()
+{
+    if (wUmClick)
+        return;
+    try {
+        DocumentDigits = ValidateDocument(ui.eCPF->text(), ui.rbCPF->isChecked());
+        if (!m_queryTypes.HasCurrent())
+            throw ScpcError(kNoQueryTypeMessage);
+    } catch (const ScpcError& error) {
+        ShowAlert(this, error.message(), QStringLiteral("error"));
+    }
 }
 
 } // namespace scpc

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "DAO.Catalogue.h"
+#include "DAO.Records.h"
+#include "DocumentRules.h"
 #include "Launch.h"
 #include "View.uSerasa.Ui.h"
 
@@ -22,6 +25,8 @@ public:
     const LaunchContext& Launch() const { return m_launch; }
     const StartupSettings& Settings() const { return m_settings; }
     bool UmClick() const { return wUmClick; }
+    const QueryTypeList& QueryTypes() const { return m_queryTypes; }
+    const QString& Digits() const { return DocumentDigits; }
 
     TfrmSerasaUi ui;
 
@@ -38,6 +43,21 @@ private:
     void ShowStoreName();
     void PrefillDocument();
 
+    // Document entry and the choice of consultation type.
+    void ConnectWorkflowHandlers();
+    void rbCPFChange(bool checked);
+    void rbCNPJChange(bool checked);
+    void SwitchDocumentKind();
+    void eCPFTyping();
+    void LoadQueryTypes();
+    void ShowQuerySpecification();
+    void cbConsultasChange();
+    void PreselectChequeType();
+    void ImgPesquisaClick();
+    void rtConsultarClick();
+    // Checks a document-kind button without running its change handler.
+    void CheckKindQuietly(bool cpf);
+
     // Frame handlers: dragging, closing and minimising the frameless window.
     void ConnectFrameHandlers();
     void RecIconesMouseDown(const QPoint& globalPos);
@@ -51,6 +71,10 @@ private:
 
     LaunchContext m_launch;
     StartupSettings m_settings;
+    QueryTypeList m_queryTypes;
+    ComplementData m_complement;
+    ConsultationRecord m_record;
+    QString DocumentDigits;
     bool wUmClick = false;
     bool m_shownOnce = false;
 };

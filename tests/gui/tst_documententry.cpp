@@ -1,0 +1,240 @@
+// The input page of the main window: document kind, typing, type list, validation and close.
+#include "AlertRecorder.h"
+#include "ClickRect.h"
+#include "TestDb.h"
+#include "View.uSerasa.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace scpc;
+using namespace scpc::test;
+
+namespace {
+QStringList codes(const QComboBox* box)
+{
+    QStringList result;
+    for (int i = 0; i < box->count(); ++i)
+        result << box->itemText(i).left(3);
+    return result;
+}
+QStringList launch(const TestDb& db, const QString& document = {}, const QString& mode = QStringLiteral("Consulta"))
+{
+    return {"1", "5", db.alias(), document, mode, "1"};
+}
+} // namespace
+
+class TestDocumentEntry : public QObject {
+    Q_OBJECT
+private slots:
+    void switchingKindReloadsTheTypes()
+    {
+        TestDb db;
+        TfrmSerasa form;
+        form.FormCreate(launch(db, "52998224725"));
+        QCOMPARE(codes(form.ui.cbConsultas), QStringList({"353", "100", "101", "205", "222"}));
+        QCOMPARE(form.ui.cbConsultas->currentIndex(), 0);
+        const QString spec353 = form.ui.mmEspecficacao->toPlainText();
+        QVERIFY(!spec353.isEmpty());
+
+        form.ui.rbCNPJ->click();
+        QCOMPARE(form.ui.eCPF->text(), QString());
+        QCOMPARE(form.ui.eCPF->maxLength(), 18);
+        QCOMPARE(form.ui.eCPF->placeholderText(), QStringLiteral("99.999.999/9999-99"));
+        QCOMPARE(codes(form.ui.cbConsultas), QStringList({"621", "222", "310", "390", "625"}));
+        QCOMPARE(form.QueryTypes().Current().str_codigo_scpc, QStringLiteral("621"));
+        QCOMPARE(form.ui.mmEspecficacao->toPlainText(), form.QueryTypes().Current().m_conteudo_consulta);
+        QCOMPARE(form.ui.mmEspecificacao2->toPlainText(), form.ui.mmEspecficacao->toPlainText());
+
+        form.ui.eCPF->setText(QStringLiteral("11.222.333/0001-81"));
+        form.ui.rbCPF->click();
+        // Switching always empties the field, even when it held a complete number.
+        QCOMPARE(form.ui.eCPF->text(), QString());
+        QCOMPARE(form.ui.eCPF->maxLength(), 14);
+        QCOMPARE(form.ui.eCPF->placeholderText(), QStringLiteral("999.999.999-99"));
+        QCOMPARE(form.ui.mmEspecficacao->toPlainText(), spec353);
+    }
+
+    void choosingATypeMovesTheCursor()
+    {
+        TestDb db;
+        TfrmSerasa form;
+        form.FormCreate(launch(db));
+        form.ui.cbConsultas->setCurrentIndex(3);
+        QCOMPARE(form.QueryTypes().Current().str_codigo_scpc, QStringLiteral("205"));
+        QCOMPARE(form.ui.mmEspecficacao->toPlainText(), form.QueryTypes().Current().m_conteudo_consulta);
+        QCOMPARE(form.ui.mmEspecificacao2->toPlainText(), form.QueryTypes().Current().m_conteudo_consulta);
+    }
+
+    void typingIsMasked_data()
+    {
+        QTest::addColumn<bool>("cnpj");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("CPF") << false << "52998224725" << "529.982.247-25";
+        QTest::newRow("letters and symbols vanish") << false << "5a2-9x9.8/2 2#4725" << "529.982.247-25";
+        QTest::newRow("CPF cut at its length") << false << "529982247251234" << "529.982.247-25";
+        QTest::newRow("CNPJ") << true << "11222333000181" << "11.222.333/0001-81";
+        QTest::newRow("CNPJ cut at its length") << true << "1122233300018199" << "11.222.333/0001-81";
+    }
+    void typingIsMasked()
+    {
+        QFETCH(bool, cnpj);
+        QFETCH(QString, typed);
+        TestDb db;
+        TfrmSerasa form;
+        form.FormCreate(launch(db));
+        if (cnpj)
+            form.ui.rbCNPJ->click();
+        else {
+            // Switch there and back so the CPF field has its own length, as after any switch.
+            form.ui.rbCNPJ->click();
+            form.ui.rbCPF->click();
+        }
+        QTest::keyClicks(form.ui.eCPF, typed);
+        QTEST(form.ui.eCPF->text(), "shown");
+        QCOMPARE(form.ui.eCPF->cursorPosition(), form.ui.eCPF->text().size());
+    }
+
+    void consultarValidatesTheDocument_data()
+    {
+        QTest::addColumn<bool>("cnpj");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << false << "" << "O CPF/CNPJ deve ser informado";
+        QTest::newRow("CPF missing a digit") << false << "529.982.247-2" << "O CPF deve ter 11 carateres";
+        QTest::newRow("CPF in the CNPJ kind") << true << "529.982.247-25" << "O CNPJ deve ter 14 carateres";
+        QTest::newRow("CPF wrong digit") << false << "529.982.247-26" << "CPF Inválido";
+        QTest::newRow("CNPJ wrong digit") << true << "11.222.333/0001-82" << "CNPJ Inválido";
+        QTest::newRow("valid CPF") << false << "529.982.247-25" << "";
+        QTest::newRow("valid CNPJ") << true << "11.222.333/0001-81" << "";
+        QTest::newRow("repeated digits pass") << false << "000.000.000-00" << "";
+    }
+    void consultarValidatesTheDocument()
+    {
+        QFETCH(bool, cnpj);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        TestDb db;
+        TfrmSerasa form;
+        form.FormCreate(launch(db));
+        if (cnpj)
+            form.ui.rbCNPJ->click();
+        form.ui.eCPF->setText(text);
+        AlertRecorder alerts;
+        QTest::mouseClick(form.ui.rtConsultar, Qt::LeftButton);
+        if (message.isEmpty()) {
+            QVERIFY(alerts.isEmpty());
+            QCOMPARE(form.Digits(), QString(text).remove(u'.').remove(u'-').remove(u'/'));
+        } else {
+            QCOMPARE(alerts.count(), 1);
+            QCOMPARE(alerts.last().message, message);
+            QCOMPARE(alerts.last().kind, QStringLiteral("error"));
+            // The operator corrects the number: the field keeps its text.
+            QCOMPARE(form.ui.eCPF->text(), text);
+        }
+    }
+
+    void emptyCatalogueRefusesTheConsultation()
+    {
+        TestDb db;
+        db.exec(QStringLiteral("update tbl_tarifa_consulta_scpc set str_marcado = 'N'"));
+        TfrmSerasa form;
+        form.FormCreate(launch(db, "52998224725"));
+        QCOMPARE(form.ui.cbConsultas->count(), 0);
+        AlertRecorder alerts;
+        QTest::mouseClick(form.ui.rtConsultar, Qt::LeftButton);
+        QCOMPARE(alerts.count(), 1);
+        QCOMPARE(alerts.last().kind, QStringLiteral("error"));
+        QCOMPARE(alerts.last().message, kNoQueryTypeMessage);
+    }
+
+    void databaseLostDuringAKindSwitch()
+    {
+        TestDb db;
+        TfrmSerasa form;
+        form.FormCreate(launch(db));
+        WriteConnectionFile(db.alias(), QString(), db.dir() + QStringLiteral("/sumiu.fdb"));
+        AlertRecorder alerts;
+        form.ui.rbCNPJ->click();
+        QCOMPARE(alerts.count(), 1);
+        QCOMPARE(alerts.last().kind, QStringLiteral("error"));
+        QVERIFY(alerts.last().message.contains(QStringLiteral("sumiu.fdb")));
+    }
+
+    void chequeModePreselectsTheChequeType_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("person") << "52998224725" << "101";
+        QTest::newRow("company") << "11222333000181" << "390";
+    }
+    void chequeModePreselectsTheChequeType()
+    {
+        QFETCH(QString, document);
+        TestDb db;
+        TfrmSerasa form;
+        form.FormCreate(launch(db, document, QStringLiteral("Cheque")));
+        AlertRecorder alerts;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTEST(form.ui.cbConsultas->currentText().left(3), "code");
+        QTEST(form.QueryTypes().Current().str_codigo_scpc, "code");
+        // The consultation started by itself: the document was validated without a click.
+        QTRY_COMPARE(form.Digits(), document);
+        QVERIFY(alerts.isEmpty());
+    }
+
+    void catalogueIconReloadsTheTypes()
+    {
+        TestDb db;
+        TfrmSerasa form;
+        form.FormCreate(launch(db));
+        db.exec(QStringLiteral("update tbl_tarifa_consulta_scpc set str_padrao = 'N' where str_fisico_juridico = 'F'"));
+        db.exec(QStringLiteral("update tbl_tarifa_consulta_scpc set str_padrao = 'S' where str_codigo_scpc = '205' "
+                               "and str_fisico_juridico = 'F'"));
+        QTest::mouseClick(form.ui.ImgPesquisa, Qt::LeftButton);
+        QCOMPARE(codes(form.ui.cbConsultas).value(0), QStringLiteral("205"));
+        QCOMPARE(form.QueryTypes().Current().str_codigo_scpc, QStringLiteral("205"));
+    }
+
+    void closingMarksTheRowProcessed_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("consultation") << "Consulta";
+        QTest::newRow("result mode") << "Resultado";
+    }
+    void closingMarksTheRowProcessed()
+    {
+        QFETCH(QString, mode);
+        TestDb db;
+        TfrmSerasa form;
+        form.FormCreate({"1", "5", db.alias(), "", mode, "1", "1"});
+        form.show();
+        QVERIFY(form.close());
+        QCOMPARE(db.scalar(QStringLiteral("select str_processado from tbl_retornoconsultasserasa where n_id_consulta = 1"))
+                     .toString(),
+                 QStringLiteral("S"));
+    }
+
+    void closeWithoutTheDatabaseIsReported()
+    {
+        TestDb db;
+        TfrmSerasa form;
+        form.FormCreate(launch(db));
+        form.show();
+        WriteConnectionFile(db.alias(), QString(), db.dir() + QStringLiteral("/sumiu.fdb"));
+        AlertRecorder alerts;
+        QVERIFY(!form.close());
+        QVERIFY(form.isVisible());
+        QCOMPARE(alerts.count(), 1);
+        QCOMPARE(alerts.last().kind, QStringLiteral("error"));
+    }
+};
+
+QTEST_MAIN(TestDocumentEntry)
+#include "tst_documententry.moc"
