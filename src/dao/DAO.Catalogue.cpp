@@ -75,32 +75,20 @@ const QString kSetTariffsStatement =
     }
         .join(u'\n');
 
-// Columns are read by name; a column the statement did not deliver is a database fault, not a blank.
-QVariant column(const QSqlRecord& record, const QString& name) {
-    const int index = record.indexOf(name);
-    if (index < 0)
-        throw ScpcError(QStringLiteral("Erro no banco de dados: campo \"%1\" não encontrado").arg(name));
-    return record.value(index);
-}
-
-QString text(const QSqlRecord& record, const QString& name) {
-    return column(record, name).toString();
-}
-
 bool flag(const QSqlRecord& record, const QString& name) {
-    return FlagIsYes(text(record, name));
+    return FlagIsYes(RecordText(record, name));
 }
 
 QueryType readQueryType(const QSqlRecord& r) {
     QueryType t;
-    t.str_codigo_scpc = text(r, QStringLiteral("STR_CODIGO_SCPC"));
-    t.str_descricao = text(r, QStringLiteral("STR_DESCRICAO"));
-    t.Str_DescricaoCompleta = text(r, QStringLiteral("STR_DESCRICAOCOMPLETA"));
-    t.m_conteudo_consulta = text(r, QStringLiteral("M_CONTEUDO_CONSULTA"));
-    t.n_tarifa = column(r, QStringLiteral("N_TARIFA")).toDouble();
-    t.n_tarifa_adicional = column(r, QStringLiteral("N_TARIFA_ADICIONAL")).toDouble();
-    t.n_tarifa_score = column(r, QStringLiteral("N_TARIFA_SCORE")).toDouble();
-    t.str_fisico_juridico = text(r, QStringLiteral("STR_FISICO_JURIDICO"));
+    t.str_codigo_scpc = RecordText(r, QStringLiteral("STR_CODIGO_SCPC"));
+    t.str_descricao = RecordText(r, QStringLiteral("STR_DESCRICAO"));
+    t.Str_DescricaoCompleta = RecordText(r, QStringLiteral("STR_DESCRICAOCOMPLETA"));
+    t.m_conteudo_consulta = RecordText(r, QStringLiteral("M_CONTEUDO_CONSULTA"));
+    t.n_tarifa = RecordColumn(r, QStringLiteral("N_TARIFA")).toDouble();
+    t.n_tarifa_adicional = RecordColumn(r, QStringLiteral("N_TARIFA_ADICIONAL")).toDouble();
+    t.n_tarifa_score = RecordColumn(r, QStringLiteral("N_TARIFA_SCORE")).toDouble();
+    t.str_fisico_juridico = RecordText(r, QStringLiteral("STR_FISICO_JURIDICO"));
     t.STR_EXIBIR_DADOS_CHEQUE = flag(r, QStringLiteral("STR_EXIBIR_DADOS_CHEQUE"));
     t.STR_EXIBIR_VALOR = flag(r, QStringLiteral("STR_EXIBIR_VALOR"));
     t.STR_EXIBIR_CEP = flag(r, QStringLiteral("STR_EXIBIR_CEP"));

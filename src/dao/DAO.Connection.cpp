@@ -69,6 +69,19 @@ QString statementError(const QSqlQuery& query)
 
 } // namespace
 
+QVariant RecordColumn(const QSqlRecord& record, const QString& name)
+{
+    const int index = record.indexOf(name);
+    if (index < 0)
+        throw ScpcError(QStringLiteral("Erro no banco de dados: campo \"%1\" não encontrado").arg(name));
+    return record.value(index);
+}
+
+QString RecordText(const QSqlRecord& record, const QString& name)
+{
+    return RecordColumn(record, name).toString();
+}
+
 DbConnection::DbConnection(const QString& qtConnectionName) : m_name(qtConnectionName) {}
 
 DbConnection::~DbConnection()

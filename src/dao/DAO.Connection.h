@@ -38,6 +38,10 @@ private:
 
 using DbConnectionPtr = std::unique_ptr<DbConnection>;
 
+// Columns are read by name; a column the statement did not deliver is a database fault, not a blank.
+QVariant RecordColumn(const QSqlRecord& record, const QString& name);
+QString RecordText(const QSqlRecord& record, const QString& name);
+
 // The values read back from a connection-definition file.
 struct ConnectionDefinition {
     QString Server;

@@ -130,17 +130,6 @@ const QString kCompanyStatement =
     }
         .join(u'\n');
 
-QVariant column(const QSqlRecord& record, const QString& name) {
-    const int index = record.indexOf(name);
-    if (index < 0)
-        throw ScpcError(QStringLiteral("Erro no banco de dados: campo \"%1\" não encontrado").arg(name));
-    return record.value(index);
-}
-
-QString text(const QSqlRecord& record, const QString& name) {
-    return column(record, name).toString();
-}
-
 // The stored postcode with a "." after its second character (the form the postcode mask builds on).
 QString postcode(const QString& stored) {
     return Copy(stored, 1, 2) + u'.' + Copy(stored, 3, 20);
@@ -178,16 +167,16 @@ StoredConsultation LoadStoredConsultation(int consultationCode, const QString& D
         return stored;
     const QSqlRecord& r = rows.first();
     stored.Found = true;
-    stored.N_CODIGOCONSULTA = column(r, QStringLiteral("N_CODIGOCONSULTA")).toInt();
-    stored.STR_CODIGOCLIENTE = text(r, QStringLiteral("STR_CODIGOCLIENTE"));
-    stored.STR_STRINGDEDADOS = text(r, QStringLiteral("STR_STRINGDEDADOS"));
-    stored.STR_CLIENTE = text(r, QStringLiteral("STR_CLIENTE"));
-    stored.Str_DescricaoCompleta = text(r, QStringLiteral("STR_DESCRICAOCOMPLETA"));
-    stored.M_STRINGDEDADOS = text(r, QStringLiteral("M_STRINGDEDADOS"));
-    stored.str_viaxml = text(r, QStringLiteral("STR_VIAXML"));
-    stored.CFPCNPJ = text(r, QStringLiteral("CFPCNPJ"));
-    stored.str_codigo_scpc = text(r, QStringLiteral("STR_CODIGO_SCPC"));
-    stored.m_conteudo_consulta = text(r, QStringLiteral("M_CONTEUDO_CONSULTA"));
+    stored.N_CODIGOCONSULTA = RecordColumn(r, QStringLiteral("N_CODIGOCONSULTA")).toInt();
+    stored.STR_CODIGOCLIENTE = RecordText(r, QStringLiteral("STR_CODIGOCLIENTE"));
+    stored.STR_STRINGDEDADOS = RecordText(r, QStringLiteral("STR_STRINGDEDADOS"));
+    stored.STR_CLIENTE = RecordText(r, QStringLiteral("STR_CLIENTE"));
+    stored.Str_DescricaoCompleta = RecordText(r, QStringLiteral("STR_DESCRICAOCOMPLETA"));
+    stored.M_STRINGDEDADOS = RecordText(r, QStringLiteral("M_STRINGDEDADOS"));
+    stored.str_viaxml = RecordText(r, QStringLiteral("STR_VIAXML"));
+    stored.CFPCNPJ = RecordText(r, QStringLiteral("CFPCNPJ"));
+    stored.str_codigo_scpc = RecordText(r, QStringLiteral("STR_CODIGO_SCPC"));
+    stored.m_conteudo_consulta = RecordText(r, QStringLiteral("M_CONTEUDO_CONSULTA"));
     return stored;
 }
 
@@ -208,23 +197,23 @@ bool LookUpCustomer(const QString& DatabaseName, const QString& documentText, bo
         return false;
 
     const QSqlRecord& r = rows.first();
-    const QString phone = text(r, QStringLiteral("STR_FONE1"));
+    const QString phone = RecordText(r, QStringLiteral("STR_FONE1"));
     data.DDD = ParteTelefone(phone, true);
     data.Fone = ParteTelefone(phone, false);
-    data.CEP = postcode(text(r, QStringLiteral("STR_CEP")));
+    data.CEP = postcode(RecordText(r, QStringLiteral("STR_CEP")));
     if (isCpf) {
-        data.Razao = text(r, QStringLiteral("STR_NOME"));
-        data.RG = DocumentDigitsOf(text(r, QStringLiteral("STR_RG")));
+        data.Razao = RecordText(r, QStringLiteral("STR_NOME"));
+        data.RG = DocumentDigitsOf(RecordText(r, QStringLiteral("STR_RG")));
         // No birth date on file stays empty: the requests would take any date text as the real one.
-        const QDate birth = column(r, QStringLiteral("D_NASCIMENTO")).toDate();
+        const QDate birth = RecordColumn(r, QStringLiteral("D_NASCIMENTO")).toDate();
         data.Nascimento = birth.isValid() ? DateToStr(birth) : QString();
-        data.Email = text(r, QStringLiteral("STR_EMAIL"));
+        data.Email = RecordText(r, QStringLiteral("STR_EMAIL"));
     } else {
-        data.Razao = text(r, QStringLiteral("STR_RAZAOSOCIAL"));
+        data.Razao = RecordText(r, QStringLiteral("STR_RAZAOSOCIAL"));
         data.Nascimento.clear();
         data.Email.clear();
     }
-    customerCode = text(r, QStringLiteral("STR_CODIGOCLIENTE"));
+    customerCode = RecordText(r, QStringLiteral("STR_CODIGOCLIENTE"));
     return true;
 }
 

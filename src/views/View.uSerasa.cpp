@@ -223,17 +223,17 @@ void TfrmSerasa::LoadQueryTypes()
         ui.cbConsultas->setCurrentIndex(m_queryTypes.IsEmpty() ? -1 : 0);
     }
     m_queryTypes.First();
-    // In result mode the memo keeps the stored consultation's specification.
+    // In result mode the memo keeps the stored consultation's description.
     if (m_launch.Mode != QStringLiteral("Resultado"))
         ShowQuerySpecification();
 }
 
 void TfrmSerasa::ShowQuerySpecification()
 {
-    const std::optional<QString> specification = LocateChosenType(m_queryTypes, ui.cbConsultas->currentText());
-    if (!specification)
+    const std::optional<QString> description = LocateChosenType(m_queryTypes, ui.cbConsultas->currentText());
+    if (!description)
         return;
-    ui.mmEspecficacao->setPlainText(*specification);
+    ui.mmEspecficacao->setPlainText(*description);
     ui.mmEspecificacao2->setPlainText(ui.mmEspecficacao->toPlainText());
 }
 

@@ -120,8 +120,8 @@ void TestMainFrame::textsAreTheWindowsOwn_data() {
     QTest::newRow("CPF") << "rbCPF" << QStringList{"CPF"};
     QTest::newRow("CNPJ") << "rbCNPJ" << QStringList{"CNPJ"};
     QTest::newRow("types") << "lbConsultasDisponiveis" << QStringList{"Consultas Disponíveis:"};
-    QTest::newRow("specification") << "lbEspecificacao" << QStringList{"Especificação da Consulta:"};
-    QTest::newRow("specification 2") << "Label8" << QStringList{"Especificação da Consulta:"};
+    QTest::newRow("especificacao") << "lbEspecificacao" << QStringList{"Especificação da Consulta:"};
+    QTest::newRow("especificacao 2") << "Label8" << QStringList{"Especificação da Consulta:"};
     QTest::newRow("decision title") << "Label1" << QStringList{"Determinação do Resultado da Consulta"};
     QTest::newRow("Sair") << "rtSair" << QStringList{"Sair"};
     QTest::newRow("Consultar") << "rtConsultar" << QStringList{"Consultar"};
