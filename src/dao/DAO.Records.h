@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DocumentRules.h"
+#include "ComplementData.h"
 
 #include <QString>
 

@@ -30,10 +30,6 @@ bool onlyDigits(const QString& text) {
 
 } // namespace
 
-void ResetComplementData(ComplementData& data) {
-    data = ComplementData();
-}
-
 DocumentFieldSetup DesignDocumentField() {
     return {18, kCpfPrompt};
 }
