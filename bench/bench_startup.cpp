@@ -18,8 +18,7 @@
 
 namespace {
 
-double median(QList<double> values)
-{
+double median(QList<double> values) {
     std::sort(values.begin(), values.end());
     const qsizetype n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
@@ -27,8 +26,7 @@ double median(QList<double> values)
 
 // The statements of start-up (operator, store, seven configuration codes), each on its own
 // connection, with nothing of the module in between: the floor the module's start-up is held to.
-void bareLoop(const QString& database)
-{
+void bareLoop(const QString& database) {
     struct Statement {
         QString sql;
         QVariant param;
@@ -71,8 +69,7 @@ void bareLoop(const QString& database)
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(3, atoi(argv[1])) : 15;
@@ -84,7 +81,9 @@ int main(int argc, char* argv[])
     QDir::setCurrent(dir.path());
     QFile ini(QStringLiteral("FDConnectionDefs_BENCH.ini"));
     ini.open(QIODevice::WriteOnly);
-    ini.write(QStringLiteral("[BENCH]\r\nDatabase=%1\r\nServer=\r\nUser_Name=SYSDBA\r\nPassword=\r\n").arg(database).toUtf8());
+    ini.write(QStringLiteral("[BENCH]\r\nDatabase=%1\r\nServer=\r\nUser_Name=SYSDBA\r\nPassword=\r\n")
+                  .arg(database)
+                  .toUtf8());
     ini.close();
     const QStringList args{"1", "5", "BENCH", "52998224725", "Consulta", "0"};
 

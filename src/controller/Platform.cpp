@@ -7,28 +7,24 @@
 namespace scpc {
 
 namespace {
-QString& programDirectoryOverride()
-{
+QString& programDirectoryOverride() {
     static QString value;
     return value;
 }
 } // namespace
 
-QString ComputerName()
-{
+QString ComputerName() {
     // Windows keeps the NetBIOS name to 15 characters; the host registers terminals under that name.
     return QSysInfo::machineHostName().left(15);
 }
 
-QString ProgramDirectory()
-{
+QString ProgramDirectory() {
     if (!programDirectoryOverride().isEmpty())
         return programDirectoryOverride();
     return QCoreApplication::applicationDirPath();
 }
 
-QString ProgramParentDirectory()
-{
+QString ProgramParentDirectory() {
     QString dir = QDir::fromNativeSeparators(ProgramDirectory());
     while (dir.size() > 1 && dir.endsWith(u'/'))
         dir.chop(1);
@@ -36,8 +32,7 @@ QString ProgramParentDirectory()
     return cut < 0 ? QString() : dir.left(cut + 1);
 }
 
-void SetProgramDirectoryForTesting(const QString& directory)
-{
+void SetProgramDirectoryForTesting(const QString& directory) {
     programDirectoryOverride() = directory;
 }
 

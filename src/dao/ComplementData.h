@@ -36,8 +36,7 @@ struct ComplementData {
 };
 
 // Back to the values a new consultation starts with.
-inline void ResetComplementData(ComplementData& data)
-{
+inline void ResetComplementData(ComplementData& data) {
     data = ComplementData();
 }
 

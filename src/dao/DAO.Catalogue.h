@@ -100,8 +100,8 @@ void SetQueryTypeTariffs(int code, const QString& personKind, const QString& Dat
 QStringList QueryTypeItems(const QueryTypeList& list);
 
 // Moves the cursor to the row whose code is the first three characters of the chosen item text and gives
-// its description text (m_conteudo_consulta); nothing (cursor past the end) when no row has that code, so the memos keep
-// what they show.
+// its description text (m_conteudo_consulta); nothing (cursor past the end) when no row has that code, so the memos
+// keep what they show.
 std::optional<QString> LocateChosenType(QueryTypeList& list, const QString& itemText);
 
 // The item index of the first cheque type: STR_EXIBIR_DADOS_CHEQUE "S" and "CHEQUE" (upper case) in the

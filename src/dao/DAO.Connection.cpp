@@ -16,8 +16,7 @@ namespace scpc {
 
 namespace {
 
-QString databaseError(const QSqlError& error)
-{
+QString databaseError(const QSqlError& error) {
     QString text = error.databaseText().trimmed();
     const QString driver = error.driverText().trimmed();
     if (text.isEmpty())
@@ -27,16 +26,14 @@ QString databaseError(const QSqlError& error)
     return text;
 }
 
-void bindAll(QSqlQuery& query, const SqlParams& params)
-{
+void bindAll(QSqlQuery& query, const SqlParams& params) {
     for (const auto& [name, value] : params)
         query.bindValue(u':' + name, value);
 }
 
 // Every long text of the host's tables is a text BLOB; the driver hands it back as the UTF-8 bytes
 // of the attachment's character set, so turn it into text once, here.
-void decodeBlobs(QSqlRecord& record)
-{
+void decodeBlobs(QSqlRecord& record) {
     for (int i = 0; i < record.count(); ++i) {
         const QVariant v = record.value(i);
         if (v.typeId() == QMetaType::QByteArray)
@@ -46,11 +43,10 @@ void decodeBlobs(QSqlRecord& record)
 
 // Runs fn inside a transaction of its own, committed when it completes; the query object is
 // destroyed inside fn's scope, before the commit and long before the connection closes.
-template <typename Fn> auto inTransaction(QSqlDatabase db, Fn&& fn)
-{
+template <typename Fn> auto inTransaction(QSqlDatabase db, Fn&& fn) {
     if (!db.transaction())
-        throw ScpcError(QStringLiteral("Erro ao iniciar a transação no banco de dados: %1")
-                            .arg(databaseError(db.lastError())));
+        throw ScpcError(
+            QStringLiteral("Erro ao iniciar a transação no banco de dados: %1").arg(databaseError(db.lastError())));
     try {
         auto result = fn();
         if (!db.commit())
@@ -62,30 +58,26 @@ template <typename Fn> auto inTransaction(QSqlDatabase db, Fn&& fn)
     }
 }
 
-QString statementError(const QSqlQuery& query)
-{
+QString statementError(const QSqlQuery& query) {
     return QStringLiteral("Erro no banco de dados: %1").arg(databaseError(query.lastError()));
 }
 
 } // namespace
 
-QVariant RecordColumn(const QSqlRecord& record, const QString& name)
-{
+QVariant RecordColumn(const QSqlRecord& record, const QString& name) {
     const int index = record.indexOf(name);
     if (index < 0)
         throw ScpcError(QStringLiteral("Erro no banco de dados: campo \"%1\" não encontrado").arg(name));
     return record.value(index);
 }
 
-QString RecordText(const QSqlRecord& record, const QString& name)
-{
+QString RecordText(const QSqlRecord& record, const QString& name) {
     return RecordColumn(record, name).toString();
 }
 
 DbConnection::DbConnection(const QString& qtConnectionName) : m_name(qtConnectionName) {}
 
-DbConnection::~DbConnection()
-{
+DbConnection::~DbConnection() {
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen()) {
@@ -97,13 +89,11 @@ DbConnection::~DbConnection()
     QSqlDatabase::removeDatabase(m_name);
 }
 
-QSqlDatabase DbConnection::Database() const
-{
+QSqlDatabase DbConnection::Database() const {
     return QSqlDatabase::database(m_name, false);
 }
 
-QList<QSqlRecord> DbConnection::Select(const QString& sql, const SqlParams& params)
-{
+QList<QSqlRecord> DbConnection::Select(const QString& sql, const SqlParams& params) {
     return inTransaction(Database(), [&] {
         QSqlQuery query(Database());
         query.setForwardOnly(true);
@@ -125,8 +115,7 @@ QList<QSqlRecord> DbConnection::Select(const QString& sql, const SqlParams& para
     });
 }
 
-int DbConnection::Execute(const QString& sql, const SqlParams& params)
-{
+int DbConnection::Execute(const QString& sql, const SqlParams& params) {
     return inTransaction(Database(), [&] {
         QSqlQuery query(Database());
         if (!query.prepare(sql))
@@ -140,25 +129,21 @@ int DbConnection::Execute(const QString& sql, const SqlParams& params)
     });
 }
 
-QString TConnection::ConnectionFileName(const QString& alias)
-{
+QString TConnection::ConnectionFileName(const QString& alias) {
     // Relative on purpose: the file lives in the process's current directory.
     return QStringLiteral("FDConnectionDefs_") + alias + QStringLiteral(".ini");
 }
 
-QString TConnection::DefaultDatabasePath(const QString& alias)
-{
+QString TConnection::DefaultDatabasePath(const QString& alias) {
     return ProgramParentDirectory() + QStringLiteral("BANCO DE DADOS/") + alias + QStringLiteral(".FDB");
 }
 
-QString TConnection::DefaultUserName()
-{
+QString TConnection::DefaultUserName() {
     const QString value = qEnvironmentVariable("SCPC_DEFAULT_DB_USER");
     return value.isEmpty() ? QStringLiteral("SYSDBA") : value;
 }
 
-QString TConnection::DefaultPassword()
-{
+QString TConnection::DefaultPassword() {
     // Firebird's well-known factory password, as installed stores have it; a setting, not a constant.
     const QString value = qEnvironmentVariable("SCPC_DEFAULT_DB_PASSWORD");
     return value.isEmpty() ? QStringLiteral("masterkey") : value;
@@ -166,8 +151,7 @@ QString TConnection::DefaultPassword()
 
 namespace {
 
-void checkAlias(const QString& alias)
-{
+void checkAlias(const QString& alias) {
     // The alias names a file in the current directory and a database in our folder; a separator
     // would make it point anywhere on the disk.
     if (alias.contains(u'/') || alias.contains(u'\\') || alias.contains(QChar(0)))
@@ -176,8 +160,7 @@ void checkAlias(const QString& alias)
 
 } // namespace
 
-void TConnection::EnsureConnectionFile(const QString& alias)
-{
+void TConnection::EnsureConnectionFile(const QString& alias) {
     checkAlias(alias);
     const QString fileName = ConnectionFileName(alias);
     if (QFileInfo::exists(fileName))
@@ -210,8 +193,7 @@ void TConnection::EnsureConnectionFile(const QString& alias)
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-ConnectionDefinition TConnection::ReadConnectionFile(const QString& alias)
-{
+ConnectionDefinition TConnection::ReadConnectionFile(const QString& alias) {
     ConnectionDefinition def;
     QFile file(ConnectionFileName(alias));
     if (!file.open(QIODevice::ReadOnly))
@@ -246,8 +228,7 @@ ConnectionDefinition TConnection::ReadConnectionFile(const QString& alias)
     return def;
 }
 
-DbConnectionPtr TConnection::CreateConnection(const QString& DataBaseName)
-{
+DbConnectionPtr TConnection::CreateConnection(const QString& DataBaseName) {
     EnsureConnectionFile(DataBaseName);
     const ConnectionDefinition def = ReadConnectionFile(DataBaseName);
 

@@ -13,26 +13,22 @@ namespace {
 const QString kConfigWhere = QStringLiteral("from   TBL_CONFIGURACAO \n"
                                             "where  N_CODIGOCONFIGURACAO = :CodigoConfiguracao ");
 
-QList<QSqlRecord> selectConfig(const QString& column, int code, const QString& alias)
-{
+QList<QSqlRecord> selectConfig(const QString& column, int code, const QString& alias) {
     auto connection = TConnection::CreateConnection(alias);
     return connection->Select(QStringLiteral("select ") + column + QStringLiteral(" \n") + kConfigWhere,
                               {{QStringLiteral("CodigoConfiguracao"), QVariant::fromValue(qint16(code))}});
 }
 
-std::function<QDateTime()>& localClock()
-{
+std::function<QDateTime()>& localClock() {
     static std::function<QDateTime()> clock;
     return clock;
 }
 
-QDateTime localNow()
-{
+QDateTime localNow() {
     return localClock() ? localClock()() : QDateTime::currentDateTime();
 }
 
-QDate& cachedDate()
-{
+QDate& cachedDate() {
     static QDate date; // null: before 1900, so the first CachedDate call asks the server
     return date;
 }
@@ -41,15 +37,13 @@ const QDate kFirstValidDate(1900, 1, 1);
 // A time of day without a date is carried, like the platform does, on its zero date.
 const QDate kZeroDate(1899, 12, 30);
 
-QString& clockStatement()
-{
+QString& clockStatement() {
     static QString sql = QStringLiteral(
         "select current_timestamp as DataHora, current_date as Data, current_time as Hora from rdb$database");
     return sql;
 }
 
-QDateTime localValue(ClockKind kind)
-{
+QDateTime localValue(ClockKind kind) {
     const QDateTime now = localNow();
     switch (kind) {
     case ClockKind::DateTime:
@@ -63,14 +57,12 @@ QDateTime localValue(ClockKind kind)
 
 } // namespace
 
-QString ReadConfigText(int code, const QString& DatabaseName)
-{
+QString ReadConfigText(int code, const QString& DatabaseName) {
     const auto rows = selectConfig(QStringLiteral("STR_RESPOTA"), code, DatabaseName);
     return rows.isEmpty() ? QString() : rows.first().value(0).toString();
 }
 
-int ReadConfigFloat(int code, const QString& DatabaseName)
-{
+int ReadConfigFloat(int code, const QString& DatabaseName) {
     const auto rows = selectConfig(QStringLiteral("N_RESPOSTAFLOAT"), code, DatabaseName);
     if (rows.isEmpty())
         return 0;
@@ -78,24 +70,20 @@ int ReadConfigFloat(int code, const QString& DatabaseName)
     return static_cast<int>(rows.first().value(0).toDouble());
 }
 
-void SetLocalClockForTesting(std::function<QDateTime()> clock)
-{
+void SetLocalClockForTesting(std::function<QDateTime()> clock) {
     localClock() = std::move(clock);
 }
 
-void ResetServerClockCacheForTesting()
-{
+void ResetServerClockCacheForTesting() {
     cachedDate() = QDate();
 }
 
-void SetServerClockStatementForTesting(const QString& sql)
-{
+void SetServerClockStatementForTesting(const QString& sql) {
     static const QString original = clockStatement();
     clockStatement() = sql.isEmpty() ? original : sql;
 }
 
-QDateTime ServerClock(ClockKind kind, const QString& DatabaseName)
-{
+QDateTime ServerClock(ClockKind kind, const QString& DatabaseName) {
     if (kind == ClockKind::CachedDate) {
         const QDate cached = cachedDate();
         if (cached.isValid() && cached >= kFirstValidDate && cached == localNow().date())
@@ -136,8 +124,7 @@ QDateTime ServerClock(ClockKind kind, const QString& DatabaseName)
     return result;
 }
 
-AuditContext ResolveAuditContext(int OperatorCode, const QString& DatabaseName)
-{
+AuditContext ResolveAuditContext(int OperatorCode, const QString& DatabaseName) {
     AuditContext context;
     context.Station = ComputerName();
     try {
@@ -156,13 +143,13 @@ AuditContext ResolveAuditContext(int OperatorCode, const QString& DatabaseName)
                                   {{QStringLiteral("str_descricao"), context.Station}});
         const int terminal = rows.isEmpty() ? 0 : rows.first().value(0).toInt();
 
-        rows = connection->Select(QStringLiteral("select Max(h.n_codigohistorico) as codigohistorico \n"
-                                                 "from tbl_historico h \n"
-                                                 "where h.n_codigooperacao = 188 \n"
-                                                 "  and h.n_codigooperador = :n_codigooperador \n"
-                                                 "  and h.n_codigoterminal = :n_codigoterminal "),
-                                  {{QStringLiteral("n_codigooperador"), OperatorCode},
-                                   {QStringLiteral("n_codigoterminal"), terminal}});
+        rows = connection->Select(
+            QStringLiteral("select Max(h.n_codigohistorico) as codigohistorico \n"
+                           "from tbl_historico h \n"
+                           "where h.n_codigooperacao = 188 \n"
+                           "  and h.n_codigooperador = :n_codigooperador \n"
+                           "  and h.n_codigoterminal = :n_codigoterminal "),
+            {{QStringLiteral("n_codigooperador"), OperatorCode}, {QStringLiteral("n_codigoterminal"), terminal}});
         if (!rows.isEmpty())
             context.HistoryCode = rows.first().value(0).toInt();
     } catch (...) {
@@ -172,8 +159,7 @@ AuditContext ResolveAuditContext(int OperatorCode, const QString& DatabaseName)
 }
 
 void WriteAuditLog(int OperatorCode, const QString& text, const QString& DatabaseName, const QString& station,
-                   int historyCode, int accessGroup)
-{
+                   int historyCode, int accessGroup) {
     try {
         auto connection = TConnection::CreateConnection(DatabaseName);
         const int id = NextSequentialId(QStringLiteral("TBL_LOG_AUDITORIA"), QStringLiteral("ID_LOG"), DatabaseName);
@@ -198,19 +184,19 @@ void WriteAuditLog(int OperatorCode, const QString& text, const QString& Databas
     }
 }
 
-int NextSequentialId(const QString& tableName, const QString& keyColumn, const QString& DatabaseName)
-{
+int NextSequentialId(const QString& tableName, const QString& keyColumn, const QString& DatabaseName) {
     auto connection = TConnection::CreateConnection(DatabaseName);
     const auto rows = connection->Select(
-        QStringLiteral("Select RN_ID_SEQUENCIAL from STD_GENERATOR_ID_CHAR(:str_nome_tabela, :str_chave_primaria, '' );"),
+        QStringLiteral(
+            "Select RN_ID_SEQUENCIAL from STD_GENERATOR_ID_CHAR(:str_nome_tabela, :str_chave_primaria, '' );"),
         {{QStringLiteral("str_nome_tabela"), tableName}, {QStringLiteral("str_chave_primaria"), keyColumn}});
     if (rows.isEmpty() || rows.first().value(0).isNull())
-        throw ScpcError(QStringLiteral("O gerador de chaves não devolveu um valor para %1.%2.").arg(tableName, keyColumn));
+        throw ScpcError(
+            QStringLiteral("O gerador de chaves não devolveu um valor para %1.%2.").arg(tableName, keyColumn));
     return rows.first().value(0).toInt();
 }
 
-QString LogoDirectory()
-{
+QString LogoDirectory() {
     return ProgramParentDirectory() + QStringLiteral("BANCO DE DADOS/Logos/");
 }
 

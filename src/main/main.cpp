@@ -22,8 +22,7 @@ namespace {
 
 // Start-up refusals and errors end the process; the operator reads why in a plain modal box.
 // Automated runs (tests, the host simulator) may ask for the message in a file instead.
-void ShowStartupMessage(const QString& message)
-{
+void ShowStartupMessage(const QString& message) {
     const QString sink = qEnvironmentVariable("SCPC_STARTUP_MESSAGE_FILE");
     if (!sink.isEmpty()) {
         QFile file(sink);
@@ -36,8 +35,7 @@ void ShowStartupMessage(const QString& message)
     box.exec();
 }
 
-QString LockFilePath()
-{
+QString LockFilePath() {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dir.isEmpty())
         dir = QDir::tempPath();
@@ -51,14 +49,12 @@ QString LockFilePath()
 // embedded Firebird engine takes it to shut itself down. The signal only writes to a pipe; Qt reads it.
 int g_hangUpPipe[2] = {-1, -1};
 
-void OnHangUp(int)
-{
+void OnHangUp(int) {
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(g_hangUpPipe[0], &byte, 1);
 }
 
-void CloseOnHangUp(QWidget* window)
-{
+void CloseOnHangUp(QWidget* window) {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_hangUpPipe) != 0)
         return;
     auto* notifier = new QSocketNotifier(g_hangUpPipe[1], QSocketNotifier::Read, window);
@@ -79,8 +75,7 @@ void CloseOnHangUp(QWidget*) {}
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ConsultaSCPC"));
     QApplication::setApplicationDisplayName(scpc::kSingleInstanceName);

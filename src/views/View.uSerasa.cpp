@@ -19,8 +19,7 @@
 
 namespace scpc {
 
-TfrmSerasa::TfrmSerasa(QWidget* parent) : QWidget(parent)
-{
+TfrmSerasa::TfrmSerasa(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmSerasa"));
     setWindowTitle(kSingleInstanceName);
     setWindowFlag(Qt::FramelessWindowHint);
@@ -42,8 +41,7 @@ TfrmSerasa::TfrmSerasa(QWidget* parent) : QWidget(parent)
 
 TfrmSerasa::~TfrmSerasa() = default;
 
-void TfrmSerasa::FormCreate(const QStringList& arguments)
-{
+void TfrmSerasa::FormCreate(const QStringList& arguments) {
     m_launch = LaunchContext();
     wUmClick = false;
     if (!arguments.value(0).isEmpty())
@@ -80,8 +78,7 @@ void TfrmSerasa::FormCreate(const QStringList& arguments)
     PrefillDocument();
 }
 
-void TfrmSerasa::PrefillDocument()
-{
+void TfrmSerasa::PrefillDocument() {
     const DocumentPrefill prefill = PrefillFor(m_launch.Document);
     if (prefill.PersonKind.isEmpty())
         return;
@@ -96,19 +93,16 @@ void TfrmSerasa::PrefillDocument()
     ui.eCPF->setText(prefill.Text);
 }
 
-void TfrmSerasa::ResetWorkflowTabs()
-{
+void TfrmSerasa::ResetWorkflowTabs() {
     ui.TC_Principal->SetActiveTab(0);
     ui.TabControl1->SetActiveTab(0);
 }
 
-void TfrmSerasa::ShowStoreName()
-{
+void TfrmSerasa::ShowStoreName() {
     ui.lblUsuarioRazao->setText(StoreName(m_launch));
 }
 
-void TfrmSerasa::showEvent(QShowEvent* event)
-{
+void TfrmSerasa::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!m_shownOnce) {
         m_shownOnce = true;
@@ -116,8 +110,7 @@ void TfrmSerasa::showEvent(QShowEvent* event)
     }
 }
 
-void TfrmSerasa::FormShow()
-{
+void TfrmSerasa::FormShow() {
     if (m_launch.Mode != QStringLiteral("Cheque"))
         return;
     PreselectChequeType();
@@ -129,21 +122,18 @@ void TfrmSerasa::FormShow()
     QTimer::singleShot(0, this, &TfrmSerasa::rtConsultarClick);
 }
 
-void TfrmSerasa::changeEvent(QEvent* event)
-{
+void TfrmSerasa::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
 }
 
-void TfrmSerasa::FormActivate()
-{
+void TfrmSerasa::FormActivate() {
     if (!(windowState() & Qt::WindowMaximized))
         setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
 }
 
-void TfrmSerasa::closeEvent(QCloseEvent* event)
-{
+void TfrmSerasa::closeEvent(QCloseEvent* event) {
     try {
         FormClose();
     } catch (const ScpcError& error) {
@@ -155,13 +145,11 @@ void TfrmSerasa::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-void TfrmSerasa::FormClose()
-{
+void TfrmSerasa::FormClose() {
     MarkProcessed(m_launch.ConsultationId, m_launch.DatabaseName);
 }
 
-void TfrmSerasa::ConnectWorkflowHandlers()
-{
+void TfrmSerasa::ConnectWorkflowHandlers() {
     connect(ui.rbCPF, &QRadioButton::toggled, this, &TfrmSerasa::rbCPFChange);
     connect(ui.rbCNPJ, &QRadioButton::toggled, this, &TfrmSerasa::rbCNPJChange);
     connect(ui.eCPF, &QLineEdit::textEdited, this, &TfrmSerasa::eCPFTyping);
@@ -170,16 +158,14 @@ void TfrmSerasa::ConnectWorkflowHandlers()
     connect(ui.rtConsultar, &TClickRect::clicked, this, &TfrmSerasa::rtConsultarClick);
 }
 
-void TfrmSerasa::CheckKindQuietly(bool cpf)
-{
+void TfrmSerasa::CheckKindQuietly(bool cpf) {
     const QSignalBlocker blockCpf(ui.rbCPF);
     const QSignalBlocker blockCnpj(ui.rbCNPJ);
     (cpf ? ui.rbCPF : ui.rbCNPJ)->setChecked(true);
 }
 
 // Both buttons change when the kind is switched; the one that became checked does the work, once.
-void TfrmSerasa::rbCPFChange(bool checked)
-{
+void TfrmSerasa::rbCPFChange(bool checked) {
     if (!checked)
         return;
     try {
@@ -189,13 +175,11 @@ void TfrmSerasa::rbCPFChange(bool checked)
     }
 }
 
-void TfrmSerasa::rbCNPJChange(bool checked)
-{
+void TfrmSerasa::rbCNPJChange(bool checked) {
     rbCPFChange(checked);
 }
 
-void TfrmSerasa::SwitchDocumentKind()
-{
+void TfrmSerasa::SwitchDocumentKind() {
     const bool cpf = ui.rbCPF->isChecked();
     ui.eCPF->clear();
     const DocumentFieldSetup setup = DocumentFieldFor(cpf);
@@ -205,13 +189,11 @@ void TfrmSerasa::SwitchDocumentKind()
     LoadQueryTypes();
 }
 
-void TfrmSerasa::eCPFTyping()
-{
+void TfrmSerasa::eCPFTyping() {
     Formatar(ui.eCPF, ui.rbCPF->isChecked() ? TFormato::CPF : TFormato::CNPJ, QString());
 }
 
-void TfrmSerasa::LoadQueryTypes()
-{
+void TfrmSerasa::LoadQueryTypes() {
     {
         const QSignalBlocker block(ui.cbConsultas);
         ui.cbConsultas->clear();
@@ -228,8 +210,7 @@ void TfrmSerasa::LoadQueryTypes()
         ShowQuerySpecification();
 }
 
-void TfrmSerasa::ShowQuerySpecification()
-{
+void TfrmSerasa::ShowQuerySpecification() {
     const std::optional<QString> description = LocateChosenType(m_queryTypes, ui.cbConsultas->currentText());
     if (!description)
         return;
@@ -237,13 +218,11 @@ void TfrmSerasa::ShowQuerySpecification()
     ui.mmEspecificacao2->setPlainText(ui.mmEspecficacao->toPlainText());
 }
 
-void TfrmSerasa::cbConsultasChange()
-{
+void TfrmSerasa::cbConsultasChange() {
     ShowQuerySpecification();
 }
 
-void TfrmSerasa::PreselectChequeType()
-{
+void TfrmSerasa::PreselectChequeType() {
     {
         const QSignalBlocker block(ui.cbConsultas);
         ui.cbConsultas->setCurrentIndex(ChequeTypeIndex(m_queryTypes));
@@ -251,8 +230,7 @@ void TfrmSerasa::PreselectChequeType()
     cbConsultasChange();
 }
 
-void TfrmSerasa::ImgPesquisaClick()
-{
+void TfrmSerasa::ImgPesquisaClick() {
     // The catalogue may change the default type and the tariffs: the list is read again afterwards.
     try {
         LoadQueryTypes();
@@ -261,8 +239,7 @@ void TfrmSerasa::ImgPesquisaClick()
     }
 }
 
-void TfrmSerasa::rtConsultarClick()
-{
+void TfrmSerasa::rtConsultarClick() {
     if (wUmClick)
         return;
     try {

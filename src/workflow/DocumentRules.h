@@ -6,7 +6,6 @@
 
 namespace scpc {
 
-
 // The document field as each kind configures it.
 struct DocumentFieldSetup {
     int MaxLength;

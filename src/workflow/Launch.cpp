@@ -8,14 +8,14 @@
 namespace scpc {
 
 const QString kSingleInstanceName = QStringLiteral("Tavrino - Consulta SCPC");
-const QString kSecondInstanceMessage = QStringLiteral("O Sistema Tavrino - Consulta SCPC, está aberto em outra chamada!!!");
+const QString kSecondInstanceMessage =
+    QStringLiteral("O Sistema Tavrino - Consulta SCPC, está aberto em outra chamada!!!");
 const QString kRefusalMessage =
     QStringLiteral("Este executável só pode ser chamado de dentro do sistema Tavrino, execução Interrompida!!!");
 
 StartupRefused::StartupRefused() : ScpcError(kRefusalMessage) {}
 
-LaunchContext ReadLaunchArguments(const QStringList& arguments)
-{
+LaunchContext ReadLaunchArguments(const QStringList& arguments) {
     LaunchContext context;
     if (arguments.value(0).isEmpty())
         return context;
@@ -29,8 +29,7 @@ LaunchContext ReadLaunchArguments(const QStringList& arguments)
     return context;
 }
 
-bool FindOperator(LaunchContext& context)
-{
+bool FindOperator(LaunchContext& context) {
     auto connection = TConnection::CreateConnection(context.DatabaseName);
     const auto rows = connection->Select(
         QStringLiteral("SELECT a.n_codigooperador, b.str_nome, b.f_funcionario  \n"
@@ -44,20 +43,19 @@ bool FindOperator(LaunchContext& context)
     return true;
 }
 
-QString StoreName(const LaunchContext& context)
-{
+QString StoreName(const LaunchContext& context) {
     auto connection = TConnection::CreateConnection(context.DatabaseName);
-    const auto rows = connection->Select(QStringLiteral("SELECT l.str_razaosocial \n"
-                                                        "FROM TBL_LOJA L \n"
-                                                        "  LEFT JOIN tbl_cidade c ON l.str_codigocidade = c.str_codigocidade \n"
-                                                        "WHERE L.STR_Excluido = 'N' \n"
-                                                        "  AND L.n_codigoloja = :n_codigoloja "),
-                                         {{QStringLiteral("n_codigoloja"), context.StoreCode}});
+    const auto rows =
+        connection->Select(QStringLiteral("SELECT l.str_razaosocial \n"
+                                          "FROM TBL_LOJA L \n"
+                                          "  LEFT JOIN tbl_cidade c ON l.str_codigocidade = c.str_codigocidade \n"
+                                          "WHERE L.STR_Excluido = 'N' \n"
+                                          "  AND L.n_codigoloja = :n_codigoloja "),
+                           {{QStringLiteral("n_codigoloja"), context.StoreCode}});
     return rows.isEmpty() ? QString() : rows.first().value(0).toString();
 }
 
-StartupSettings LoadStartupSettings(const QString& DatabaseName)
-{
+StartupSettings LoadStartupSettings(const QString& DatabaseName) {
     // Read in this order, each on its own connection, as the host's other modules do.
     StartupSettings settings;
     settings.DefaultScoreCode = ReadConfigText(130, DatabaseName).left(2);
@@ -71,14 +69,14 @@ StartupSettings LoadStartupSettings(const QString& DatabaseName)
     return settings;
 }
 
-DocumentPrefill PrefillFor(const QString& document)
-{
+DocumentPrefill PrefillFor(const QString& document) {
     const QString d = document.trimmed();
     if (d.size() == 14)
         return {QStringLiteral("J"), Copy(d, 1, 2) + u'.' + Copy(d, 3, 3) + u'.' + Copy(d, 6, 3) + u'/' +
                                          Copy(d, 9, 4) + u'-' + Copy(d, 13, 2)};
     if (d.size() == 11)
-        return {QStringLiteral("F"), Copy(d, 1, 3) + u'.' + Copy(d, 4, 3) + u'.' + Copy(d, 7, 3) + u'-' + Copy(d, 10, 2)};
+        return {QStringLiteral("F"),
+                Copy(d, 1, 3) + u'.' + Copy(d, 4, 3) + u'.' + Copy(d, 7, 3) + u'-' + Copy(d, 10, 2)};
     return {};
 }
 

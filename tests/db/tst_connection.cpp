@@ -15,15 +15,13 @@ using namespace scpc;
 using namespace scpc::test;
 
 namespace {
-QByteArray readFile(const QString& name)
-{
+QByteArray readFile(const QString& name) {
     QFile f(name);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Runs body with the current directory set to dir, and restores it afterwards.
-template <typename F> void inDirectory(const QString& dir, F&& body)
-{
+template <typename F> void inDirectory(const QString& dir, F&& body) {
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir);
     try {
@@ -39,14 +37,12 @@ template <typename F> void inDirectory(const QString& dir, F&& body)
 class TestConnection : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup()
-    {
+    void cleanup() {
         SetProgramDirectoryForTesting(QString());
         qunsetenv("SCPC_DEFAULT_DB_PASSWORD");
     }
 
-    void newFileHasTheDefaults_data()
-    {
+    void newFileHasTheDefaults_data() {
         QTest::addColumn<QString>("alias");
         QTest::addColumn<bool>("characterSet");
         QTest::newRow("plain alias") << "LOJA" << true;
@@ -55,8 +51,7 @@ private slots:
         QTest::newRow("VARUV is too short") << "VARUV" << true;
         QTest::newRow("empty alias") << "" << true;
     }
-    void newFileHasTheDefaults()
-    {
+    void newFileHasTheDefaults() {
         QFETCH(QString, alias);
         QFETCH(bool, characterSet);
         QTemporaryDir dir;
@@ -64,8 +59,8 @@ private slots:
         inDirectory(dir.path(), [&] {
             TConnection::EnsureConnectionFile(alias);
             QByteArray expected = "[FDConnectionDefs.ini]\r\nEncoding=UTF8\r\n\r\n[" + alias.toUtf8() +
-                                  "]\r\nDatabase=/opt/Tavrino/BANCO DE DADOS/" + alias.toUtf8() + ".FDB\r\nServer=" +
-                                  ComputerName().toUtf8() +
+                                  "]\r\nDatabase=/opt/Tavrino/BANCO DE DADOS/" + alias.toUtf8() +
+                                  ".FDB\r\nServer=" + ComputerName().toUtf8() +
                                   "\r\nUser_Name=SYSDBA\r\nPassword=masterkey\r\nDriverID=FB\r\nProtocol=TCPIP\r\n";
             if (characterSet)
                 expected += "CharacterSet=WIN1252\r\n";
@@ -79,8 +74,7 @@ private slots:
         });
     }
 
-    void passwordComesFromTheSetting()
-    {
+    void passwordComesFromTheSetting() {
         QTemporaryDir dir;
         qputenv("SCPC_DEFAULT_DB_PASSWORD", "outra-senha");
         inDirectory(dir.path(), [&] {
@@ -90,12 +84,11 @@ private slots:
         });
     }
 
-    void existingFileIsUsedAndLeftAlone()
-    {
+    void existingFileIsUsedAndLeftAlone() {
         TestDb db(QStringLiteral("LOJA"));
         // A file written by hand, with keys in another order and case, and no CharacterSet.
-        const QByteArray content = "[loja]\r\nserver=\r\nDATABASE = " + db.databasePath().toUtf8() +
-                                   "\r\nUser_Name=SYSDBA\r\nPassword=x\r\n";
+        const QByteArray content =
+            "[loja]\r\nserver=\r\nDATABASE = " + db.databasePath().toUtf8() + "\r\nUser_Name=SYSDBA\r\nPassword=x\r\n";
         QFile f(QStringLiteral("FDConnectionDefs_LOJA.ini"));
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(content);
@@ -106,14 +99,12 @@ private slots:
         QCOMPARE(readFile(QStringLiteral("FDConnectionDefs_LOJA.ini")), content);
     }
 
-    void aliasCannotLeaveTheFolder_data()
-    {
+    void aliasCannotLeaveTheFolder_data() {
         QTest::addColumn<QString>("alias");
         QTest::newRow("slash") << "../etc/x";
         QTest::newRow("backslash") << "..\\x";
     }
-    void aliasCannotLeaveTheFolder()
-    {
+    void aliasCannotLeaveTheFolder() {
         QFETCH(QString, alias);
         QTemporaryDir dir;
         inDirectory(dir.path(), [&] {
@@ -122,17 +113,21 @@ private slots:
         });
     }
 
-    void failuresCarryAClearMessage_data()
-    {
+    void failuresCarryAClearMessage_data() {
         QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("database");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("database file missing") << "" << "/nao/existe/BANCO.FDB" << "/nao/existe/BANCO.FDB";
-        QTest::newRow("server unreachable") << "127.0.0.1/1" << "/tmp/x.fdb" << "127.0.0.1/1";
-        QTest::newRow("database key missing") << "" << "" << "Não foi possível conectar";
+        QTest::newRow("database file missing") << ""
+                                               << "/nao/existe/BANCO.FDB"
+                                               << "/nao/existe/BANCO.FDB";
+        QTest::newRow("server unreachable") << "127.0.0.1/1"
+                                            << "/tmp/x.fdb"
+                                            << "127.0.0.1/1";
+        QTest::newRow("database key missing") << ""
+                                              << ""
+                                              << "Não foi possível conectar";
     }
-    void failuresCarryAClearMessage()
-    {
+    void failuresCarryAClearMessage() {
         QFETCH(QString, server);
         QFETCH(QString, database);
         QFETCH(QString, expected);
@@ -151,8 +146,7 @@ private slots:
         });
     }
 
-    void unwritableFolderGivesTheWriteError()
-    {
+    void unwritableFolderGivesTheWriteError() {
         // Not even root may create files in /proc.
         inDirectory(QStringLiteral("/proc"), [&] {
             try {
@@ -165,8 +159,7 @@ private slots:
         });
     }
 
-    void handlesAreIndependentAndReleased()
-    {
+    void handlesAreIndependentAndReleased() {
         TestDb db;
         {
             auto first = TConnection::CreateConnection(db.alias());
@@ -188,8 +181,7 @@ private slots:
         QVERIFY(QSqlDatabase::connectionNames().isEmpty());
     }
 
-    void statementsAreCommittedWhenTheyComplete()
-    {
+    void statementsAreCommittedWhenTheyComplete() {
         TestDb db;
         // The key generator writes; a second connection must neither wait on it nor miss the audit row.
         auto holder = TConnection::CreateConnection(db.alias());
@@ -201,13 +193,13 @@ private slots:
         QCOMPARE(ReadConfigText(126, db.alias()), QStringLiteral("Ação 126 – ç"));
     }
 
-    void portugueseTextRoundTrips()
-    {
+    void portugueseTextRoundTrips() {
         TestDb db;
         const QString text = QStringLiteral("Açúcar, pão e feijão — São João d'Aliança");
         auto connection = TConnection::CreateConnection(db.alias());
-        connection->Execute(QStringLiteral("update TBL_CONFIGURACAO set STR_RESPOTA = :t where N_CODIGOCONFIGURACAO = 128"),
-                            {{QStringLiteral("t"), text.left(40)}});
+        connection->Execute(
+            QStringLiteral("update TBL_CONFIGURACAO set STR_RESPOTA = :t where N_CODIGOCONFIGURACAO = 128"),
+            {{QStringLiteral("t"), text.left(40)}});
         QCOMPARE(ReadConfigText(128, db.alias()), text.left(40));
         // The same bytes as the host sees them: stored in WIN1252, read back through another attachment.
         QCOMPARE(db.scalar(QStringLiteral("select STR_RESPOTA from TBL_CONFIGURACAO where N_CODIGOCONFIGURACAO = 128"))
@@ -215,8 +207,7 @@ private slots:
                  text.left(40));
     }
 
-    void serverPath()
-    {
+    void serverPath() {
         const ServerInfo server = FirebirdServer();
         if (server.host.isEmpty())
             QSKIP("no Firebird server was started for this run (the test command starts one)");
@@ -229,12 +220,13 @@ private slots:
         QVERIFY(!ReadConfigText(1077, db.alias()).isEmpty());
 
         const int before = db.scalar(QStringLiteral("select count(*) from TBL_LOG_AUDITORIA")).toInt();
-        WriteAuditLog(1, QStringLiteral("CPF/CNPJ: 12345678909|Consulta: teste|"), db.alias(), QStringLiteral("CAIXA01"),
-                      0, 0);
+        WriteAuditLog(1, QStringLiteral("CPF/CNPJ: 12345678909|Consulta: teste|"), db.alias(),
+                      QStringLiteral("CAIXA01"), 0, 0);
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from TBL_LOG_AUDITORIA")).toInt(), before + 1);
 
         // A wrong password is refused with the server's reason.
-        WriteConnectionFile(db.alias(), server.host, db.databasePath(), QStringLiteral("SYSDBA"), QStringLiteral("errada"));
+        WriteConnectionFile(db.alias(), server.host, db.databasePath(), QStringLiteral("SYSDBA"),
+                            QStringLiteral("errada"));
         QVERIFY_THROWS_EXCEPTION(ScpcError, TConnection::CreateConnection(db.alias()));
     }
 };

@@ -12,8 +12,7 @@ using namespace scpc::test;
 class TestLaunch : public QObject {
     Q_OBJECT
 private slots:
-    void arguments_data()
-    {
+    void arguments_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("store");
         QTest::addColumn<int>("operatorCode");
@@ -22,18 +21,25 @@ private slots:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("modeData");
-        QTest::newRow("none") << QStringList{} << -1 << -1 << "NOVOBANCO" << "" << "" << 0 << "";
+        QTest::newRow("none") << QStringList{} << -1 << -1 << "NOVOBANCO"
+                              << ""
+                              << "" << 0 << "";
         QTest::newRow("empty first argument ignores the rest")
-            << QStringList{"", "5", "LOJA"} << -1 << -1 << "NOVOBANCO" << "" << "" << 0 << "";
+            << QStringList{"", "5", "LOJA"} << -1 << -1 << "NOVOBANCO"
+            << ""
+            << "" << 0 << "";
         QTest::newRow("all seven") << QStringList{"1", "5", "LOJA", "52998224725", "Cheque", "77", "dados"} << 1 << 5
-                                   << "LOJA" << "52998224725" << "Cheque" << 77 << "dados";
-        QTest::newRow("empty alias replaces the default")
-            << QStringList{"1", "5", "", "", "", "0"} << 1 << 5 << "" << "" << "" << 0 << "";
+                                   << "LOJA"
+                                   << "52998224725"
+                                   << "Cheque" << 77 << "dados";
+        QTest::newRow("empty alias replaces the default") << QStringList{"1", "5", "", "", "", "0"} << 1 << 5 << ""
+                                                          << ""
+                                                          << "" << 0 << "";
         QTest::newRow("signs and blanks") << QStringList{" 2", "+5", "X", "", "Resultado", "-3", "4"} << 2 << 5 << "X"
-                                          << "" << "Resultado" << -3 << "4";
+                                          << ""
+                                          << "Resultado" << -3 << "4";
     }
-    void arguments()
-    {
+    void arguments() {
         QFETCH(QStringList, args);
         const LaunchContext c = ReadLaunchArguments(args);
         QTEST(c.StoreCode, "store");
@@ -46,19 +52,18 @@ private slots:
         QCOMPARE(c.PersonKind, QStringLiteral("F"));
     }
 
-    void badNumbersEndStartUp_data()
-    {
+    void badNumbersEndStartUp_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
         QTest::newRow("store") << QStringList{"1a", "5", "X", "", "", "0"} << "'1a' não é um valor inteiro válido";
         QTest::newRow("operator") << QStringList{"1", "cinco", "X", "", "", "0"}
                                   << "'cinco' não é um valor inteiro válido";
         QTest::newRow("operator missing") << QStringList{"1"} << "'' não é um valor inteiro válido";
-        QTest::newRow("consultation") << QStringList{"1", "5", "X", "", "", "1,5"} << "'1,5' não é um valor inteiro válido";
+        QTest::newRow("consultation") << QStringList{"1", "5", "X", "", "", "1,5"}
+                                      << "'1,5' não é um valor inteiro válido";
         QTest::newRow("consultation missing") << QStringList{"1", "5", "X"} << "'' não é um valor inteiro válido";
     }
-    void badNumbersEndStartUp()
-    {
+    void badNumbersEndStartUp() {
         QFETCH(QStringList, args);
         QFETCH(QString, message);
         try {
@@ -69,27 +74,34 @@ private slots:
         }
     }
 
-    void prefill_data()
-    {
+    void prefill_data() {
         QTest::addColumn<QString>("document");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("text");
-        QTest::newRow("CNPJ") << "11222333000181" << "J" << "11.222.333/0001-81";
-        QTest::newRow("CPF") << "52998224725" << "F" << "529.982.247-25";
-        QTest::newRow("CPF with blanks") << " 52998224725 " << "F" << "529.982.247-25";
-        QTest::newRow("other length") << "5299822472" << "" << "";
-        QTest::newRow("empty") << "" << "" << "";
+        QTest::newRow("CNPJ") << "11222333000181"
+                              << "J"
+                              << "11.222.333/0001-81";
+        QTest::newRow("CPF") << "52998224725"
+                             << "F"
+                             << "529.982.247-25";
+        QTest::newRow("CPF with blanks") << " 52998224725 "
+                                         << "F"
+                                         << "529.982.247-25";
+        QTest::newRow("other length") << "5299822472"
+                                      << ""
+                                      << "";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
     }
-    void prefill()
-    {
+    void prefill() {
         QFETCH(QString, document);
         const DocumentPrefill p = PrefillFor(document);
         QTEST(p.PersonKind, "kind");
         QTEST(p.Text, "text");
     }
 
-    void operatorLookUp_data()
-    {
+    void operatorLookUp_data() {
         QTest::addColumn<int>("operatorCode");
         QTest::addColumn<bool>("found");
         QTest::addColumn<QString>("name");
@@ -97,8 +109,7 @@ private slots:
         QTest::newRow("known without employee") << 9 << true << "";
         QTest::newRow("unknown") << 404 << false << "";
     }
-    void operatorLookUp()
-    {
+    void operatorLookUp() {
         QFETCH(int, operatorCode);
         QFETCH(bool, found);
         TestDb db;
@@ -109,8 +120,7 @@ private slots:
         QTEST(c.OperatorName, "name");
     }
 
-    void storeName_data()
-    {
+    void storeName_data() {
         QTest::addColumn<int>("store");
         QTest::addColumn<QString>("name");
         QTest::newRow("store with accents") << 1 << "Comércio de Calçados São João Ltda";
@@ -118,8 +128,7 @@ private slots:
         QTest::newRow("city not registered") << 3 << "Calçados São João Outlet Ltda";
         QTest::newRow("unknown store") << 99 << "";
     }
-    void storeName()
-    {
+    void storeName() {
         QFETCH(int, store);
         TestDb db;
         LaunchContext c;
@@ -128,8 +137,7 @@ private slots:
         QTEST(StoreName(c), "name");
     }
 
-    void startupSettings()
-    {
+    void startupSettings() {
         TestDb db;
         db.exec(QStringLiteral("update TBL_CONFIGURACAO set STR_RESPOTA = '01X' where N_CODIGOCONFIGURACAO = 130"));
         const StartupSettings s = LoadStartupSettings(db.alias());

@@ -12,16 +12,13 @@ using namespace scpc::test;
 
 namespace {
 // Points the alias at a database that does not exist, so any database access fails.
-void breakConnection(const TestDb& db)
-{
+void breakConnection(const TestDb& db) {
     WriteConnectionFile(db.alias(), QString(), db.dir() + QStringLiteral("/nao-existe.fdb"));
 }
-void repairConnection(const TestDb& db)
-{
+void repairConnection(const TestDb& db) {
     WriteConnectionFile(db.alias(), QString(), db.databasePath());
 }
-int auditCount(const TestDb& db)
-{
+int auditCount(const TestDb& db) {
     return db.scalar(QStringLiteral("select count(*) from TBL_LOG_AUDITORIA")).toInt();
 }
 } // namespace
@@ -29,16 +26,14 @@ int auditCount(const TestDb& db)
 class TestServices : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
+    void init() {
         ResetServerClockCacheForTesting();
         SetLocalClockForTesting(nullptr);
         SetServerClockStatementForTesting(QString());
     }
     void cleanup() { init(); }
 
-    void configurationValues_data()
-    {
+    void configurationValues_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("number");
@@ -47,8 +42,7 @@ private slots:
         QTest::newRow("null number") << 9003 << "só texto" << 0;
         QTest::newRow("missing row") << 9999 << "" << 0;
     }
-    void configurationValues()
-    {
+    void configurationValues() {
         QFETCH(int, code);
         QFETCH(QString, text);
         QFETCH(int, number);
@@ -63,16 +57,14 @@ private slots:
         QCOMPARE(ReadConfigFloat(code, db.alias()), number);
     }
 
-    void configurationFailureTravels()
-    {
+    void configurationFailureTravels() {
         TestDb db;
         breakConnection(db);
         QVERIFY_THROWS_EXCEPTION(ScpcError, ReadConfigText(126, db.alias()));
         QVERIFY_THROWS_EXCEPTION(ScpcError, ReadConfigFloat(421, db.alias()));
     }
 
-    void cachedDateAsksTheServerOncePerDay()
-    {
+    void cachedDateAsksTheServerOncePerDay() {
         TestDb db;
         QDateTime now = QDateTime::currentDateTime();
         SetLocalClockForTesting([&now] { return now; });
@@ -87,8 +79,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ScpcError, ServerClock(ClockKind::CachedDate, db.alias()));
     }
 
-    void onlyTheDateKindFillsTheCache()
-    {
+    void onlyTheDateKindFillsTheCache() {
         TestDb db;
         const QDateTime dateTime = ServerClock(ClockKind::DateTime, db.alias());
         QVERIFY(dateTime.date() >= QDate(2024, 1, 1));
@@ -104,15 +95,13 @@ private slots:
         QCOMPARE(ServerClock(ClockKind::CachedDate, db.alias()), date);
     }
 
-    void pre1900AnswersAreRetriedThreeTimes_data()
-    {
+    void pre1900AnswersAreRetriedThreeTimes_data() {
         QTest::addColumn<int>("badAnswers");
         QTest::addColumn<bool>("fromServer");
         QTest::newRow("valid on the third retry") << 3 << true;
         QTest::newRow("still invalid after three retries") << 4 << false;
     }
-    void pre1900AnswersAreRetriedThreeTimes()
-    {
+    void pre1900AnswersAreRetriedThreeTimes() {
         QFETCH(int, badAnswers);
         QFETCH(bool, fromServer);
         TestDb db;
@@ -142,16 +131,14 @@ private slots:
         }
     }
 
-    void computerNameIsCutTo15()
-    {
+    void computerNameIsCutTo15() {
         const QString name = ComputerName();
         QVERIFY(!name.isEmpty());
         QVERIFY(name.size() <= 15);
         QVERIFY(QSysInfo::machineHostName().startsWith(name));
     }
 
-    void auditContext()
-    {
+    void auditContext() {
         TestDb db;
         const QString station = ComputerName();
         db.exec(QStringLiteral("insert into TBL_CADASTROTERMINAL (n_codigoterminal, str_descricao) values (77, '%1')")
@@ -186,8 +173,7 @@ private slots:
         QCOMPARE(context.HistoryCode, 0);
     }
 
-    void unregisteredStationUsesTerminalZero()
-    {
+    void unregisteredStationUsesTerminalZero() {
         TestDb db;
         db.exec(QStringLiteral("delete from TBL_CADASTROTERMINAL"));
         db.exec(QStringLiteral("delete from tbl_historico"));
@@ -197,19 +183,20 @@ private slots:
         QCOMPARE(ResolveAuditContext(1, db.alias()).HistoryCode, 5);
     }
 
-    void auditEntry_data()
-    {
+    void auditEntry_data() {
         QTest::addColumn<int>("operatorCode");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("station");
         QTest::addColumn<int>("storedOperator");
-        QTest::newRow("ordinary") << 5 << "CPF/CNPJ: 123|Consulta: Ação|Resultado: ok|Via: XML|" << "CAIXA01" << 5;
+        QTest::newRow("ordinary") << 5 << "CPF/CNPJ: 123|Consulta: Ação|Resultado: ok|Via: XML|"
+                                  << "CAIXA01" << 5;
         QTest::newRow("long text and station are cut") << 1 << QString(5000, u'é') << QString(130, u'x') << 1;
-        QTest::newRow("operator code wraps to 16 bits") << 70000 << "x" << "CAIXA01" << 70000 - 65536;
-        QTest::newRow("negative 16-bit code") << 40000 << "x" << "CAIXA01" << 40000 - 65536;
+        QTest::newRow("operator code wraps to 16 bits") << 70000 << "x"
+                                                        << "CAIXA01" << 70000 - 65536;
+        QTest::newRow("negative 16-bit code") << 40000 << "x"
+                                              << "CAIXA01" << 40000 - 65536;
     }
-    void auditEntry()
-    {
+    void auditEntry() {
         QFETCH(int, operatorCode);
         QFETCH(QString, text);
         QFETCH(QString, station);
@@ -233,8 +220,7 @@ private slots:
         QVERIFY(qAbs(when.secsTo(QDateTime::currentDateTime())) < 600);
     }
 
-    void auditFailuresAreSwallowed()
-    {
+    void auditFailuresAreSwallowed() {
         TestDb db;
         const int before = auditCount(db);
         breakConnection(db);
@@ -248,18 +234,17 @@ private slots:
         QCOMPARE(auditCount(db), before);
     }
 
-    void sequentialKeysIncrease()
-    {
+    void sequentialKeysIncrease() {
         TestDb db;
         const int a = NextSequentialId(QStringLiteral("TBL_LOG_AUDITORIA"), QStringLiteral("ID_LOG"), db.alias());
         const int b = NextSequentialId(QStringLiteral("TBL_LOG_AUDITORIA"), QStringLiteral("ID_LOG"), db.alias());
         QVERIFY(b > a);
-        const int maxSeeded = db.scalar(QStringLiteral("select coalesce(max(ID_LOG), 0) from TBL_LOG_AUDITORIA")).toInt();
+        const int maxSeeded =
+            db.scalar(QStringLiteral("select coalesce(max(ID_LOG), 0) from TBL_LOG_AUDITORIA")).toInt();
         QVERIFY(a > maxSeeded);
     }
 
-    void logoDirectoryIsBesideTheProgramFolder()
-    {
+    void logoDirectoryIsBesideTheProgramFolder() {
         SetProgramDirectoryForTesting(QStringLiteral("/opt/Tavrino/Bin"));
         QCOMPARE(LogoDirectory(), QStringLiteral("/opt/Tavrino/BANCO DE DADOS/Logos/"));
         SetProgramDirectoryForTesting(QString());

@@ -15,15 +15,13 @@ using namespace scpc;
 using namespace scpc::test;
 
 namespace {
-QStringList codes(const QComboBox* box)
-{
+QStringList codes(const QComboBox* box) {
     QStringList result;
     for (int i = 0; i < box->count(); ++i)
         result << box->itemText(i).left(3);
     return result;
 }
-QStringList launch(const TestDb& db, const QString& document = {}, const QString& mode = QStringLiteral("Consulta"))
-{
+QStringList launch(const TestDb& db, const QString& document = {}, const QString& mode = QStringLiteral("Consulta")) {
     return {"1", "5", db.alias(), document, mode, "1"};
 }
 } // namespace
@@ -31,8 +29,7 @@ QStringList launch(const TestDb& db, const QString& document = {}, const QString
 class TestDocumentEntry : public QObject {
     Q_OBJECT
 private slots:
-    void switchingKindReloadsTheTypes()
-    {
+    void switchingKindReloadsTheTypes() {
         TestDb db;
         TfrmSerasa form;
         form.FormCreate(launch(db, "52998224725"));
@@ -59,8 +56,7 @@ private slots:
         QCOMPARE(form.ui.mmEspecficacao->toPlainText(), spec353);
     }
 
-    void choosingATypeMovesTheCursor()
-    {
+    void choosingATypeMovesTheCursor() {
         TestDb db;
         TfrmSerasa form;
         form.FormCreate(launch(db));
@@ -70,19 +66,22 @@ private slots:
         QCOMPARE(form.ui.mmEspecificacao2->toPlainText(), form.QueryTypes().Current().m_conteudo_consulta);
     }
 
-    void typingIsMasked_data()
-    {
+    void typingIsMasked_data() {
         QTest::addColumn<bool>("cnpj");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("CPF") << false << "52998224725" << "529.982.247-25";
-        QTest::newRow("letters and symbols vanish") << false << "5a2-9x9.8/2 2#4725" << "529.982.247-25";
-        QTest::newRow("CPF cut at its length") << false << "529982247251234" << "529.982.247-25";
-        QTest::newRow("CNPJ") << true << "11222333000181" << "11.222.333/0001-81";
-        QTest::newRow("CNPJ cut at its length") << true << "1122233300018199" << "11.222.333/0001-81";
+        QTest::newRow("CPF") << false << "52998224725"
+                             << "529.982.247-25";
+        QTest::newRow("letters and symbols vanish") << false << "5a2-9x9.8/2 2#4725"
+                                                    << "529.982.247-25";
+        QTest::newRow("CPF cut at its length") << false << "529982247251234"
+                                               << "529.982.247-25";
+        QTest::newRow("CNPJ") << true << "11222333000181"
+                              << "11.222.333/0001-81";
+        QTest::newRow("CNPJ cut at its length") << true << "1122233300018199"
+                                                << "11.222.333/0001-81";
     }
-    void typingIsMasked()
-    {
+    void typingIsMasked() {
         QFETCH(bool, cnpj);
         QFETCH(QString, typed);
         TestDb db;
@@ -100,22 +99,28 @@ private slots:
         QCOMPARE(form.ui.eCPF->cursorPosition(), form.ui.eCPF->text().size());
     }
 
-    void consultarValidatesTheDocument_data()
-    {
+    void consultarValidatesTheDocument_data() {
         QTest::addColumn<bool>("cnpj");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty") << false << "" << "O CPF/CNPJ deve ser informado";
-        QTest::newRow("CPF missing a digit") << false << "529.982.247-2" << "O CPF deve ter 11 carateres";
-        QTest::newRow("CPF in the CNPJ kind") << true << "529.982.247-25" << "O CNPJ deve ter 14 carateres";
-        QTest::newRow("CPF wrong digit") << false << "529.982.247-26" << "CPF Inválido";
-        QTest::newRow("CNPJ wrong digit") << true << "11.222.333/0001-82" << "CNPJ Inválido";
-        QTest::newRow("valid CPF") << false << "529.982.247-25" << "";
-        QTest::newRow("valid CNPJ") << true << "11.222.333/0001-81" << "";
-        QTest::newRow("repeated digits pass") << false << "000.000.000-00" << "";
+        QTest::newRow("empty") << false << ""
+                               << "O CPF/CNPJ deve ser informado";
+        QTest::newRow("CPF missing a digit") << false << "529.982.247-2"
+                                             << "O CPF deve ter 11 carateres";
+        QTest::newRow("CPF in the CNPJ kind") << true << "529.982.247-25"
+                                              << "O CNPJ deve ter 14 carateres";
+        QTest::newRow("CPF wrong digit") << false << "529.982.247-26"
+                                         << "CPF Inválido";
+        QTest::newRow("CNPJ wrong digit") << true << "11.222.333/0001-82"
+                                          << "CNPJ Inválido";
+        QTest::newRow("valid CPF") << false << "529.982.247-25"
+                                   << "";
+        QTest::newRow("valid CNPJ") << true << "11.222.333/0001-81"
+                                    << "";
+        QTest::newRow("repeated digits pass") << false << "000.000.000-00"
+                                              << "";
     }
-    void consultarValidatesTheDocument()
-    {
+    void consultarValidatesTheDocument() {
         QFETCH(bool, cnpj);
         QFETCH(QString, text);
         QFETCH(QString, message);
@@ -139,8 +144,7 @@ private slots:
         }
     }
 
-    void emptyCatalogueRefusesTheConsultation()
-    {
+    void emptyCatalogueRefusesTheConsultation() {
         TestDb db;
         db.exec(QStringLiteral("update tbl_tarifa_consulta_scpc set str_marcado = 'N'"));
         TfrmSerasa form;
@@ -153,8 +157,7 @@ private slots:
         QCOMPARE(alerts.last().message, kNoQueryTypeMessage);
     }
 
-    void databaseLostDuringAKindSwitch()
-    {
+    void databaseLostDuringAKindSwitch() {
         TestDb db;
         TfrmSerasa form;
         form.FormCreate(launch(db));
@@ -166,15 +169,15 @@ private slots:
         QVERIFY(alerts.last().message.contains(QStringLiteral("sumiu.fdb")));
     }
 
-    void chequeModePreselectsTheChequeType_data()
-    {
+    void chequeModePreselectsTheChequeType_data() {
         QTest::addColumn<QString>("document");
         QTest::addColumn<QString>("code");
-        QTest::newRow("person") << "52998224725" << "101";
-        QTest::newRow("company") << "11222333000181" << "390";
+        QTest::newRow("person") << "52998224725"
+                                << "101";
+        QTest::newRow("company") << "11222333000181"
+                                 << "390";
     }
-    void chequeModePreselectsTheChequeType()
-    {
+    void chequeModePreselectsTheChequeType() {
         QFETCH(QString, document);
         TestDb db;
         TfrmSerasa form;
@@ -189,8 +192,7 @@ private slots:
         QVERIFY(alerts.isEmpty());
     }
 
-    void catalogueIconReloadsTheTypes()
-    {
+    void catalogueIconReloadsTheTypes() {
         TestDb db;
         TfrmSerasa form;
         form.FormCreate(launch(db));
@@ -202,27 +204,25 @@ private slots:
         QCOMPARE(form.QueryTypes().Current().str_codigo_scpc, QStringLiteral("205"));
     }
 
-    void closingMarksTheRowProcessed_data()
-    {
+    void closingMarksTheRowProcessed_data() {
         QTest::addColumn<QString>("mode");
         QTest::newRow("consultation") << "Consulta";
         QTest::newRow("result mode") << "Resultado";
     }
-    void closingMarksTheRowProcessed()
-    {
+    void closingMarksTheRowProcessed() {
         QFETCH(QString, mode);
         TestDb db;
         TfrmSerasa form;
         form.FormCreate({"1", "5", db.alias(), "", mode, "1", "1"});
         form.show();
         QVERIFY(form.close());
-        QCOMPARE(db.scalar(QStringLiteral("select str_processado from tbl_retornoconsultasserasa where n_id_consulta = 1"))
-                     .toString(),
-                 QStringLiteral("S"));
+        QCOMPARE(
+            db.scalar(QStringLiteral("select str_processado from tbl_retornoconsultasserasa where n_id_consulta = 1"))
+                .toString(),
+            QStringLiteral("S"));
     }
 
-    void closeWithoutTheDatabaseIsReported()
-    {
+    void closeWithoutTheDatabaseIsReported() {
         TestDb db;
         TfrmSerasa form;
         form.FormCreate(launch(db));

@@ -18,8 +18,7 @@ const QString kSecond = QStringLiteral("O Sistema Tavrino - Consulta SCPC, está
 // Runs the module with its start-up messages written to a file instead of a message box.
 class Module {
 public:
-    Module(const QString& workDir, const QString& runtimeDir) : m_messages(workDir + QStringLiteral("/mensagens.txt"))
-    {
+    Module(const QString& workDir, const QString& runtimeDir) : m_messages(workDir + QStringLiteral("/mensagens.txt")) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
@@ -28,20 +27,17 @@ public:
         m_process.setWorkingDirectory(workDir);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     }
-    void start(const QStringList& args)
-    {
+    void start(const QStringList& args) {
         QFile::remove(m_messages);
         m_process.start(QStringLiteral(SCPC_BINARY_DIR "/ConsultaSCPC"), args);
         QVERIFY(m_process.waitForStarted());
     }
-    int finish()
-    {
+    int finish() {
         if (!m_process.waitForFinished(60000))
             return -999;
         return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -998;
     }
-    QString messages() const
-    {
+    QString messages() const {
         QFile f(m_messages);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
     }
@@ -57,8 +53,7 @@ private:
 class TestProcess : public QObject {
     Q_OBJECT
 private slots:
-    void refusalsEndWithAMessage_data()
-    {
+    void refusalsEndWithAMessage_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
         QTest::newRow("no arguments") << QStringList{} << kRefusal;
@@ -68,8 +63,7 @@ private slots:
         QTest::newRow("database missing")
             << QStringList{"1", "5", "SEMBANCO", "", "Consulta", "1"} << "Não foi possível conectar ao banco de dados";
     }
-    void refusalsEndWithAMessage()
-    {
+    void refusalsEndWithAMessage() {
         QFETCH(QStringList, args);
         QFETCH(QString, message);
         TestDb db;
@@ -82,8 +76,7 @@ private slots:
         QVERIFY2(module.messages().startsWith(message), qPrintable(module.messages()));
     }
 
-    void oneInstancePerUser()
-    {
+    void oneInstancePerUser() {
         TestDb db;
         QTemporaryDir runtime;
         Module first(db.dir(), runtime.path());
@@ -108,8 +101,7 @@ private slots:
         QCOMPARE(third.messages(), kRefusal);
     }
 
-    void hangUpClosesTheWindowNormally()
-    {
+    void hangUpClosesTheWindowNormally() {
         TestDb db;
         QTemporaryDir runtime;
         Module module(db.dir(), runtime.path());

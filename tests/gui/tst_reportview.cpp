@@ -16,8 +16,7 @@ class TestReportView : public QObject {
 private slots:
     void initTestCase() { SetReportPauseMsForTesting(0); }
 
-    void pagesAreShownByPathWithTheirAccents()
-    {
+    void pagesAreShownByPathWithTheirAccents() {
         TestDb db;
         SetProgramDirectoryForTesting(db.dir());
         TfrmSerasa form;
@@ -33,7 +32,8 @@ private slots:
 
             QCOMPARE(form.ui.WebBrowser1->source(), QUrl::fromLocalFile(ReportFilePath()));
             // The same file shown again must show the new page, escaped text and all.
-            QVERIFY2(form.ui.WebBrowser1->toPlainText().contains(message), qPrintable(form.ui.WebBrowser1->toPlainText()));
+            QVERIFY2(form.ui.WebBrowser1->toPlainText().contains(message),
+                     qPrintable(form.ui.WebBrowser1->toPlainText()));
         }
         SetProgramDirectoryForTesting(QString());
     }

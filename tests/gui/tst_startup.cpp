@@ -20,15 +20,13 @@ using namespace scpc::test;
 class TestStartup : public QObject {
     Q_OBJECT
 private slots:
-    void refusedBeforeAnyDatabaseAccess_data()
-    {
+    void refusedBeforeAnyDatabaseAccess_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("alias");
         QTest::newRow("no arguments") << QStringList{} << "NOVOBANCO";
         QTest::newRow("operator -1") << QStringList{"1", "-1", "NADA", "52998224725", "Consulta", "1"} << "NADA";
     }
-    void refusedBeforeAnyDatabaseAccess()
-    {
+    void refusedBeforeAnyDatabaseAccess() {
         QFETCH(QStringList, args);
         QFETCH(QString, alias);
         QTemporaryDir dir;
@@ -47,16 +45,14 @@ private slots:
         QDir::setCurrent(previous);
     }
 
-    void unknownOperatorIsRefused()
-    {
+    void unknownOperatorIsRefused() {
         TestDb db;
         TfrmSerasa form;
         QVERIFY_THROWS_EXCEPTION(StartupRefused, form.FormCreate({"1", "404", db.alias(), "", "Consulta", "1"}));
         QCOMPARE(form.ui.lblUsuarioRazao->text(), QString());
     }
 
-    void databaseFailureEndsStartUpWithItsMessage()
-    {
+    void databaseFailureEndsStartUpWithItsMessage() {
         TestDb db;
         WriteConnectionFile(db.alias(), QString(), db.dir() + QStringLiteral("/sumiu.fdb"));
         TfrmSerasa form;
@@ -70,19 +66,21 @@ private slots:
         }
     }
 
-    void prefillAndStoreName_data()
-    {
+    void prefillAndStoreName_data() {
         QTest::addColumn<QString>("document");
         QTest::addColumn<bool>("cnpj");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("kind");
-        QTest::newRow("CNPJ") << "11222333000181" << true << "11.222.333/0001-81" << "J";
-        QTest::newRow("CPF") << "52998224725" << false << "529.982.247-25" << "F";
-        QTest::newRow("other length") << "123" << false << "" << "F";
-        QTest::newRow("no document") << "" << false << "" << "F";
+        QTest::newRow("CNPJ") << "11222333000181" << true << "11.222.333/0001-81"
+                              << "J";
+        QTest::newRow("CPF") << "52998224725" << false << "529.982.247-25"
+                             << "F";
+        QTest::newRow("other length") << "123" << false << ""
+                                      << "F";
+        QTest::newRow("no document") << "" << false << ""
+                                     << "F";
     }
-    void prefillAndStoreName()
-    {
+    void prefillAndStoreName() {
         QFETCH(QString, document);
         QFETCH(bool, cnpj);
         TestDb db;
@@ -100,8 +98,7 @@ private slots:
         QVERIFY(!form.ui.lbConsulta->isVisibleTo(&form));
     }
 
-    void resultModeIsReadOnly()
-    {
+    void resultModeIsReadOnly() {
         TestDb db;
         TfrmSerasa form;
         form.FormCreate({"1", "5", db.alias(), "", "Resultado", "1", "2"});
@@ -114,8 +111,7 @@ private slots:
         QVERIFY(form.ui.eCPF->isReadOnly());
     }
 
-    void chequeModeWithoutDocumentFocusesTheField()
-    {
+    void chequeModeWithoutDocumentFocusesTheField() {
         TestDb db;
         TfrmSerasa form;
         form.FormCreate({"1", "5", db.alias(), "", "Cheque", "1"});
@@ -126,8 +122,7 @@ private slots:
         QVERIFY(!form.UmClick());
     }
 
-    void activationMaximises()
-    {
+    void activationMaximises() {
         TestDb db;
         TfrmSerasa form;
         form.FormCreate({"1", "5", db.alias(), "", "Consulta", "1"});

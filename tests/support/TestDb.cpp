@@ -11,36 +11,32 @@
 
 namespace scpc::test {
 
-QString TemplateDatabase()
-{
+QString TemplateDatabase() {
     const QString fromEnv = qEnvironmentVariable("SCPC_TEMPLATE_DB");
     return fromEnv.isEmpty() ? QStringLiteral(SCPC_TEMPLATE_DB) : fromEnv;
 }
 
-QString SourceDir()
-{
+QString SourceDir() {
     return QStringLiteral(SCPC_SOURCE_DIR);
 }
 
-ServerInfo FirebirdServer()
-{
+ServerInfo FirebirdServer() {
     return {qEnvironmentVariable("SCPC_TEST_FB_HOST"), qEnvironmentVariable("SCPC_TEST_FB_PASSWORD")};
 }
 
 void WriteConnectionFile(const QString& alias, const QString& server, const QString& database, const QString& user,
-                         const QString& password)
-{
+                         const QString& password) {
     QFile file(QStringLiteral("FDConnectionDefs_%1.ini").arg(alias));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error("cannot write connection file");
-    const QString text = QStringLiteral("[FDConnectionDefs.ini]\r\nEncoding=UTF8\r\n\r\n[%1]\r\nDatabase=%2\r\nServer=%3\r\n"
-                                        "User_Name=%4\r\nPassword=%5\r\nDriverID=FB\r\nProtocol=TCPIP\r\n")
-                             .arg(alias, database, server, user, password);
+    const QString text =
+        QStringLiteral("[FDConnectionDefs.ini]\r\nEncoding=UTF8\r\n\r\n[%1]\r\nDatabase=%2\r\nServer=%3\r\n"
+                       "User_Name=%4\r\nPassword=%5\r\nDriverID=FB\r\nProtocol=TCPIP\r\n")
+            .arg(alias, database, server, user, password);
     file.write(text.toUtf8());
 }
 
-TestDb::TestDb(const QString& alias) : m_alias(alias), m_previousDir(QDir::currentPath())
-{
+TestDb::TestDb(const QString& alias) : m_alias(alias), m_previousDir(QDir::currentPath()) {
     if (!m_dir.isValid())
         throw std::runtime_error("cannot create a temporary folder");
     const QString copy = databasePath();
@@ -53,19 +49,16 @@ TestDb::TestDb(const QString& alias) : m_alias(alias), m_previousDir(QDir::curre
     WriteConnectionFile(m_alias, QString(), copy);
 }
 
-TestDb::~TestDb()
-{
+TestDb::~TestDb() {
     QDir::setCurrent(m_previousDir);
 }
 
-QString TestDb::databasePath() const
-{
+QString TestDb::databasePath() const {
     return m_dir.filePath(QStringLiteral("host.fdb"));
 }
 
 namespace {
-template <typename F> auto withDirect(const QString& path, F&& f)
-{
+template <typename F> auto withDirect(const QString& path, F&& f) {
     const QString name = QStringLiteral("testdb-") + QUuid::createUuid().toString(QUuid::Id128);
     struct Remover {
         QString n;
@@ -87,8 +80,7 @@ template <typename F> auto withDirect(const QString& path, F&& f)
 }
 } // namespace
 
-void TestDb::exec(const QString& sql) const
-{
+void TestDb::exec(const QString& sql) const {
     withDirect(databasePath(), [&](QSqlQuery& q) {
         if (!q.exec(sql))
             qFatal("test statement failed: %s\n%s", qPrintable(q.lastError().text()), qPrintable(sql));
@@ -96,8 +88,7 @@ void TestDb::exec(const QString& sql) const
     });
 }
 
-QVariant TestDb::scalar(const QString& sql) const
-{
+QVariant TestDb::scalar(const QString& sql) const {
     return withDirect(databasePath(), [&](QSqlQuery& q) {
         if (!q.exec(sql))
             qFatal("test query failed: %s\n%s", qPrintable(q.lastError().text()), qPrintable(sql));

@@ -21,41 +21,39 @@ namespace {
 QTextStream out(stdout);
 QTextStream err(stderr);
 
-void registerStation(const QString& alias)
-{
+void registerStation(const QString& alias) {
     // The module finds its terminal by the computer name; a demo machine is not registered yet.
     auto connection = TConnection::CreateConnection(alias);
     const QString station = ComputerName();
-    const auto rows = connection->Select(
-        QStringLiteral("select n_codigoterminal from TBL_CADASTROTERMINAL where str_descricao = :s"),
-        {{QStringLiteral("s"), station}});
+    const auto rows =
+        connection->Select(QStringLiteral("select n_codigoterminal from TBL_CADASTROTERMINAL where str_descricao = :s"),
+                           {{QStringLiteral("s"), station}});
     if (!rows.isEmpty())
         return;
-    const auto next = connection->Select(
-        QStringLiteral("select coalesce(max(n_codigoterminal), 0) + 1 from TBL_CADASTROTERMINAL"));
+    const auto next =
+        connection->Select(QStringLiteral("select coalesce(max(n_codigoterminal), 0) + 1 from TBL_CADASTROTERMINAL"));
     connection->Execute(QStringLiteral("insert into TBL_CADASTROTERMINAL (n_codigoterminal, str_descricao) "
                                        "values (:n, :s)"),
                         {{QStringLiteral("n"), next.first().value(0)}, {QStringLiteral("s"), station}});
 }
 
-int prepareRow(const QString& alias, int store, int operatorCode)
-{
-    const int id = NextSequentialId(QStringLiteral("tbl_retornoconsultasserasa"), QStringLiteral("n_id_consulta"), alias);
+int prepareRow(const QString& alias, int store, int operatorCode) {
+    const int id =
+        NextSequentialId(QStringLiteral("tbl_retornoconsultasserasa"), QStringLiteral("n_id_consulta"), alias);
     auto connection = TConnection::CreateConnection(alias);
-    connection->Execute(QStringLiteral("insert into tbl_retornoconsultasserasa "
-                                       "(n_id_consulta, str_processado, n_codigoloja, n_codigooperador, dh_inclusao) "
-                                       "values (:id, 'N', :loja, :operador, current_timestamp)"),
-                        {{QStringLiteral("id"), id},
-                         {QStringLiteral("loja"), store},
-                         {QStringLiteral("operador"), operatorCode}});
+    connection->Execute(
+        QStringLiteral("insert into tbl_retornoconsultasserasa "
+                       "(n_id_consulta, str_processado, n_codigoloja, n_codigooperador, dh_inclusao) "
+                       "values (:id, 'N', :loja, :operador, current_timestamp)"),
+        {{QStringLiteral("id"), id}, {QStringLiteral("loja"), store}, {QStringLiteral("operador"), operatorCode}});
     return id;
 }
 
-void printRow(const QString& alias, int id)
-{
+void printRow(const QString& alias, int id) {
     auto connection = TConnection::CreateConnection(alias);
-    const auto rows = connection->Select(
-        QStringLiteral("select * from tbl_retornoconsultasserasa where n_id_consulta = :id"), {{QStringLiteral("id"), id}});
+    const auto rows =
+        connection->Select(QStringLiteral("select * from tbl_retornoconsultasserasa where n_id_consulta = :id"),
+                           {{QStringLiteral("id"), id}});
     if (rows.isEmpty()) {
         out << "linha " << id << " não encontrada\n";
         return;
@@ -71,31 +69,31 @@ void printRow(const QString& alias, int id)
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Simula o sistema host em volta de uma execução do ConsultaSCPC."));
     parser.addHelpOption();
     const QCommandLineOption programOpt(QStringLiteral("program"), QStringLiteral("caminho do ConsultaSCPC"),
                                         QStringLiteral("path"));
-    const QCommandLineOption aliasOpt(QStringLiteral("alias"), QStringLiteral("alias do banco"), QStringLiteral("alias"),
-                                      QStringLiteral("DEMO"));
+    const QCommandLineOption aliasOpt(QStringLiteral("alias"), QStringLiteral("alias do banco"),
+                                      QStringLiteral("alias"), QStringLiteral("DEMO"));
     const QCommandLineOption storeOpt(QStringLiteral("store"), QStringLiteral("código da loja"), QStringLiteral("n"),
                                       QStringLiteral("1"));
     const QCommandLineOption operatorOpt(QStringLiteral("operator"), QStringLiteral("código do operador"),
                                          QStringLiteral("n"), QStringLiteral("5"));
-    const QCommandLineOption documentOpt(QStringLiteral("document"), QStringLiteral("CPF ou CNPJ"), QStringLiteral("doc"));
+    const QCommandLineOption documentOpt(QStringLiteral("document"), QStringLiteral("CPF ou CNPJ"),
+                                         QStringLiteral("doc"));
     const QCommandLineOption modeOpt(QStringLiteral("mode"), QStringLiteral("Consulta, Cheque ou Resultado"),
                                      QStringLiteral("mode"), QStringLiteral("Consulta"));
     const QCommandLineOption modeDataOpt(QStringLiteral("mode-data"), QStringLiteral("sétimo argumento"),
                                          QStringLiteral("text"));
     const QCommandLineOption registerOpt(QStringLiteral("register-station"),
                                          QStringLiteral("cadastra este computador como terminal"));
-    const QCommandLineOption closeAfterOpt(QStringLiteral("close-after"),
-                                           QStringLiteral("pede ao módulo que feche após N segundos"), QStringLiteral("s"));
-    parser.addOptions({programOpt, aliasOpt, storeOpt, operatorOpt, documentOpt, modeOpt, modeDataOpt, registerOpt,
-                       closeAfterOpt});
+    const QCommandLineOption closeAfterOpt(
+        QStringLiteral("close-after"), QStringLiteral("pede ao módulo que feche após N segundos"), QStringLiteral("s"));
+    parser.addOptions(
+        {programOpt, aliasOpt, storeOpt, operatorOpt, documentOpt, modeOpt, modeDataOpt, registerOpt, closeAfterOpt});
     parser.process(app);
     if (!parser.isSet(programOpt)) {
         err << "host-sim: --program é obrigatório\n";
