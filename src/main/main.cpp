@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QScreen>
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <QStandardPaths>
@@ -99,6 +100,9 @@ int main(int argc, char* argv[]) {
         ShowStartupMessage(error.message());
         return 1;
     }
+    // Maximised; a restore brings back the designed size in the middle of the screen.
+    if (const QScreen* screen = form.screen())
+        form.move(screen->availableGeometry().center() - form.rect().center());
     form.showMaximized();
     // The start-up benchmark times process start to a window ready for the operator, then leaves.
     if (qEnvironmentVariableIsSet("SCPC_QUIT_WHEN_READY"))

@@ -8,16 +8,14 @@ namespace scpc {
 namespace {
 constexpr double kIconRestingOpacity = 0.6;
 constexpr double kIconHoverOpacity = 1.0;
-const char* const kDragOffset = "scpcDragOffset";
 } // namespace
 
 void TfrmSerasa::ConnectFrameHandlers() {
     connect(ui.RecIcones, &TClickRect::pressed, this, &TfrmSerasa::RecIconesMouseDown);
     // Only used where the platform cannot move the window itself (see RecIconesMouseDown).
     connect(ui.RecIcones, &TClickRect::dragged, this, [this](QPoint globalPos) {
-        const QVariant offset = ui.RecIcones->property(kDragOffset);
-        if (offset.isValid())
-            move(globalPos - offset.toPoint());
+        if (m_dragOffset)
+            move(globalPos - *m_dragOffset);
     });
     connect(ui.RectClose, &TClickRect::clicked, this, &TfrmSerasa::RectCloseClick);
     connect(ui.RectClose, &TClickRect::mouseEntered, this, &TfrmSerasa::RectCloseMouseEnter);
@@ -29,12 +27,12 @@ void TfrmSerasa::ConnectFrameHandlers() {
 }
 
 void TfrmSerasa::RecIconesMouseDown(const QPoint& globalPos) {
-    ui.RecIcones->setProperty(kDragOffset, QVariant());
+    m_dragOffset.reset();
     // The window system moves the window best (snapping, several screens); where it cannot, the
     // rectangle's drag signal moves the window by hand, keeping the grabbed point under the pointer.
     if (QWindow* handle = windowHandle(); handle && handle->startSystemMove())
         return;
-    ui.RecIcones->setProperty(kDragOffset, globalPos - pos());
+    m_dragOffset = globalPos - pos();
 }
 
 void TfrmSerasa::RectCloseClick() {

@@ -7,6 +7,7 @@
 #include "View.uSerasa.Ui.h"
 
 #include <QWidget>
+#include <optional>
 
 namespace scpc {
 
@@ -77,6 +78,8 @@ private:
     QString DocumentDigits;
     bool wUmClick = false;
     bool m_shownOnce = false;
+    // Where the top bar was grabbed, when the window is dragged by hand; empty while none is.
+    std::optional<QPoint> m_dragOffset;
 };
 
 } // namespace scpc
