@@ -31,9 +31,11 @@ void ShowReportPage(const QString& path) {
         Display()(path);
     if (PauseMs() <= 0 || !QCoreApplication::instance())
         return;
+    // The window keeps painting but takes no clicks or keys: nothing may move the chosen type or
+    // close the window while the consultation's values are still being settled.
     QEventLoop loop;
     QTimer::singleShot(PauseMs(), &loop, &QEventLoop::quit);
-    loop.exec();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 int ReportPauseMs() {

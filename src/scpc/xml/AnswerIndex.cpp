@@ -79,17 +79,6 @@ bool IsUtf8(const QByteArray& bytes) {
     return !decoder.hasError();
 }
 
-// The Brazilian "#,##0.00": thousands point, decimal comma, two decimals.
-QString FormatMoney(double value) {
-    QString digits = QString::number(std::fabs(value), 'f', 2);
-    const bool negative = value < 0 && digits != u"0.00";
-    QString whole = digits.left(digits.size() - 3);
-    for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
-        whole.insert(at, FormatSettings::brazil().thousandSeparator);
-    return (negative ? QStringLiteral("-") : QString()) + whole + FormatSettings::brazil().decimalSeparator +
-           digits.right(2);
-}
-
 } // namespace
 
 QDomDocument ParseAnswer(const QByteArray& bytes) {
@@ -326,7 +315,7 @@ QString MoneyText(const QString& text) {
     // Tested after the separators are settled, so that "1,234,567.89" counts as the number it is.
     if (!EhNumero(number))
         return text;
-    return FormatMoney(StrToFloat(number));
+    return FormatFloatGrouped(StrToFloat(number), 2);
 }
 
 } // namespace scpc
