@@ -4,6 +4,10 @@
 #include <QDir>
 #include <QSysInfo>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace scpc {
 
 namespace {
@@ -14,7 +18,13 @@ QString& programDirectoryOverride() {
 } // namespace
 
 QString ComputerName() {
-    // Windows keeps the NetBIOS name to 15 characters; the host registers terminals under that name.
+    // The host registers terminals under the station's NetBIOS name: at most 15 characters.
+#ifdef Q_OS_WIN
+    wchar_t name[MAX_COMPUTERNAME_LENGTH + 1];
+    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+    if (GetComputerNameW(name, &size))
+        return QString::fromWCharArray(name, static_cast<qsizetype>(size)).left(15);
+#endif
     return QSysInfo::machineHostName().left(15);
 }
 

@@ -182,12 +182,18 @@ void TConnection::EnsureConnectionFile(const QString& alias) {
         line(QStringLiteral("CharacterSet=WIN1252"));
 
     QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(text.toUtf8()) < 0 || !file.flush()) {
+    const auto fail = [&fileName](const QString& reason) {
+        return ScpcError(QStringLiteral("Não foi possível criar o arquivo de conexão \"%1\": %2")
+                             .arg(QFileInfo(fileName).absoluteFilePath(), reason));
+    };
+    // NewOnly: a file someone else puts there meanwhile is theirs, and is left alone.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw fail(file.errorString());
+    if (file.write(text.toUtf8()) < 0 || !file.flush()) {
         const QString reason = file.errorString();
         file.close();
-        file.remove();
-        throw ScpcError(QStringLiteral("Não foi possível criar o arquivo de conexão \"%1\": %2")
-                            .arg(QFileInfo(fileName).absoluteFilePath(), reason));
+        file.remove(); // our own half-written file
+        throw fail(reason);
     }
     // The password is a secret: keep the new file to its owner.
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -8,8 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
-#include <QScreen>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
@@ -47,7 +47,8 @@ QString LockFilePath() {
 #ifdef Q_OS_UNIX
 // A hang-up (the session that started us ending, or the host asking us to finish) closes the window
 // the normal way, so the host's row is still marked processed. SIGTERM is left alone on purpose: the
-// embedded Firebird engine takes it to shut itself down. The signal only writes to a pipe; Qt reads it.
+// embedded Firebird engine takes it to shut itself down. The signal only writes to a socket pair, so
+// a hang-up that comes before the window exists waits there until the window can act on it.
 int g_hangUpPipe[2] = {-1, -1};
 
 void OnHangUp(int) {
@@ -55,8 +56,18 @@ void OnHangUp(int) {
     [[maybe_unused]] const auto written = ::write(g_hangUpPipe[0], &byte, 1);
 }
 
-void CloseOnHangUp(QWidget* window) {
+void CatchHangUp() {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_hangUpPipe) != 0)
+        return;
+    struct sigaction action = {};
+    action.sa_handler = OnHangUp;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGHUP, &action, nullptr);
+}
+
+void CloseOnHangUp(QWidget* window) {
+    if (g_hangUpPipe[1] < 0)
         return;
     auto* notifier = new QSocketNotifier(g_hangUpPipe[1], QSocketNotifier::Read, window);
     QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
@@ -64,13 +75,9 @@ void CloseOnHangUp(QWidget* window) {
         [[maybe_unused]] const auto read = ::read(g_hangUpPipe[1], &byte, 1);
         window->close();
     });
-    struct sigaction action = {};
-    action.sa_handler = OnHangUp;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGHUP, &action, nullptr);
 }
 #else
+void CatchHangUp() {}
 void CloseOnHangUp(QWidget*) {}
 #endif
 
@@ -81,9 +88,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("ConsultaSCPC"));
     QApplication::setApplicationDisplayName(scpc::kSingleInstanceName);
 
-    scpc::InstallAlertWindow();
-    scpc::TfrmSerasa form;
-    CloseOnHangUp(&form);
+    CatchHangUp();
 
     // One instance per user. The lock dies with its process: a lock left by a killed process is
     // recognised as stale and taken over; a live one never ages out.
@@ -94,6 +99,9 @@ int main(int argc, char* argv[]) {
         return 2;
     }
 
+    scpc::InstallAlertWindow();
+    scpc::TfrmSerasa form;
+    CloseOnHangUp(&form);
     try {
         form.FormCreate(app.arguments().mid(1));
     } catch (const scpc::ScpcError& error) {

@@ -1,6 +1,8 @@
 // The frame of the borderless main window: dragging by the top bar, the close and minimise icons and "Sair".
 #include "View.uSerasa.h"
 
+#include "ClickRect.h"
+
 #include <QWindow>
 
 namespace scpc {
@@ -28,6 +30,10 @@ void TfrmSerasa::ConnectFrameHandlers() {
 
 void TfrmSerasa::RecIconesMouseDown(const QPoint& globalPos) {
     m_dragOffset.reset();
+    // Disabled icons hand their presses to the bar; a press on them must still do nothing.
+    for (const TClickRect* icon : {ui.RectClose, ui.RectMinimize})
+        if (icon->rect().contains(icon->mapFromGlobal(globalPos)))
+            return;
     // The window system moves the window best (snapping, several screens); where it cannot, the
     // rectangle's drag signal moves the window by hand, keeping the grabbed point under the pointer.
     if (QWindow* handle = windowHandle(); handle && handle->startSystemMove())

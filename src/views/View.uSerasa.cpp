@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTextBrowser>
@@ -29,7 +30,9 @@ TfrmSerasa::TfrmSerasa(QWidget* parent) : QWidget(parent) {
     ConnectWorkflowHandlers();
 
     // Report pages are shown in the browser by their path; reloading the same path shows the new page.
-    SetReportDisplay([browser = ui.WebBrowser1](const QString& path) {
+    SetReportDisplay([browser = QPointer<QTextBrowser>(ui.WebBrowser1)](const QString& path) {
+        if (!browser)
+            return;
         const QUrl url = QUrl::fromLocalFile(path);
         browser->clearHistory();
         if (browser->source() == url)
@@ -39,7 +42,9 @@ TfrmSerasa::TfrmSerasa(QWidget* parent) : QWidget(parent) {
     });
 }
 
-TfrmSerasa::~TfrmSerasa() = default;
+TfrmSerasa::~TfrmSerasa() {
+    SetReportDisplay(nullptr);
+}
 
 void TfrmSerasa::FormCreate(const QStringList& arguments) {
     m_launch = LaunchContext();
@@ -185,8 +190,8 @@ void TfrmSerasa::SwitchDocumentKind() {
     const DocumentFieldSetup setup = DocumentFieldFor(cpf);
     ui.eCPF->setMaxLength(setup.MaxLength);
     ui.eCPF->setPlaceholderText(setup.Prompt);
-    ui.eCPF->setFocus();
     LoadQueryTypes();
+    ui.eCPF->setFocus();
 }
 
 void TfrmSerasa::eCPFTyping() {
@@ -198,6 +203,8 @@ void TfrmSerasa::LoadQueryTypes() {
         const QSignalBlocker block(ui.cbConsultas);
         ui.cbConsultas->clear();
     }
+    // The old kind's list goes first: if reading the new one fails, no type of the wrong kind stays chosen.
+    m_queryTypes = QueryTypeList();
     m_queryTypes = ListQueryTypes(PersonKindFor(ui.rbCPF->isChecked()), m_launch.DatabaseName);
     {
         const QSignalBlocker block(ui.cbConsultas);

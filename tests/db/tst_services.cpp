@@ -135,7 +135,6 @@ private slots:
         const QString name = ComputerName();
         QVERIFY(!name.isEmpty());
         QVERIFY(name.size() <= 15);
-        QVERIFY(QSysInfo::machineHostName().startsWith(name));
     }
 
     void auditContext() {

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
 
 using namespace scpc;
 
@@ -119,23 +120,34 @@ void TestAlert::showAlertWaitsForTheOperatorAndFreesTheWindow() {
     QList<QPointer<TFrmAlert>> seen;
     QList<QString> texts;
     // Plays the operator: first tries Escape, then confirms with Enter.
-    const auto answer = [&] {
+    QList<bool> ownedByOwner;
+    QList<bool> stayedAfterEscape;
+    int missed = 0;
+    std::function<void()> answer = [&] {
         auto* alert = qobject_cast<TFrmAlert*>(QApplication::activeModalWidget());
-        QVERIFY(alert);
+        if (!alert) {
+            // Not up yet: look again shortly, so a slow machine never leaves the dialog waiting.
+            if (++missed < 200)
+                QTimer::singleShot(50, this, answer);
+            return;
+        }
+        // Only record here and always answer with Enter: a failed check must not leave the dialog open.
         seen.append(alert);
         texts.append(alert->lblTexto->text());
-        QCOMPARE(alert->parentWidget(), &owner);
+        ownedByOwner.append(alert->parentWidget() == &owner);
         QTest::keyClick(alert, Qt::Key_Escape);
-        QVERIFY(alert->isVisible());
+        stayedAfterEscape.append(alert->isVisible());
         QTest::keyClick(alert, Qt::Key_Return);
     };
     for (const QString& message : {QStringLiteral("primeira"), QStringLiteral("segunda")}) {
         QTimer::singleShot(50, this, answer);
         ShowAlert(&owner, message, QStringLiteral("error"));
-        QCOMPARE(texts.size(), seen.size());
+        QVERIFY(!seen.isEmpty());
         QVERIFY2(seen.last().isNull(), "the alert must be gone once ShowAlert returns");
     }
     QCOMPARE(texts, QList<QString>({QStringLiteral("primeira"), QStringLiteral("segunda")}));
+    QCOMPARE(ownedByOwner, QList<bool>({true, true}));
+    QCOMPARE(stayedAfterEscape, QList<bool>({true, true}));
 
     {
         // A recorder takes over and gives the window back when it goes.

@@ -167,6 +167,11 @@ private slots:
         QCOMPARE(alerts.count(), 1);
         QCOMPARE(alerts.last().kind, QStringLiteral("error"));
         QVERIFY(alerts.last().message.contains(QStringLiteral("sumiu.fdb")));
+        // No type of the other kind stays chosen behind the empty list.
+        QCOMPARE(form.ui.cbConsultas->count(), 0);
+        form.ui.eCPF->setText(QStringLiteral("11.222.333/0001-81"));
+        QTest::mouseClick(form.ui.rtConsultar, Qt::LeftButton);
+        QCOMPARE(alerts.last().message, kNoQueryTypeMessage);
     }
 
     void chequeModePreselectsTheChequeType_data() {

@@ -112,6 +112,11 @@ private slots:
         const int code = module.finish();
         QCOMPARE(module.messages(), QString());
         QCOMPARE(code, 0);
+        // Closed the normal way: the host's row carries the processed mark.
+        QCOMPARE(
+            db.scalar(QStringLiteral("select str_processado from tbl_retornoconsultasserasa where n_id_consulta = 1"))
+                .toString(),
+            QStringLiteral("S"));
     }
 };
 
