@@ -64,6 +64,18 @@ QBoxLayout* NoMargins(QBoxLayout* layout) {
     return layout;
 }
 
+// A workflow page: its veil behind a column of controls; gives the veil and the column.
+std::pair<TClickRect*, QVBoxLayout*> VeiledPage(QWidget* page, const char* veilName, int top, int bottom) {
+    TClickRect* veil = MakeVeil(page, veilName);
+    veil->setCornerRadius(10);
+    veil->setInset(QMargins(5, 5, 5, 5));
+    auto* content = new QWidget(page);
+    Overlay(page, veil, content);
+    auto* column = static_cast<QVBoxLayout*>(NoMargins(new QVBoxLayout(content)));
+    column->setContentsMargins(0, top, 0, bottom);
+    return {veil, column};
+}
+
 // Adds `widget` to a column with blank space at its left and right.
 void AddIndented(QBoxLayout* column, QWidget* widget, int left, int right, int stretch = 0) {
     auto* row = NoMargins(new QHBoxLayout);
@@ -232,13 +244,9 @@ void TfrmSerasaUi::setupLeftPanel(QWidget* parent) {
 }
 
 void TfrmSerasaUi::setupPrincipalPage() {
-    Rectangle1 = MakeVeil(tiPrincipal, "Rectangle1");
-    Rectangle1->setCornerRadius(10);
-    Rectangle1->setInset(QMargins(5, 5, 5, 5));
-    auto* content = new QWidget(tiPrincipal);
-    Overlay(tiPrincipal, Rectangle1, content);
-    auto* column = NoMargins(new QVBoxLayout(content));
-    column->setContentsMargins(0, 14, 0, 0);
+    auto [veil, column] = VeiledPage(tiPrincipal, "Rectangle1", 14, 0);
+    Rectangle1 = veil;
+    QWidget* content = column->parentWidget();
 
     auto* kindRow = new QWidget(content);
     kindRow->setFixedHeight(26);
@@ -334,13 +342,9 @@ void TfrmSerasaUi::setupPrincipalPage() {
 }
 
 void TfrmSerasaUi::setupConclusaoPage() {
-    Rectangle11 = MakeVeil(tiConclusao, "Rectangle11");
-    Rectangle11->setCornerRadius(10);
-    Rectangle11->setInset(QMargins(5, 5, 5, 5));
-    auto* content = new QWidget(tiConclusao);
-    Overlay(tiConclusao, Rectangle11, content);
-    auto* column = NoMargins(new QVBoxLayout(content));
-    column->setContentsMargins(0, 16, 0, 20);
+    auto [veil, column] = VeiledPage(tiConclusao, "Rectangle11", 16, 20);
+    Rectangle11 = veil;
+    QWidget* content = column->parentWidget();
 
     Label1 =
         MakeLabel(content, "Label1", QStringLiteral("Determinação do Resultado da Consulta"), Roboto(14, QFont::Bold));
