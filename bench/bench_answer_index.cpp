@@ -1,6 +1,6 @@
 // Figures for the answer index: building it from a bureau-sized answer, searching it and writing its
 // groups, next to what parsing the same bytes costs on its own. Prints medians; asserts nothing.
-#include "AnswerIndex.h"
+#include "scpc/xml/AnswerIndex.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>

@@ -1,9 +1,9 @@
 // Start-up cost: the module's process from start to a ready main window on the embedded demo
 // database, and the database work of start-up next to a bare Qt SQL loop running the same statements.
 //   bench_startup [runs]
-#include "DAO.Connection.h"
-#include "Launch.h"
-#include "View.uSerasa.h"
+#include "dao/DAO.Connection.h"
+#include "workflow/Launch.h"
+#include "views/View.uSerasa.h"
 
 #include <QApplication>
 #include <QDir>

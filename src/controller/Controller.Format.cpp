@@ -1,7 +1,7 @@
-#include "Controller.Format.h"
+#include "controller/Controller.Format.h"
 
-#include "FormatSettings.h"
-#include "ScpcError.h"
+#include "controller/FormatSettings.h"
+#include "controller/ScpcError.h"
 
 #include <array>
 #include <utility>

@@ -1,7 +1,7 @@
-#include "Controller.Tools.h"
+#include "controller/Controller.Tools.h"
 
-#include "FormatSettings.h"
-#include "ScpcError.h"
+#include "controller/FormatSettings.h"
+#include "controller/ScpcError.h"
 
 namespace scpc {
 

@@ -1,6 +1,6 @@
-#include "FormatSettings.h"
+#include "controller/FormatSettings.h"
 
-#include "ScpcError.h"
+#include "controller/ScpcError.h"
 
 #include <QRegularExpression>
 #include <algorithm>

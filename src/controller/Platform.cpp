@@ -1,4 +1,4 @@
-#include "Platform.h"
+#include "controller/Platform.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,6 +44,10 @@ QString ProgramParentDirectory() {
 
 void SetProgramDirectoryForTesting(const QString& directory) {
     programDirectoryOverride() = directory;
+}
+
+QString LogoDirectory() {
+    return ProgramParentDirectory() + QStringLiteral("BANCO DE DADOS/Logos/");
 }
 
 } // namespace scpc

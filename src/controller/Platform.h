@@ -14,6 +14,9 @@ QString ProgramDirectory();
 // and its logos live beside the program's folder.
 QString ProgramParentDirectory();
 
+// The report logos' folder: the program's parent folder + "BANCO DE DADOS/Logos/".
+QString LogoDirectory();
+
 // For tests and tools that run a program from somewhere else: replaces the program folder.
 void SetProgramDirectoryForTesting(const QString& directory);
 

@@ -1,7 +1,7 @@
-#include "DAO.Connection.h"
+#include "dao/DAO.Connection.h"
 
-#include "Platform.h"
-#include "ScpcError.h"
+#include "controller/Platform.h"
+#include "controller/ScpcError.h"
 
 #include <QAtomicInteger>
 #include <QFile>

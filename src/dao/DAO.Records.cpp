@@ -1,9 +1,9 @@
-#include "DAO.Records.h"
+#include "dao/DAO.Records.h"
 
-#include "Controller.Tools.h"
-#include "DAO.Connection.h"
-#include "FormatSettings.h"
-#include "ScpcError.h"
+#include "controller/Controller.Tools.h"
+#include "dao/DAO.Connection.h"
+#include "controller/FormatSettings.h"
+#include "controller/ScpcError.h"
 
 #include <QSqlRecord>
 #include <QStringList>

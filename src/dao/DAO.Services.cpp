@@ -1,8 +1,8 @@
-#include "DAO.Services.h"
+#include "dao/DAO.Services.h"
 
-#include "DAO.Connection.h"
-#include "Platform.h"
-#include "ScpcError.h"
+#include "dao/DAO.Connection.h"
+#include "controller/Platform.h"
+#include "controller/ScpcError.h"
 
 #include <QSqlRecord>
 
@@ -194,10 +194,6 @@ int NextSequentialId(const QString& tableName, const QString& keyColumn, const Q
         throw ScpcError(
             QStringLiteral("O gerador de chaves não devolveu um valor para %1.%2.").arg(tableName, keyColumn));
     return rows.first().value(0).toInt();
-}
-
-QString LogoDirectory() {
-    return ProgramParentDirectory() + QStringLiteral("BANCO DE DADOS/Logos/");
 }
 
 } // namespace scpc

@@ -38,7 +38,4 @@ void WriteAuditLog(int OperatorCode, const QString& text, const QString& Databas
 // The next key from the host's key generator.
 int NextSequentialId(const QString& tableName, const QString& keyColumn, const QString& DatabaseName);
 
-// The report logos' folder: the program's parent folder + "BANCO DE DADOS/Logos/".
-QString LogoDirectory();
-
 } // namespace scpc

@@ -1,6 +1,6 @@
-#include "CodeTables.h"
+#include "report/CodeTables.h"
 
-#include "Controller.Tools.h"
+#include "controller/Controller.Tools.h"
 
 #include <initializer_list>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "ReportDisplay.h"
+#include "report/ReportDisplay.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

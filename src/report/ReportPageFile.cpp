@@ -1,8 +1,7 @@
-#include "ReportPageFile.h"
+#include "report/ReportPageFile.h"
 
-#include "DAO.Services.h"
-#include "Platform.h"
-#include "ScpcError.h"
+#include "controller/Platform.h"
+#include "controller/ScpcError.h"
 
 #include <QDir>
 
@@ -82,7 +81,7 @@ std::unique_ptr<ReportPageFile> WriteReportHead(const QString& answerText, const
         throw ScpcError(QStringLiteral("Consulta não efetuada ou não houve retorno da consulta !!!"));
 
     const QString stamp =
-        ServerClock(ClockKind::CachedDate, context.DatabaseName).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        context.Stamp.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
     const QString logoDirectory = LogoDirectory();
 
     auto page = std::make_unique<ReportPageFile>(ReportFilePath());

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "ReportPage.h"
+#include "report/ReportPage.h"
 
+#include <QDateTime>
 #include <QSaveFile>
 #include <QString>
 #include <QStringEncoder>
@@ -9,10 +10,10 @@
 
 namespace scpc {
 
-// What the page head needs from the run: the launch context's database (for the date stamp) and the
-// partner logo number of the start-up settings.
+// What the page head needs from the run: the server's date stamp (read by the caller, so writing a page
+// needs no database) and the partner logo number of the start-up settings.
 struct ReportContext {
-    QString DatabaseName;
+    QDateTime Stamp;
     quint8 PartnerLogo = 0;
 };
 

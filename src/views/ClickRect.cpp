@@ -1,4 +1,4 @@
-#include "ClickRect.h"
+#include "views/ClickRect.h"
 
 #include <QEnterEvent>
 #include <QGraphicsDropShadowEffect>

@@ -1,4 +1,4 @@
-#include "Formatar.h"
+#include "views/Formatar.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Controller.Format.h"
+#include "controller/Controller.Format.h"
 
 #include <QString>
 

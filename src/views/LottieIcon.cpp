@@ -1,4 +1,4 @@
-#include "LottieIcon.h"
+#include "views/LottieIcon.h"
 
 #include <QFile>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "SlidingPages.h"
+#include "views/SlidingPages.h"
 
 #include <QEasingCurve>
 #include <QParallelAnimationGroup>

@@ -1,9 +1,9 @@
-#include "View.Alert.h"
+#include "views/View.Alert.h"
 
-#include "ClickRect.h"
-#include "Dialogs.h"
-#include "LottieIcon.h"
-#include "View.uSerasa.Ui.h"
+#include "views/ClickRect.h"
+#include "workflow/Dialogs.h"
+#include "views/LottieIcon.h"
+#include "views/View.uSerasa.Ui.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -1,7 +1,7 @@
 // The frame of the borderless main window: dragging by the top bar, the close and minimise icons and "Sair".
-#include "View.uSerasa.h"
+#include "views/View.uSerasa.h"
 
-#include "ClickRect.h"
+#include "views/ClickRect.h"
 
 #include <QWindow>
 

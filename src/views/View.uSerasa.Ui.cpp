@@ -1,4 +1,4 @@
-#include "View.uSerasa.Ui.h"
+#include "views/View.uSerasa.Ui.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ClickRect.h"
-#include "SlidingPages.h"
+#include "views/ClickRect.h"
+#include "views/SlidingPages.h"
 
 #include <QFont>
 

@@ -1,10 +1,10 @@
-#include "View.uSerasa.h"
+#include "views/View.uSerasa.h"
 
-#include "ClickRect.h"
-#include "Dialogs.h"
-#include "Formatar.h"
-#include "ReportDisplay.h"
-#include "SlidingPages.h"
+#include "views/ClickRect.h"
+#include "workflow/Dialogs.h"
+#include "views/Formatar.h"
+#include "report/ReportDisplay.h"
+#include "views/SlidingPages.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DAO.Catalogue.h"
-#include "DAO.Records.h"
-#include "DocumentRules.h"
-#include "Launch.h"
-#include "View.uSerasa.Ui.h"
+#include "dao/DAO.Catalogue.h"
+#include "dao/DAO.Records.h"
+#include "workflow/DocumentRules.h"
+#include "workflow/Launch.h"
+#include "views/View.uSerasa.Ui.h"
 
 #include <QWidget>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "Dialogs.h"
+#include "workflow/Dialogs.h"
 
 #include <QDebug>
 

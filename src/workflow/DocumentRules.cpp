@@ -1,7 +1,7 @@
-#include "DocumentRules.h"
+#include "workflow/DocumentRules.h"
 
-#include "Controller.Tools.h"
-#include "ScpcError.h"
+#include "controller/Controller.Tools.h"
+#include "controller/ScpcError.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ComplementData.h"
+#include "dao/ComplementData.h"
 
 #include <QString>
 

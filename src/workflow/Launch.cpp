@@ -1,9 +1,9 @@
-#include "Launch.h"
+#include "workflow/Launch.h"
 
-#include "Controller.Tools.h"
-#include "DAO.Connection.h"
-#include "DAO.Services.h"
-#include "FormatSettings.h"
+#include "controller/Controller.Tools.h"
+#include "dao/DAO.Connection.h"
+#include "dao/DAO.Services.h"
+#include "controller/FormatSettings.h"
 
 namespace scpc {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScpcError.h"
+#include "controller/ScpcError.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 // The store's catalogue of consultation types: the list of one person kind, its cursor, the default and
 // tariff updates, and the choice helpers (chosen item, cheque preselection).
-#include "DAO.Catalogue.h"
-#include "ScpcError.h"
+#include "dao/DAO.Catalogue.h"
+#include "controller/ScpcError.h"
 #include "TestDb.h"
 
 #include <QTest>

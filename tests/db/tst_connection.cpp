@@ -1,8 +1,8 @@
 // The connection-definition file and the connection handle, against real databases.
-#include "DAO.Connection.h"
-#include "DAO.Services.h"
-#include "Platform.h"
-#include "ScpcError.h"
+#include "dao/DAO.Connection.h"
+#include "dao/DAO.Services.h"
+#include "controller/Platform.h"
+#include "controller/ScpcError.h"
 #include "TestDb.h"
 
 #include <QDir>

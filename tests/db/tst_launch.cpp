@@ -1,6 +1,6 @@
 // The host's launch arguments, the operator and store look-ups and the start-up settings.
-#include "DAO.Connection.h"
-#include "Launch.h"
+#include "dao/DAO.Connection.h"
+#include "workflow/Launch.h"
 #include "TestDb.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
 // The host's consultation row (write, processed mark), stored consultations and the customer lookup.
-#include "DAO.Records.h"
+#include "dao/DAO.Records.h"
 #include "TestDb.h"
 
 #include <QTest>

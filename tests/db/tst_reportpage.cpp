@@ -1,8 +1,8 @@
-#include "DAO.Services.h"
-#include "Platform.h"
-#include "ReportDisplay.h"
-#include "ReportPageFile.h"
-#include "ScpcError.h"
+#include "dao/DAO.Services.h"
+#include "controller/Platform.h"
+#include "report/ReportDisplay.h"
+#include "report/ReportPageFile.h"
+#include "controller/ScpcError.h"
 #include "TestDb.h"
 
 #include <QDir>
@@ -86,7 +86,7 @@ void TstReportPage::initTestCase() {
     // The program sits in a folder beside "BANCO DE DADOS", as installed in a store.
     m_programDir = m_db->dir() + QStringLiteral("/Sistema/ConsultaSCPC");
     m_logoDir = m_db->dir() + QStringLiteral("/Sistema/BANCO DE DADOS/Logos/");
-    m_context = {m_db->alias(), 0};
+    m_context = {ServerClock(ClockKind::CachedDate, m_db->alias()), 0};
     SetProgramDirectoryForTesting(m_programDir);
     SetReportPauseMsForTesting(0);
 }
@@ -178,7 +178,7 @@ void TstReportPage::leftLogo() {
     QFETCH(QString, file);
     QCOMPARE(LeftLogoFile(quint8(partner)), m_logoDir + file);
 
-    auto page = WriteReportHead(QStringLiteral("x"), {m_db->alias(), quint8(partner)});
+    auto page = WriteReportHead(QStringLiteral("x"), {m_context.Stamp, quint8(partner)});
     page->Close();
     const QList<QByteArray> lines = ReadAll(page->Path()).split('\n');
     QCOMPARE(lines.value(17), QString(R"(    <td width="100" valign="baseline" height="29"><img src=")" + m_logoDir +

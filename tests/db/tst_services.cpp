@@ -1,7 +1,8 @@
 // Configuration values, the server clock, the audit context and log, the key generator.
-#include "DAO.Services.h"
-#include "Platform.h"
-#include "ScpcError.h"
+#include "dao/DAO.Services.h"
+#include "controller/Platform.h"
+#include "controller/Platform.h"
+#include "controller/ScpcError.h"
 #include "TestDb.h"
 
 #include <QFile>

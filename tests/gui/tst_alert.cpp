@@ -1,8 +1,8 @@
 #include "AlertRecorder.h"
-#include "ClickRect.h"
-#include "Dialogs.h"
-#include "LottieIcon.h"
-#include "View.Alert.h"
+#include "views/ClickRect.h"
+#include "workflow/Dialogs.h"
+#include "views/LottieIcon.h"
+#include "views/View.Alert.h"
 
 #include <QApplication>
 #include <QLabel>

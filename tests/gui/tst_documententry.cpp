@@ -1,8 +1,8 @@
 // The input page of the main window: document kind, typing, type list, validation and close.
 #include "AlertRecorder.h"
-#include "ClickRect.h"
+#include "views/ClickRect.h"
 #include "TestDb.h"
-#include "View.uSerasa.h"
+#include "views/View.uSerasa.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,7 @@
-#include "ClickRect.h"
-#include "SlidingPages.h"
-#include "View.uSerasa.Ui.h"
-#include "View.uSerasa.h"
+#include "views/ClickRect.h"
+#include "views/SlidingPages.h"
+#include "views/View.uSerasa.Ui.h"
+#include "views/View.uSerasa.h"
 
 #include <QComboBox>
 #include <QEnterEvent>

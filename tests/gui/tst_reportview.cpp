@@ -1,9 +1,9 @@
 // A report page written by the module and shown in the main window's browser.
-#include "Platform.h"
-#include "ReportDisplay.h"
-#include "ReportPageFile.h"
+#include "controller/Platform.h"
+#include "report/ReportDisplay.h"
+#include "report/ReportPageFile.h"
 #include "TestDb.h"
-#include "View.uSerasa.h"
+#include "views/View.uSerasa.h"
 
 #include <QTest>
 #include <QTextBrowser>
@@ -22,7 +22,7 @@ private slots:
         TfrmSerasa form;
         form.FormCreate({"1", "5", db.alias(), "", "Consulta", "1"});
 
-        const ReportContext context{db.alias(), 1};
+        const ReportContext context{QDateTime::currentDateTime(), 1};
         for (const QString& message : {QStringLiteral("Situação do CPF – irregular <b>não</b>"),
                                        QStringLiteral("Segunda página: ação concluída")}) {
             auto page = WriteReportHead(QStringLiteral("<resposta/>"), context);

@@ -1,9 +1,9 @@
 // Start-up of the main window from the host's arguments, in this process against a database copy.
-#include "DAO.Connection.h"
-#include "Launch.h"
-#include "SlidingPages.h"
+#include "dao/DAO.Connection.h"
+#include "workflow/Launch.h"
+#include "views/SlidingPages.h"
 #include "TestDb.h"
-#include "View.uSerasa.h"
+#include "views/View.uSerasa.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,5 +1,5 @@
-#include "AnswerIndex.h"
-#include "ScpcError.h"
+#include "scpc/xml/AnswerIndex.h"
+#include "controller/ScpcError.h"
 #include "TestDb.h"
 
 #include <QFile>

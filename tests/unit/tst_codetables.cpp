@@ -1,4 +1,4 @@
-#include "CodeTables.h"
+#include "report/CodeTables.h"
 
 #include <QMap>
 #include <QTest>

@@ -1,6 +1,6 @@
 // Document validation (presence, masked length, check digits) and the reset of the complementary values.
-#include "DocumentRules.h"
-#include "ScpcError.h"
+#include "workflow/DocumentRules.h"
+#include "controller/ScpcError.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "Controller.Format.h"
+#include "controller/Controller.Format.h"
 
 #include <QTest>
 

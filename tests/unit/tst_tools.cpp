@@ -1,4 +1,4 @@
-#include "Controller.Tools.h"
+#include "controller/Controller.Tools.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 // Plays the host store system around one run of the module: prepares the consultation row, starts
 // ConsultaSCPC with the seven positional arguments, waits for it to end and prints the row.
-#include "DAO.Connection.h"
-#include "DAO.Services.h"
-#include "Platform.h"
-#include "ScpcError.h"
+#include "dao/DAO.Connection.h"
+#include "dao/DAO.Services.h"
+#include "controller/Platform.h"
+#include "controller/ScpcError.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
-#include "AnswerIndex.h"
+#include "scpc/xml/AnswerIndex.h"
 
-#include "CodeTables.h"
-#include "Controller.Tools.h"
-#include "FormatSettings.h"
-#include "ScpcError.h"
+#include "report/CodeTables.h"
+#include "controller/Controller.Tools.h"
+#include "controller/FormatSettings.h"
+#include "controller/ScpcError.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
