@@ -1,4 +1,5 @@
 #include "controller/Controller.Tools.h"
+#include "scpc/xml/AnswerIndex.h"
 
 #include <QTest>
 
@@ -26,6 +27,8 @@ private slots:
     void converterDataMes();
     void parteTelefone_data();
     void parteTelefone();
+    void humanizeNameDashRuns_data();
+    void humanizeNameDashRuns();
 };
 
 void TestTools::copy_data() {
@@ -222,6 +225,35 @@ void TestTools::parteTelefone() {
     QFETCH(bool, codigoArea);
     QFETCH(QString, expected);
     QCOMPARE(ParteTelefone(text, codigoArea), expected);
+}
+
+// The ordinary names are in the answer index's table; these are the inputs a one-pass rewrite gets wrong:
+// dashes in a row, a dash right after the dropped word, and a name far longer than any real one.
+void TestTools::humanizeNameDashRuns_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("two dashes in a row") << "DEF-NOME--MAE"
+                                         << "Nome  Mae";
+    QTest::newRow("dash right after the dropped word") << "DEF--NOME"
+                                                       << " Nome";
+    QTest::newRow("only dashes") << "---"
+                                 << "  ";
+    QTest::newRow("accented letter after a dash") << "DEF-ORGAO-EMISSOR-ÚNICO"
+                                                  << "Orgao Emissor Único";
+    QString longName = QStringLiteral("DEF");
+    QString longLabel;
+    for (int i = 0; i < 30000; ++i) {
+        longName += QStringLiteral("-NOME-DO-SOCIO");
+        longLabel += QStringLiteral("Nome Do Socio ");
+    }
+    longLabel.chop(1);
+    QTest::newRow("420 thousand characters") << longName << longLabel;
+}
+
+void TestTools::humanizeNameDashRuns() {
+    QFETCH(QString, name);
+    QFETCH(QString, label);
+    QCOMPARE(HumanizeName(name), label);
 }
 
 QTEST_GUILESS_MAIN(TestTools)

@@ -275,13 +275,20 @@ QString HumanizeName(const QString& text) {
     if (result.isEmpty())
         return result;
     result = result.left(1) + result.mid(1).toLower();
-    for (qsizetype dash = result.indexOf(u'-'); dash >= 0; dash = result.indexOf(u'-')) {
-        if (dash + 1 < result.size())
-            result.replace(dash, 2, u' ' + result.at(dash + 1).toUpper());
-        else
-            result.replace(dash, 1, u' ');
+    // One pass: a dash becomes a blank and the character after it (unless another dash) is upper-cased.
+    // Replacing dash by dash in place made long names cost the square of their length.
+    QString label;
+    label.reserve(result.size());
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        if (result.at(i) != u'-') {
+            label += result.at(i);
+            continue;
+        }
+        label += u' ';
+        if (i + 1 < result.size() && result.at(i + 1) != u'-')
+            label += result.at(++i).toUpper();
     }
-    return result;
+    return label;
 }
 
 QString CpfRegionName(const QString& digit) {
