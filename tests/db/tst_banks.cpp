@@ -1,0 +1,64 @@
+// The bank register lookup used by the complement window.
+#include "controller/ScpcError.h"
+#include "dao/DAO.Banks.h"
+#include "TestDb.h"
+
+#include <QTest>
+
+using namespace scpc;
+using namespace scpc::test;
+
+class TestBanks : public QObject {
+    Q_OBJECT
+
+private slots:
+    void looksUpTheCodeAsItStands_data();
+    void looksUpTheCodeAsItStands();
+    void unreachableDatabaseRaisesWithItsMessage();
+};
+
+void TestBanks::looksUpTheCodeAsItStands_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("registered, accents kept") << "901" << true << QStringLiteral("Banco Ação & Crédito");
+    QTest::newRow("registered without a name") << "902" << true << "";
+    QTest::newRow("unregistered") << "903" << false << "";
+    QTest::newRow("not padded for the caller") << "1" << false << "";
+    QTest::newRow("padded") << "001" << true << "Banco Um";
+    QTest::newRow("letters") << "abc" << false << "";
+    QTest::newRow("quote stays a value") << "1' or '1" << false << "";
+    QTest::newRow("longer than the column") << "90100000000" << false << "";
+    QTest::newRow("empty") << "" << false << "";
+}
+
+void TestBanks::looksUpTheCodeAsItStands() {
+    QFETCH(QString, code);
+    QFETCH(bool, found);
+    QFETCH(QString, name);
+    TestDb db;
+    db.exec(QStringLiteral("delete from tbl_bancos"));
+    db.exec(QStringLiteral("insert into tbl_bancos (str_codigobanco, str_nomebanco) values ('901', 'Banco Ação & Crédito')"));
+    db.exec(QStringLiteral("insert into tbl_bancos (str_codigobanco, str_nomebanco) values ('902', null)"));
+    db.exec(QStringLiteral("insert into tbl_bancos (str_codigobanco, str_nomebanco) values ('001', 'Banco Um')"));
+    const BankLookup bank = LookUpBank(code, db.alias());
+    QCOMPARE(bank.Found, found);
+    QCOMPARE(bank.Name, name);
+}
+
+void TestBanks::unreachableDatabaseRaisesWithItsMessage() {
+    TestDb db;
+    WriteConnectionFile(QStringLiteral("SEMBANCO"), QString(), db.dir() + QStringLiteral("/nao-existe.fdb"));
+    try {
+        LookUpBank(QStringLiteral("001"), QStringLiteral("SEMBANCO"));
+        QFAIL("a lookup on a missing database must raise");
+    } catch (const ScpcError& e) {
+        QVERIFY(!e.message().isEmpty());
+    }
+    // The failed attempt leaves nothing behind: the next lookup on a good database works.
+    db.exec(QStringLiteral("insert into tbl_bancos (str_codigobanco, str_nomebanco) values ('904', 'Outro')"));
+    QCOMPARE(LookUpBank(QStringLiteral("904"), db.alias()).Name, QStringLiteral("Outro"));
+}
+
+QTEST_GUILESS_MAIN(TestBanks)
+#include "tst_banks.moc"
