@@ -39,9 +39,16 @@ QByteArray ReportPageFile::EncodeLine(const QString& line) {
     // beyond Latin-1 that Windows-1252 would put in its 0x80-0x9F bytes (the en dash, the euro sign)
     // would show as control characters there; they, and anything the code page lacks altogether, go
     // in as character references instead.
+    // Control characters carry nothing a reader can see and have no byte of their own in the page: NUL,
+    // the C0 controls other than tab, CR and LF, DEL and the C1 controls (U+0080-U+009F) are left out.
+    // A reference would not do for them: "&#0;" is invalid and browsers read "&#128;".."&#159;" as
+    // Windows-1252 punctuation, which is not what the text said.
     QString text;
     text.reserve(line.size());
     for (const uint c : line.toUcs4()) {
+        const bool control = (c < 0x20 && c != u'\t' && c != u'\r' && c != u'\n') || (c >= 0x7F && c <= 0x9F);
+        if (control)
+            continue;
         if (c <= 0xFF)
             text += QChar(c);
         else
@@ -104,8 +111,8 @@ std::unique_ptr<ReportPageFile> WriteReportHead(const QString& answerText, const
         QStringLiteral(R"(<table border="0" cellpadding="0" cellspacing="0" width="100%">)"),
         QStringLiteral(" <tr>"),
         QStringLiteral(R"(    <td width="100" valign="baseline" height="29"><img src=")") +
-            LeftLogoFile(context.PartnerLogo) + QStringLiteral(R"("></td>)"),
-        QStringLiteral(R"(    <td align="right" valign="bottom" height="33"> <img src=")") + logoDirectory +
+            ReportPage::Escape(LeftLogoFile(context.PartnerLogo)) + QStringLiteral(R"("></td>)"),
+        QStringLiteral(R"(    <td align="right" valign="bottom" height="33"> <img src=")") + ReportPage::Escape(logoDirectory) +
             QStringLiteral(R"(tavrino.jpg"></td>)"),
         QStringLiteral(" </tr>"),
         QStringLiteral("</table>"),
@@ -123,22 +130,30 @@ std::unique_ptr<ReportPageFile> WriteReportHead(const QString& answerText, const
     return page;
 }
 
-void WriteErrorBlock(ReportPage& page, const QString& message) {
+void WriteErrorBlock(ReportPage& page, const QString& message, const PageStyle& style) {
     page.WriteLine(QStringLiteral(R"(<table border="0" cellpadding="0" cellspacing="0" width="100%">)"));
     page.WriteLine(QStringLiteral("  <tr>"));
     page.WriteLine(QStringLiteral("  \t<td align=\"center\">"));
     page.WriteLine(QStringLiteral("<font color=\"#000080\" size=6> MENSAGEM DE ERRO </font>"));
     page.WriteLine(QStringLiteral("<br>"));
     page.WriteLine(QStringLiteral("<br>"));
-    page.WriteLine(QStringLiteral("   <B><font color=navy size=4>") + ReportPage::Escape(message) +
-                   QStringLiteral("</font></B>"));
+    page.WriteLine(QStringLiteral("   <B><font color=navy size=%1>").arg(style.MessageFontSize) +
+                   ReportPage::Escape(message) + QStringLiteral("</font></B>"));
     page.WriteLine(QStringLiteral("<br>"));
-    page.WriteLine(QStringLiteral("<font color=#999999 size=2>") + RuleLine() + QStringLiteral("</font>"));
-    WriteClosingLines(page);
+    page.WriteLine(QStringLiteral("<font color=#999999 size=2>") + RuleLine(style.RuleLength) + QStringLiteral("</font>"));
+    // The error block closes the centred table cell whichever channel wrote it.
+    WriteClosingLines(page, XmlPageStyle);
 }
 
-void WriteClosingLines(ReportPage& page) {
-    for (const char* line : {"  </td>", "  </tr>", "</table>", "</FORM>", "</BODY>", "</HTML>"})
+void WriteClosingLines(ReportPage& page, const PageStyle& style) {
+    if (style.BodyClosesTable) {
+        for (const char* line : {"  </td>", "  </tr>", "</table>", "</FORM>", "</BODY>", "</HTML>"})
+            page.WriteLine(QLatin1String(line));
+        return;
+    }
+    page.WriteLine(QStringLiteral("<B><font color=navy size=2></font></B>"));
+    page.WriteLine(QStringLiteral("<font color=#999999 size=2>") + RuleLine(style.RuleLength) + QStringLiteral("</font>"));
+    for (const char* line : {"</FORM>", "</BODY>", "</HTML>"})
         page.WriteLine(QLatin1String(line));
 }
 

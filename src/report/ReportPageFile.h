@@ -25,7 +25,18 @@ QString ReportFilePath();
 QString LeftLogoFile(quint8 partnerLogo);
 
 // A row of '=' separating the report's sections.
-QString RuleLine(int length = 110);
+QString RuleLine(int length);
+
+// What differs between the two channels' pages: the size of the error message, the length of the rule
+// lines, and how a report body is closed (the XML report closes its centred table cell; the text report
+// ends with an empty bold line and a rule of its own).
+struct PageStyle {
+    int MessageFontSize;
+    int RuleLength;
+    bool BodyClosesTable;
+};
+inline constexpr PageStyle XmlPageStyle{4, 110, true};
+inline constexpr PageStyle SocketPageStyle{3, 83, false};
 
 // The page file being written: lines ended by CR LF in Windows-1252. The lines go to a temporary file
 // that replaces the page only at Close(), so a rendering that fails halfway leaves the previous page
@@ -61,9 +72,9 @@ std::unique_ptr<ReportPageFile> WriteReportHead(const QString& answerText, const
 
 // The error page body for the bureau's error answer, closing lines included. The message is the
 // bureau's own text and is escaped here.
-void WriteErrorBlock(ReportPage& page, const QString& message);
+void WriteErrorBlock(ReportPage& page, const QString& message, const PageStyle& style);
 
 // The lines that close a report body.
-void WriteClosingLines(ReportPage& page);
+void WriteClosingLines(ReportPage& page, const PageStyle& style);
 
 } // namespace scpc

@@ -59,7 +59,7 @@ QByteArray Page(const QStringList& lines) {
 
 } // namespace
 
-class TstReportPage : public QObject {
+class TestReportPage : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -68,6 +68,11 @@ private slots:
     void headAndErrorPage();
     void leftLogo_data();
     void leftLogo();
+    void channelStyles_data();
+    void channelStyles();
+    void controlCharacters_data();
+    void controlCharacters();
+    void logoPathsEscaped();
     void emptyAnswerRefused();
     void unwritableFolder_data();
     void unwritableFolder();
@@ -79,34 +84,34 @@ private:
     QString m_programDir;
     QString m_logoDir;
     ReportContext m_context;
+    // No pause after a page while the test object lives.
+    ScopedReportPause m_noPause{0};
 };
 
-void TstReportPage::initTestCase() {
+void TestReportPage::initTestCase() {
     m_db = std::make_unique<test::TestDb>();
     // The program sits in a folder beside "BANCO DE DADOS", as installed in a store.
     m_programDir = m_db->dir() + QStringLiteral("/Sistema/ConsultaSCPC");
     m_logoDir = m_db->dir() + QStringLiteral("/Sistema/BANCO DE DADOS/Logos/");
     m_context = {ServerClock(ClockKind::CachedDate, m_db->alias()), 0};
     SetProgramDirectoryForTesting(m_programDir);
-    SetReportPauseMsForTesting(0);
 }
 
-void TstReportPage::init() {
+void TestReportPage::init() {
     QDir(m_programDir).removeRecursively();
     QVERIFY(QDir().mkpath(m_programDir));
 }
 
-void TstReportPage::cleanupTestCase() {
+void TestReportPage::cleanupTestCase() {
     SetProgramDirectoryForTesting(QString());
-    SetReportDisplay(nullptr);
 }
 
-void TstReportPage::headAndErrorPage() {
+void TestReportPage::headAndErrorPage() {
     const QString serverDate =
         m_db->scalar(QStringLiteral("SELECT CURRENT_DATE FROM RDB$DATABASE")).toDate().toString("dd/MM/yyyy");
     {
         auto page = WriteReportHead(QStringLiteral("<SPCA-XML/>"), m_context);
-        WriteErrorBlock(*page, QStringLiteral("Documento <b>inválido</b> – Ação & cia ő"));
+        WriteErrorBlock(*page, QStringLiteral("Documento <b>inválido</b> – Ação & cia ő"), XmlPageStyle);
         page->Close();
     }
     const QStringList expected = {
@@ -160,7 +165,7 @@ void TstReportPage::headAndErrorPage() {
     QVERIFY(bytes.contains("inv\xe1lido&lt;/b&gt; &#8211; A\xe7\xe3o")); // single bytes of Windows-1252
 }
 
-void TstReportPage::leftLogo_data() {
+void TestReportPage::leftLogo_data() {
     QTest::addColumn<int>("partner");
     QTest::addColumn<QString>("file");
     QTest::newRow("0") << 0 << "Brenor.png";
@@ -173,7 +178,7 @@ void TstReportPage::leftLogo_data() {
     QTest::newRow("255: bare folder") << 255 << "";
 }
 
-void TstReportPage::leftLogo() {
+void TestReportPage::leftLogo() {
     QFETCH(int, partner);
     QFETCH(QString, file);
     QCOMPARE(LeftLogoFile(quint8(partner)), m_logoDir + file);
@@ -186,7 +191,82 @@ void TstReportPage::leftLogo() {
                                   .toUtf8());
 }
 
-void TstReportPage::emptyAnswerRefused() {
+void TestReportPage::channelStyles_data() {
+    QTest::addColumn<bool>("socket");
+    QTest::addColumn<QStringList>("errorTail");
+    QTest::addColumn<QStringList>("closing");
+
+    const QStringList tableEnd = {"  </td>", "  </tr>", "</table>", "</FORM>", "</BODY>", "</HTML>"};
+    QTest::newRow("xml") << false
+                         << QStringList{"   <B><font color=navy size=4>Falha</font></B>", "<br>",
+                                        "<font color=#999999 size=2>" + QString(110, u'=') + "</font>"} +
+                                tableEnd
+                         << tableEnd;
+    QTest::newRow("socket") << true
+                            << QStringList{"   <B><font color=navy size=3>Falha</font></B>", "<br>",
+                                           "<font color=#999999 size=2>" + QString(83, u'=') + "</font>"} +
+                                   tableEnd
+                            << QStringList{"<B><font color=navy size=2></font></B>",
+                                           "<font color=#999999 size=2>" + QString(83, u'=') + "</font>", "</FORM>",
+                                           "</BODY>", "</HTML>"};
+}
+
+void TestReportPage::channelStyles() {
+    QFETCH(bool, socket);
+    QFETCH(QStringList, errorTail);
+    QFETCH(QStringList, closing);
+    const PageStyle& style = socket ? SocketPageStyle : XmlPageStyle;
+
+    class Lines : public ReportPage {
+    public:
+        void WriteLine(const QString& line) override { lines << line; }
+        QStringList lines;
+    } error, body;
+    WriteErrorBlock(error, QStringLiteral("Falha"), style);
+    QCOMPARE(error.lines.mid(6), errorTail);
+    QCOMPARE(error.lines.value(3), QStringLiteral(R"(<font color="#000080" size=6> MENSAGEM DE ERRO </font>)"));
+    WriteClosingLines(body, style);
+    QCOMPARE(body.lines, closing);
+}
+
+void TestReportPage::controlCharacters_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QByteArray>("bytes");
+
+    // Text decoded as Latin-1 from a Windows-1252 source, a NUL from a broken field, a form feed.
+    QTest::newRow("C1 controls") << QString("Jos\u0085e\u0080 \u009F!") << QByteArray("Jose !");
+    QTest::newRow("NUL and C0") << QString::fromUtf16(u"A\u0000B\u0001C\u000CD\u001BE\u007FF", 11)
+                                << QByteArray("ABCDEF");
+    QTest::newRow("tab kept") << QString("a\tb") << QByteArray("a\tb");
+    QTest::newRow("Latin-1 letters and beyond") << QString("ação – ő") << QByteArray("a\xe7\xe3o &#8211; &#337;");
+}
+
+void TestReportPage::controlCharacters() {
+    QFETCH(QString, line);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(ReportPageFile::EncodeLine(line), bytes);
+}
+
+void TestReportPage::logoPathsEscaped() {
+    // A store folder whose name holds markup characters must not break out of the image source.
+    const QString root = m_db->dir() + QStringLiteral(R"(/Loja "A&B" <1>)");
+    SetProgramDirectoryForTesting(root + QStringLiteral("/ConsultaSCPC"));
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/ConsultaSCPC")));
+    auto page = WriteReportHead(QStringLiteral("x"), m_context);
+    page->Close();
+    SetProgramDirectoryForTesting(m_programDir);
+    const QList<QByteArray> lines = ReadAll(page->Path()).split('\n');
+    const QString escaped = (root + QStringLiteral("/BANCO DE DADOS/Logos/")).toHtmlEscaped();
+    QCOMPARE(lines.value(17), QString(R"(    <td width="100" valign="baseline" height="29"><img src=")" + escaped +
+                                      "Brenor.png\"></td>\r")
+                                  .toUtf8());
+    QCOMPARE(lines.value(18), QString(R"(    <td align="right" valign="bottom" height="33"> <img src=")" + escaped +
+                                      "tavrino.jpg\"></td>\r")
+                                  .toUtf8());
+    QVERIFY(escaped.contains(u"&quot;A&amp;B&quot; &lt;1&gt;"));
+}
+
+void TestReportPage::emptyAnswerRefused() {
     const QString path = ReportFilePath();
     WriteFile(path, "previous page");
     try {
@@ -198,13 +278,13 @@ void TstReportPage::emptyAnswerRefused() {
     QCOMPARE(ReadAll(path), QByteArray("previous page"));
 }
 
-void TstReportPage::unwritableFolder_data() {
+void TestReportPage::unwritableFolder_data() {
     QTest::addColumn<QString>("fault");
     QTest::newRow("read-only program folder") << "read-only";
     QTest::newRow("page name taken by a folder") << "folder";
 }
 
-void TstReportPage::unwritableFolder() {
+void TestReportPage::unwritableFolder() {
     QFETCH(QString, fault);
     const QString path = ReportFilePath();
     if (fault == u"read-only") {
@@ -214,11 +294,11 @@ void TstReportPage::unwritableFolder() {
         QVERIFY(QDir().mkpath(path));
     }
     QStringList shown;
-    SetReportDisplay([&shown](const QString& shownPath) { shown << shownPath; });
+    const ScopedReportDisplay display([&shown](const QString& shownPath) { shown << shownPath; });
     try {
         WithoutFileOverride asOperator;
         auto page = WriteReportHead(QStringLiteral("<SPCA-XML/>"), m_context);
-        WriteClosingLines(*page);
+        WriteClosingLines(*page, XmlPageStyle);
         page->Close();
         ShowReportPage(page->Path());
         QFAIL("the page was written");
@@ -228,13 +308,12 @@ void TstReportPage::unwritableFolder() {
                  qPrintable(error.message()));
     }
     QFile::setPermissions(m_programDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    SetReportDisplay(nullptr);
     QVERIFY(shown.isEmpty());
     if (fault == u"read-only")
         QCOMPARE(ReadAll(path), QByteArray("previous page"));
 }
 
-void TstReportPage::failedRenderingKeepsPreviousPage() {
+void TestReportPage::failedRenderingKeepsPreviousPage() {
     // A rendering that stops halfway (a conversion error in the body) must not leave a half page.
     const QString path = ReportFilePath();
     WriteFile(path, "previous page");
@@ -246,18 +325,18 @@ void TstReportPage::failedRenderingKeepsPreviousPage() {
     QCOMPARE(QDir(m_programDir).entryList(QDir::Files), QStringList{"Resposta.html"});
 }
 
-void TstReportPage::showPausesWithEventsRunning() {
+void TestReportPage::showPausesWithEventsRunning() {
     QString shown;
-    SetReportDisplay([&shown](const QString& path) { shown = path; });
+    const ScopedReportDisplay display([&shown](const QString& path) { shown = path; });
     bool eventRan = false;
     QTimer::singleShot(0, this, [&eventRan] { eventRan = true; });
-    SetReportPauseMsForTesting(50);
-    ShowReportPage(QStringLiteral("/loja/Resposta.html"));
-    SetReportPauseMsForTesting(0);
-    SetReportDisplay(nullptr);
+    {
+        const ScopedReportPause pause(50);
+        ShowReportPage(QStringLiteral("/loja/Resposta.html"));
+    }
     QCOMPARE(shown, QStringLiteral("/loja/Resposta.html"));
     QVERIFY(eventRan); // the window keeps painting during the pause
 }
 
-QTEST_GUILESS_MAIN(TstReportPage)
+QTEST_GUILESS_MAIN(TestReportPage)
 #include "tst_reportpage.moc"

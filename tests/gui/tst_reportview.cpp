@@ -13,27 +13,30 @@ using namespace scpc::test;
 
 class TestReportView : public QObject {
     Q_OBJECT
-private slots:
-    void initTestCase() { SetReportPauseMsForTesting(0); }
+    // No pause after a page while the test object lives.
+    ScopedReportPause m_noPause{0};
 
+private slots:
     void pagesAreShownByPathWithTheirAccents() {
         TestDb db;
         SetProgramDirectoryForTesting(db.dir());
         TfrmSerasa form;
         form.FormCreate({"1", "5", db.alias(), "", "Consulta", "1"});
+        const auto* browser = form.findChild<QTextBrowser*>(QStringLiteral("WebBrowser1"));
+        QVERIFY(browser);
 
         const ReportContext context{QDateTime::currentDateTime(), 1};
         for (const QString& message : {QStringLiteral("Situação do CPF – irregular <b>não</b>"),
                                        QStringLiteral("Segunda página: ação concluída")}) {
             auto page = WriteReportHead(QStringLiteral("<resposta/>"), context);
-            WriteErrorBlock(*page, message);
+            WriteErrorBlock(*page, message, XmlPageStyle);
             page->Close();
             ShowReportPage(page->Path());
 
-            QCOMPARE(form.ui.WebBrowser1->source(), QUrl::fromLocalFile(ReportFilePath()));
+            QCOMPARE(browser->source(), QUrl::fromLocalFile(ReportFilePath()));
             // The same file shown again must show the new page, escaped text and all.
-            QVERIFY2(form.ui.WebBrowser1->toPlainText().contains(message),
-                     qPrintable(form.ui.WebBrowser1->toPlainText()));
+            QVERIFY2(browser->toPlainText().contains(message),
+                     qPrintable(browser->toPlainText()));
         }
         SetProgramDirectoryForTesting(QString());
     }
