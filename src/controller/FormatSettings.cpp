@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace scpc {
 
@@ -22,13 +23,13 @@ QString invalidInteger(const QString& text) {
 } // namespace
 
 qint64 StrToInt64(const QString& text) {
-    // Blanks around the number are tolerated, as the platform's own conversion does; anything else is not.
-    static const QRegularExpression pattern(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
-    if (!pattern.match(text).hasMatch())
+    static const QRegularExpression pattern(QStringLiteral("^[+-]?[0-9]+$"));
+    const QString number = text.trimmed();
+    if (!pattern.match(number).hasMatch())
         throw ScpcError(invalidInteger(text));
     bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok);
-    if (!ok)
+    const qint64 value = number.toLongLong(&ok);
+    if (!ok) // out of range
         throw ScpcError(invalidInteger(text));
     return value;
 }
@@ -42,21 +43,21 @@ int StrToInt(const QString& text) {
 
 double StrToFloat(const QString& text) {
     const FormatSettings& fs = FormatSettings::brazil();
-    static const QRegularExpression pattern(QStringLiteral("^\\s*[+-]?(\\d+(,\\d*)?|,\\d+)([eE][+-]?\\d+)?\\s*$"));
-    if (!pattern.match(text).hasMatch())
+    static const QRegularExpression pattern(QStringLiteral("^[+-]?([0-9]+(,[0-9]*)?|,[0-9]+)$"));
+    QString number = text.trimmed();
+    if (!pattern.match(number).hasMatch())
         throw ScpcError(QStringLiteral("'%1' não é um valor de ponto flutuante válido").arg(text));
-    QString normal = text.trimmed();
-    normal.replace(fs.decimalSeparator, u'.');
+    number.replace(fs.decimalSeparator, u'.');
     bool ok = false;
-    const double value = normal.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
+    const double value = number.toDouble(&ok);
+    if (!ok || !std::isfinite(value)) // too many digits for a double
         throw ScpcError(QStringLiteral("'%1' não é um valor de ponto flutuante válido").arg(text));
     return value;
 }
 
 QDate StrToDate(const QString& text) {
-    static const QRegularExpression pattern(QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{1,4})\\s*$"));
-    const auto match = pattern.match(text);
+    static const QRegularExpression pattern(QStringLiteral("^([0-9]{1,2})/([0-9]{1,2})/([0-9]{1,4})$"));
+    const auto match = pattern.match(text.trimmed());
     QDate date;
     if (match.hasMatch()) {
         int year = match.captured(3).toInt();

@@ -7,8 +7,11 @@
 namespace scpc {
 
 // Brazilian number and date settings used by every conversion in the module, so that the program
-// behaves the same whatever locale the machine has. Conversions from text are strict: sign, digits,
-// one decimal separator; dates must exist. A bad text raises ScpcError naming the text.
+// behaves the same whatever locale the machine has. Conversions from text are strict: blanks at either
+// end are ignored, and what stands between them is an optional sign, ASCII digits and, for a number with
+// decimals, one decimal comma. No thousands point, no exponent ("1e5" typed as an amount is a slip, not
+// a hundred thousand), no hexadecimal, no infinity. Dates are day/month/year and must exist. A bad text
+// raises ScpcError naming the text.
 struct FormatSettings {
     QChar decimalSeparator = u',';
     QChar thousandSeparator = u'.';

@@ -61,6 +61,7 @@ void TestTools::ehNumero_data() {
     QTest::newRow("trailing letter") << "12a" << false;
     QTest::newRow("two decimal commas") << "1,234,5" << false;
     QTest::newRow("placeholder of a missing answer") << "_" << false;
+    QTest::newRow("exponent is no amount") << "1e5" << false;
 }
 
 void TestTools::ehNumero() {
