@@ -19,8 +19,8 @@ QList<QSqlRecord> selectConfig(const QString& column, int code, const QString& a
                               {{QStringLiteral("CodigoConfiguracao"), QVariant::fromValue(qint16(code))}});
 }
 
-std::function<QDateTime()>& localClock() {
-    static std::function<QDateTime()> clock;
+LocalClock& localClock() {
+    static LocalClock clock;
     return clock;
 }
 
@@ -70,17 +70,18 @@ int ReadConfigFloat(int code, const QString& DatabaseName) {
     return static_cast<int>(rows.first().value(0).toDouble());
 }
 
-void SetLocalClockForTesting(std::function<QDateTime()> clock) {
-    localClock() = std::move(clock);
+ScopedLocalClock::ScopedLocalClock(LocalClock clock) : ScopedSeam(localClock(), std::move(clock)) {
+    ResetServerClockCacheForTesting();
 }
+
+ScopedLocalClock::~ScopedLocalClock() {
+    ResetServerClockCacheForTesting();
+}
+
+ScopedServerClockStatement::ScopedServerClockStatement(const QString& sql) : ScopedSeam(clockStatement(), sql) {}
 
 void ResetServerClockCacheForTesting() {
     cachedDate() = QDate();
-}
-
-void SetServerClockStatementForTesting(const QString& sql) {
-    static const QString original = clockStatement();
-    clockStatement() = sql.isEmpty() ? original : sql;
 }
 
 QDateTime ServerClock(ClockKind kind, const QString& DatabaseName) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controller/ScopedSeam.h"
+
 #include <QDateTime>
 #include <QString>
 #include <functional>
@@ -16,11 +18,24 @@ enum class ClockKind { CachedDate = 0, DateTime = 1, Time = 2, Date = 3 };
 // that date is still today on this machine.
 QDateTime ServerClock(ClockKind kind, const QString& DatabaseName);
 
-// Tests replace the local clock to reach the day change and the fallback; nullptr restores it.
-void SetLocalClockForTesting(std::function<QDateTime()> clock);
+using LocalClock = std::function<QDateTime()>;
+
+// Replaces this machine's clock while it lives, so tests reach the day change and the fallback. The
+// cached date is forgotten on the way in and on the way out: a date cached under one clock means
+// nothing under the other.
+class ScopedLocalClock : ScopedSeam<LocalClock> {
+public:
+    explicit ScopedLocalClock(LocalClock clock);
+    ~ScopedLocalClock();
+};
+
+// Replaces the clock statement while it lives, so tests make the server answer a date before 1900.
+class ScopedServerClockStatement : ScopedSeam<QString> {
+public:
+    explicit ScopedServerClockStatement(const QString& sql);
+};
+
 void ResetServerClockCacheForTesting();
-// Tests replace the clock statement to make the server answer a date before 1900; "" restores it.
-void SetServerClockStatementForTesting(const QString& sql);
 
 struct AuditContext {
     QString Station;

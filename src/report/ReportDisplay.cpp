@@ -10,8 +10,8 @@ namespace {
 
 constexpr int DefaultPauseMs = 2000;
 
-std::function<void(const QString&)>& Display() {
-    static std::function<void(const QString&)> display;
+ReportDisplay& Display() {
+    static ReportDisplay display;
     return display;
 }
 
@@ -22,13 +22,14 @@ int& PauseMs() {
 
 } // namespace
 
-void SetReportDisplay(std::function<void(const QString& path)> display) {
-    Display() = std::move(display);
-}
+ScopedReportDisplay::ScopedReportDisplay(ReportDisplay display) : ScopedSeam(Display(), std::move(display)) {}
+
+ScopedReportPause::ScopedReportPause(int milliseconds) : ScopedSeam(PauseMs(), milliseconds) {}
 
 void ShowReportPage(const QString& path) {
-    if (Display())
-        Display()(path);
+    // A copy: the display may be replaced while the page loads.
+    if (const ReportDisplay display = Display())
+        display(path);
     if (PauseMs() <= 0 || !QCoreApplication::instance())
         return;
     // The window keeps painting but takes no clicks or keys: nothing may move the chosen type or
@@ -40,10 +41,6 @@ void ShowReportPage(const QString& path) {
 
 int ReportPauseMs() {
     return PauseMs();
-}
-
-void SetReportPauseMsForTesting(int milliseconds) {
-    PauseMs() = milliseconds;
 }
 
 } // namespace scpc

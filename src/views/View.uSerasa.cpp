@@ -30,7 +30,7 @@ TfrmSerasa::TfrmSerasa(QWidget* parent) : QWidget(parent) {
     ConnectWorkflowHandlers();
 
     // Report pages are shown in the browser by their path; reloading the same path shows the new page.
-    SetReportDisplay([browser = QPointer<QTextBrowser>(ui.WebBrowser1)](const QString& path) {
+    m_reportDisplay.emplace([browser = QPointer<QTextBrowser>(ui.WebBrowser1)](const QString& path) {
         if (!browser)
             return;
         const QUrl url = QUrl::fromLocalFile(path);
@@ -42,9 +42,7 @@ TfrmSerasa::TfrmSerasa(QWidget* parent) : QWidget(parent) {
     });
 }
 
-TfrmSerasa::~TfrmSerasa() {
-    SetReportDisplay(nullptr);
-}
+TfrmSerasa::~TfrmSerasa() = default;
 
 void TfrmSerasa::FormCreate(const QStringList& arguments) {
     m_launch = LaunchContext();

@@ -2,6 +2,7 @@
 
 #include "dao/DAO.Catalogue.h"
 #include "dao/DAO.Records.h"
+#include "report/ReportDisplay.h"
 #include "workflow/DocumentRules.h"
 #include "workflow/Launch.h"
 #include "views/View.uSerasa.Ui.h"
@@ -80,6 +81,8 @@ private:
     bool m_shownOnce = false;
     // Where the top bar was grabbed, when the window is dragged by hand; empty while none is.
     std::optional<QPoint> m_dragOffset;
+    // Report pages go to this window's browser while it lives.
+    std::optional<ScopedReportDisplay> m_reportDisplay;
 };
 
 } // namespace scpc

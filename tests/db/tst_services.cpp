@@ -27,11 +27,7 @@ int auditCount(const TestDb& db) {
 class TestServices : public QObject {
     Q_OBJECT
 private slots:
-    void init() {
-        ResetServerClockCacheForTesting();
-        SetLocalClockForTesting(nullptr);
-        SetServerClockStatementForTesting(QString());
-    }
+    void init() { ResetServerClockCacheForTesting(); }
     void cleanup() { init(); }
 
     void configurationValues_data() {
@@ -68,7 +64,7 @@ private slots:
     void cachedDateAsksTheServerOncePerDay() {
         TestDb db;
         QDateTime now = QDateTime::currentDateTime();
-        SetLocalClockForTesting([&now] { return now; });
+        const ScopedLocalClock clock([&now] { return now; });
 
         const QDateTime first = ServerClock(ClockKind::CachedDate, db.alias());
         QCOMPARE(first.time(), QTime(0, 0));
@@ -108,9 +104,9 @@ private slots:
         TestDb db;
         db.exec(QStringLiteral("create sequence clock_probe"));
         const QDateTime local(QDate(2031, 7, 4), QTime(10, 11, 12));
-        SetLocalClockForTesting([local] { return local; });
+        const ScopedLocalClock clock([local] { return local; });
         // The server answers a date before 1900 for its first badAnswers queries, then its real date.
-        SetServerClockStatementForTesting(
+        const ScopedServerClockStatement statement(
             QStringLiteral("select current_timestamp as DataHora, case when gen_id(clock_probe, 1) <= %1 then "
                            "date '1899-12-31' else current_date end as Data, current_time as Hora from rdb$database")
                 .arg(badAnswers));

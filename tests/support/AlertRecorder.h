@@ -17,10 +17,9 @@ public:
     };
 
     AlertRecorder()
-        : m_previous(SetAlertPresenter([this](QObject*, const QString& message, const QString& kind) {
+        : m_guard([this](QObject*, const QString& message, const QString& kind) {
               m_alerts.append({message, kind});
-          })) {}
-    ~AlertRecorder() { SetAlertPresenter(std::move(m_previous)); }
+          }) {}
     AlertRecorder(const AlertRecorder&) = delete;
     AlertRecorder& operator=(const AlertRecorder&) = delete;
 
@@ -32,7 +31,7 @@ public:
 
 private:
     QList<Alert> m_alerts;
-    AlertPresenter m_previous;
+    ScopedAlertPresenter m_guard;
 };
 
 } // namespace scpc::test
