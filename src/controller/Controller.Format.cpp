@@ -56,20 +56,34 @@ QString SomenteNumeros(const QString& text) {
     return result;
 }
 
-QString AplicarMascara(const QString& mask, const QString& digits) {
+namespace {
+// "#" takes the next character of the text. The typing masks stop after the last character placed; the
+// document layouts write every separator, whatever the text's length.
+QString LayIntoMask(const QString& mask, const QString& text, bool everySeparator) {
     QString result;
-    if (digits.isEmpty())
-        return result;
     qsizetype used = 0;
     for (QChar c : mask) {
-        if (c == u'#')
-            result += digits.at(used++);
-        else
-            result += c;
-        if (used >= digits.size())
+        if (!everySeparator && used >= text.size())
             break;
+        if (c != u'#')
+            result += c;
+        else if (used < text.size())
+            result += text.at(used++);
     }
     return result;
+}
+} // namespace
+
+QString AplicarMascara(const QString& mask, const QString& digits) {
+    return LayIntoMask(mask, digits, false);
+}
+
+QString FormatarCPF(const QString& digits) {
+    return LayIntoMask(MaskCPF, digits, true);
+}
+
+QString FormatarCNPJ(const QString& digits) {
+    return LayIntoMask(MaskCNPJ, digits, true);
 }
 
 QString MascaraInscricaoEstadual(const QString& digits, const QString& uf) {

@@ -27,6 +27,11 @@ QString SomenteNumeros(const QString& text);
 // digit placed, and digits beyond the mask's end are dropped.
 QString AplicarMascara(const QString& mask, const QString& digits);
 
+// A CPF (11 characters) or CNPJ (14) laid out as "999.999.999-99" / "99.999.999/9999-99". Every separator
+// is written whatever the text's length: an empty text gives the separators alone, a longer one is cut.
+QString FormatarCPF(const QString& digits);
+QString FormatarCNPJ(const QString& digits);
+
 // The state-registration mask of the state (exact two-letter code) applied to the digits; an unknown
 // code gives an empty text.
 QString MascaraInscricaoEstadual(const QString& digits, const QString& uf);

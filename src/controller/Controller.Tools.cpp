@@ -66,6 +66,10 @@ QString RemoverTracoBarra(const QString& text) {
     return result;
 }
 
+QString RemoverPontuacao(const QString& text) {
+    return RemoverPontos(RemoverTracoBarra(text));
+}
+
 QString RemoverZerosEsquerda(const QString& text) {
     // 1-based positions as in the rule: last non-blank, then skip blanks and zeros but never past it.
     qsizetype last = text.size();

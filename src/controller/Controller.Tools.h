@@ -17,6 +17,9 @@ QString RemoverPontos(const QString& text);
 // The text without any "-" or "/".
 QString RemoverTracoBarra(const QString& text);
 
+// The text without any ".", "-" or "/": a CPF or CNPJ written with its punctuation becomes its digits.
+QString RemoverPontuacao(const QString& text);
+
 // Drops trailing blanks and the leading blanks and zeros, keeping at least the last non-blank character
 // ("000" gives "0", blanks only give "").
 QString RemoverZerosEsquerda(const QString& text);

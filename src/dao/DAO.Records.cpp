@@ -185,7 +185,7 @@ bool LookUpCustomer(const QString& DatabaseName, const QString& documentText, bo
     // A code left by an earlier attempt of this run belongs to another document: keeping it would tie
     // this consultation's row to the wrong customer.
     customerCode.clear();
-    const QString digits = RemoverPontos(RemoverTracoBarra(documentText));
+    const QString digits = RemoverPontuacao(documentText);
 
     QList<QSqlRecord> rows;
     {
@@ -203,7 +203,7 @@ bool LookUpCustomer(const QString& DatabaseName, const QString& documentText, bo
     data.CEP = postcode(RecordText(r, QStringLiteral("STR_CEP")));
     if (isCpf) {
         data.Razao = RecordText(r, QStringLiteral("STR_NOME"));
-        data.RG = RemoverPontos(RemoverTracoBarra(RecordText(r, QStringLiteral("STR_RG"))));
+        data.RG = RemoverPontuacao(RecordText(r, QStringLiteral("STR_RG")));
         // No birth date on file stays empty: the requests would take any date text as the real one.
         const QDate birth = RecordColumn(r, QStringLiteral("D_NASCIMENTO")).toDate();
         data.Nascimento = birth.isValid() ? DateToStr(birth) : QString();

@@ -21,15 +21,6 @@ QString Decode(const CodeTable& table, const QString& code, const QString& fallb
 
 } // namespace
 
-QString FormatarCPF(const QString& digits) {
-    return Copy(digits, 1, 3) + u'.' + Copy(digits, 4, 3) + u'.' + Copy(digits, 7, 3) + u'-' + Copy(digits, 10, 2);
-}
-
-QString FormatarCNPJ(const QString& digits) {
-    return Copy(digits, 1, 2) + u'.' + Copy(digits, 3, 3) + u'.' + Copy(digits, 6, 3) + u'/' + Copy(digits, 9, 4) +
-           u'-' + Copy(digits, 13, 2);
-}
-
 QString FormatarCEP(const QString& digits) {
     // Counted from the end; a piece that would start before the text starts at its first character.
     const qsizetype n = digits.size();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controller/Controller.Format.h" // FormatarCPF, FormatarCNPJ
+
 #include <QString>
 
 namespace scpc {
@@ -7,8 +9,6 @@ namespace scpc {
 // Bureau codes and bare digits turned into the texts the report shows. Codes are compared exactly
 // as received; every decoder has a fixed answer for a code it does not know.
 
-QString FormatarCPF(const QString& digits);  // 123.456.789-01
-QString FormatarCNPJ(const QString& digits); // 12.345.678/0001-90
 QString FormatarCEP(const QString& digits);  // 12.345-678
 QString DoisUltimos(const QString& text);    // last two characters
 

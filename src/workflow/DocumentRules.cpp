@@ -42,10 +42,6 @@ QString PersonKindFor(bool isCpf) {
     return isCpf ? QStringLiteral("F") : QStringLiteral("J");
 }
 
-QString DocumentDigitsOf(const QString& text) {
-    return RemoverPontos(RemoverTracoBarra(text));
-}
-
 QString ValidateDocument(const QString& text, bool isCpf) {
     if (text.isEmpty())
         throw ScpcError(QStringLiteral("O CPF/CNPJ deve ser informado"));
@@ -54,7 +50,7 @@ QString ValidateDocument(const QString& text, bool isCpf) {
         throw ScpcError(QStringLiteral("O CPF deve ter 11 carateres"));
     if (!isCpf && text.size() != 18)
         throw ScpcError(QStringLiteral("O CNPJ deve ter 14 carateres"));
-    const QString digits = DocumentDigitsOf(text);
+    const QString digits = RemoverPontuacao(text);
     CheckDocumentDigits(digits);
     return digits;
 }

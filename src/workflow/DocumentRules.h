@@ -20,9 +20,6 @@ DocumentFieldSetup DocumentFieldFor(bool isCpf);
 // "F" for a person (CPF), "J" for a company (CNPJ).
 QString PersonKindFor(bool isCpf);
 
-// The document without ".", "-" and "/".
-QString DocumentDigitsOf(const QString& text);
-
 // Checks presence, the masked length of the kind and the check digits of the text as typed; raises
 // ScpcError with the operator's message, or gives the document's digits (DocumentDigits).
 QString ValidateDocument(const QString& text, bool isCpf);

@@ -1,9 +1,9 @@
 #include "workflow/Launch.h"
 
-#include "controller/Controller.Tools.h"
-#include "dao/DAO.Connection.h"
-#include "dao/DAO.Services.h"
+#include "controller/Controller.Format.h"
 #include "controller/FormatSettings.h"
+#include "dao/DAO.Launch.h"
+#include "dao/DAO.Services.h"
 
 namespace scpc {
 
@@ -30,29 +30,15 @@ LaunchContext ReadLaunchArguments(const QStringList& arguments) {
 }
 
 bool FindOperator(LaunchContext& context) {
-    auto connection = TConnection::CreateConnection(context.DatabaseName);
-    const auto rows = connection->Select(
-        QStringLiteral("SELECT a.n_codigooperador, b.str_nome, b.f_funcionario  \n"
-                       "FROM tbl_operador a  \n"
-                       "LEFT JOIN tbl_funcionario b ON a.n_codigofuncionario = b.n_codigofuncionario  \n"
-                       "where a.n_codigooperador = :operador "),
-        {{QStringLiteral("operador"), context.OperatorCode}});
-    if (rows.isEmpty() || rows.first().value(QStringLiteral("N_CODIGOOPERADOR")).isNull())
+    const std::optional<QString> name = LookUpOperatorName(context.OperatorCode, context.DatabaseName);
+    if (!name)
         return false;
-    context.OperatorName = rows.first().value(QStringLiteral("STR_NOME")).toString();
+    context.OperatorName = *name;
     return true;
 }
 
 QString StoreName(const LaunchContext& context) {
-    auto connection = TConnection::CreateConnection(context.DatabaseName);
-    const auto rows =
-        connection->Select(QStringLiteral("SELECT l.str_razaosocial \n"
-                                          "FROM TBL_LOJA L \n"
-                                          "  LEFT JOIN tbl_cidade c ON l.str_codigocidade = c.str_codigocidade \n"
-                                          "WHERE L.STR_Excluido = 'N' \n"
-                                          "  AND L.n_codigoloja = :n_codigoloja "),
-                           {{QStringLiteral("n_codigoloja"), context.StoreCode}});
-    return rows.isEmpty() ? QString() : rows.first().value(0).toString();
+    return LookUpStoreName(context.StoreCode, context.DatabaseName);
 }
 
 StartupSettings LoadStartupSettings(const QString& DatabaseName) {
@@ -72,11 +58,9 @@ StartupSettings LoadStartupSettings(const QString& DatabaseName) {
 DocumentPrefill PrefillFor(const QString& document) {
     const QString d = document.trimmed();
     if (d.size() == 14)
-        return {QStringLiteral("J"), Copy(d, 1, 2) + u'.' + Copy(d, 3, 3) + u'.' + Copy(d, 6, 3) + u'/' +
-                                         Copy(d, 9, 4) + u'-' + Copy(d, 13, 2)};
+        return {QStringLiteral("J"), FormatarCNPJ(d)};
     if (d.size() == 11)
-        return {QStringLiteral("F"),
-                Copy(d, 1, 3) + u'.' + Copy(d, 4, 3) + u'.' + Copy(d, 7, 3) + u'-' + Copy(d, 10, 2)};
+        return {QStringLiteral("F"), FormatarCPF(d)};
     return {};
 }
 

@@ -74,16 +74,21 @@ void TestTools::removerPontuacao_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("semPontos");
     QTest::addColumn<QString>("semTracoBarra");
+    QTest::addColumn<QString>("semPontuacao");
     QTest::newRow("cpf") << "123.456.789-01"
                          << "123456789-01"
-                         << "123.456.78901";
+                         << "123.456.78901"
+                         << "12345678901";
     QTest::newRow("cnpj") << "12.345.678/0001-95"
                           << "12345678/0001-95"
-                          << "12.345.678000195";
+                          << "12.345.678000195"
+                          << "12345678000195";
     QTest::newRow("other characters keep their order") << "a-b/c.d e"
                                                        << "a-b/cd e"
-                                                       << "abc.d e";
+                                                       << "abc.d e"
+                                                       << "abcd e";
     QTest::newRow("empty") << ""
+                           << ""
                            << ""
                            << "";
 }
@@ -92,6 +97,8 @@ void TestTools::removerPontuacao() {
     QFETCH(QString, text);
     QFETCH(QString, semPontos);
     QFETCH(QString, semTracoBarra);
+    QFETCH(QString, semPontuacao);
+    QCOMPARE(RemoverPontuacao(text), semPontuacao);
     QCOMPARE(RemoverPontos(text), semPontos);
     QCOMPARE(RemoverTracoBarra(text), semTracoBarra);
 }
