@@ -4,8 +4,6 @@
 #include "controller/ScpcError.h"
 #include "workflow/ConsultationRun.h"
 
-#include <utility>
-
 namespace scpc {
 
 namespace {
@@ -43,11 +41,6 @@ const Token kTokens[] = {
     {&QueryType::STR_EXIBIR_FOLHADECHEQUE, u";X_FolhaCheque"},
 };
 
-ComplementWindowFactory& CurrentFactory() {
-    static ComplementWindowFactory factory;
-    return factory;
-}
-
 // Takes the text before the first ";" and drops it with its ";". Without a ";" the field is empty and
 // the rest stays as it was.
 QString TakeField(QString& rest) {
@@ -65,10 +58,6 @@ QString AmountText(double value) {
 }
 
 } // namespace
-
-ComplementWindowFactory SetComplementWindowFactory(ComplementWindowFactory factory) {
-    return std::exchange(CurrentFactory(), std::move(factory));
-}
 
 bool NeedsComplement(const QueryType& type) {
     if (type.STR_EXIBIR_RG)
@@ -150,46 +139,51 @@ void CopyComplementFields(const ComplementFields& fields, ComplementData& data) 
     data.FolhaCheque = fields.swFolhaCheque;
 }
 
-bool CollectComplement(QObject* owner, ConsultationRun& run) {
-    const QueryType& type = run.QueryTypes.Current();
-    const ComplementWindowFactory factory = CurrentFactory();
-    if (!factory)
-        throw ScpcError(QStringLiteral("A janela de dados complementares não está disponível."));
-    // Owned here until the end of the step: an error before it is shown discards it unseen.
-    std::unique_ptr<ComplementWindow> window =
-        factory(owner, BuildComplementRequest(type), run.Launch.DatabaseName);
-
-    ComplementFields fields = window->Fields();
-    const ComplementData& known = run.Complement;
-    if (type.STR_EXIBIR_CEP)
+ComplementFields StartingFields(const QString& wOpcoes, const ComplementData& known) {
+    ComplementFields fields;
+    // A group is shown exactly when its type flag put its token into the request.
+    const auto shows = [&wOpcoes](const char16_t* token) { return wOpcoes.contains(QString::fromUtf16(token)); };
+    if (shows(u";CEP"))
         fields.eCEP = known.CEP;
-    if (type.STR_EXIBIR_FONE) {
+    if (shows(u";Fone")) {
         fields.eDDD = known.DDD;
         fields.eFone = known.Fone;
     }
-    if (type.STR_EXIBIR_EMAIL)
+    if (shows(u";e-Mail"))
         fields.eEmail = known.Email;
-    if (type.STR_EXIBIR_DATA_NASCIMENTO)
+    if (shows(u";Nascimento"))
         fields.eNascimento = known.Nascimento;
-    if (type.STR_EXIBIR_RAZAO_SOCIAL || type.STR_EXIBIR_NOMECLIENTE)
+    if (shows(u";Razão") || shows(u";Nome"))
         fields.eRazao = known.Razao;
+    return fields;
+}
 
-    // In result mode the seventh argument is a consultation number, never cheque data.
-    const QString chequeData = run.IsResultMode() ? QString() : run.Launch.ModeData;
-    const bool hasChequeData = !chequeData.isEmpty();
+bool DriveComplementWindow(ComplementWindow& window, const ComplementWindowRequest& request, ComplementData& data) {
+    ComplementFields fields = StartingFields(request.wOpcoes, data);
+    const bool hasChequeData = !request.ChequeData.isEmpty();
     if (hasChequeData)
-        ApplyChequeData(chequeData, fields);
-    window->SetFields(fields);
+        ApplyChequeData(request.ChequeData, fields);
+    window.SetFields(fields);
     if (hasChequeData)
-        window->eBancoExit();
-
-    if (!window->Execute()) {
-        if (run.IsChequeMode())
-            run.Launch.Mode = QStringLiteral("Consulta");
+        window.eBancoExit();
+    if (!window.Execute())
         return false;
-    }
-    CopyComplementFields(window->Fields(), run.Complement);
+    CopyComplementFields(window.Fields(), data);
     return true;
+}
+
+bool CollectComplement(QObject* owner, ConsultationRun& run) {
+    ComplementWindowRequest request;
+    request.wOpcoes = BuildComplementRequest(run.QueryTypes.Current());
+    request.BancoLogado = run.Launch.DatabaseName;
+    // In result mode the seventh argument is a consultation number, never cheque data.
+    if (!run.IsResultMode())
+        request.ChequeData = run.Launch.ModeData;
+    if (RunComplementWindow(owner, request, run.Complement))
+        return true;
+    if (run.IsChequeMode())
+        run.Launch.Mode = QStringLiteral("Consulta");
+    return false;
 }
 
 } // namespace scpc

@@ -2,11 +2,9 @@
 
 #include "dao/ComplementData.h"
 #include "dao/DAO.Catalogue.h"
+#include "workflow/Dialogs.h"
 
 #include <QString>
-
-#include <functional>
-#include <memory>
 
 class QObject;
 
@@ -63,26 +61,6 @@ public:
     virtual bool Execute() = 0;
 };
 
-// Builds a complement window for a request (wOpcoes) and the host database of its bank lookup.
-using ComplementWindowFactory = std::function<std::unique_ptr<ComplementWindow>(
-    QObject* AOwner, const QString& wOpcoes, const QString& BancoLogado)>;
-
-// Installs the factory every collection goes through and returns the one it replaces.
-ComplementWindowFactory SetComplementWindowFactory(ComplementWindowFactory factory);
-
-// Puts a factory in place for its own lifetime and the previous one back afterwards.
-class ScopedComplementWindowFactory {
-public:
-    explicit ScopedComplementWindowFactory(ComplementWindowFactory factory)
-        : m_previous(SetComplementWindowFactory(std::move(factory))) {}
-    ~ScopedComplementWindowFactory() { SetComplementWindowFactory(std::move(m_previous)); }
-    ScopedComplementWindowFactory(const ScopedComplementWindowFactory&) = delete;
-    ScopedComplementWindowFactory& operator=(const ScopedComplementWindowFactory&) = delete;
-
-private:
-    ComplementWindowFactory m_previous;
-};
-
 // True when the type asks for any complementary value (its RG flag included).
 bool NeedsComplement(const QueryType& type);
 
@@ -101,10 +79,19 @@ void ApplyChequeData(const QString& chequeData, ComplementFields& fields);
 // Copies what the operator left in the window into the complementary values (every field, shown or not).
 void CopyComplementFields(const ComplementFields& fields, ComplementData& data);
 
-// Runs the complement window for the chosen type: pre-fills it from the complementary values and the
-// host's cheque data, shows it and, on "Prosseguir", copies it into run.Complement and gives true.
-// Going back leaves the values alone, turns cheque mode into consultation mode and gives false.
-// Raises ScpcError (the window is then never shown) for unusable cheque data or a database failure.
+// What the window starts with: its initial contents, with the customer's values in the groups the
+// request shows (postcode, phone, e-mail, birth date, name).
+ComplementFields StartingFields(const QString& wOpcoes, const ComplementData& known);
+
+// Runs one complement window for a request: pre-fills it (the known values, then the host's cheque data
+// followed by the bank's leave action), shows it and, on "Prosseguir", copies every field into data and
+// gives true. Going back leaves data alone. Raises ScpcError before showing anything when the cheque
+// data cannot be used or the bank lookup fails.
+bool DriveComplementWindow(ComplementWindow& window, const ComplementWindowRequest& request, ComplementData& data);
+
+// The collection step of a consultation: runs the complement window for the chosen type through the
+// dialog factory; true when the operator chose "Prosseguir" (run.Complement then holds the window's
+// fields). Going back turns cheque mode into consultation mode and gives false.
 bool CollectComplement(QObject* owner, ConsultationRun& run);
 
 } // namespace scpc

@@ -3,6 +3,7 @@
 #include "controller/ScpcError.h"
 #include "workflow/ComplementCollection.h"
 #include "workflow/ConsultationRun.h"
+#include "ScriptedDialogs.h"
 
 #include <QTest>
 
@@ -62,16 +63,12 @@ QStringList chequeFields(const ComplementFields& f) {
 class ScriptedWindow : public ComplementWindow {
 public:
     struct Log {
-        QString request;
-        QString database;
         QStringList calls;
         ComplementFields shown; // the fields as they stood when the window was shown
-        bool destroyed = false;
     };
 
-    ScriptedWindow(Log& log, bool proceed, std::function<void(ComplementFields&)> operatorEdits)
+    ScriptedWindow(Log& log, bool proceed, std::function<void(ComplementFields&)> operatorEdits = {})
         : m_log(log), m_proceed(proceed), m_edits(std::move(operatorEdits)) {}
-    ~ScriptedWindow() override { m_log.destroyed = true; }
 
     ComplementFields Fields() const override { return m_fields; }
     void SetFields(const ComplementFields& fields) override {
@@ -97,30 +94,30 @@ private:
     std::function<void(ComplementFields&)> m_edits;
 };
 
-ComplementWindowFactory scripted(ScriptedWindow::Log& log, bool proceed,
-                                 std::function<void(ComplementFields&)> edits = {}) {
-    return [&log, proceed, edits](QObject*, const QString& request, const QString& database) {
-        log.request = request;
-        log.database = database;
-        return std::make_unique<ScriptedWindow>(log, proceed, edits);
-    };
+ComplementWindowRequest requestFor(const QueryType& type, const QString& chequeData = QString()) {
+    return {BuildComplementRequest(type), QStringLiteral("LOJA"), chequeData};
 }
 
-// A run whose customer lookup found a customer, on the given type.
-ConsultationRun runOn(const QueryType& type, const QString& mode = QStringLiteral("Consulta"),
-                      const QString& modeData = QString()) {
+// What the customer lookup found.
+ComplementData customerValues() {
+    ComplementData data;
+    data.CEP = QStringLiteral("01.310-100");
+    data.DDD = QStringLiteral("11");
+    data.Fone = QStringLiteral("3333-4444");
+    data.RG = QStringLiteral("12.345.678-9");
+    data.Email = QStringLiteral("ana@exemplo.com.br");
+    data.Nascimento = QStringLiteral("01/02/1980");
+    data.Razao = QStringLiteral("Ana Souza");
+    return data;
+}
+
+ConsultationRun runOn(const QueryType& type, const QString& mode, const QString& modeData = QString()) {
     ConsultationRun run;
     run.Launch.DatabaseName = QStringLiteral("LOJA");
     run.Launch.Mode = mode;
     run.Launch.ModeData = modeData;
     run.QueryTypes = QueryTypeList({type});
-    run.Complement.CEP = QStringLiteral("01.310-100");
-    run.Complement.DDD = QStringLiteral("11");
-    run.Complement.Fone = QStringLiteral("3333-4444");
-    run.Complement.RG = QStringLiteral("12.345.678-9");
-    run.Complement.Email = QStringLiteral("ana@exemplo.com.br");
-    run.Complement.Nascimento = QStringLiteral("01/02/1980");
-    run.Complement.Razao = QStringLiteral("Ana Souza");
+    run.Complement = customerValues();
     return run;
 }
 
@@ -146,9 +143,11 @@ private slots:
     void proceedCopiesTheWindowWholly();
     void goingBackKeepsTheValues_data();
     void goingBackKeepsTheValues();
+    void collectionAsksForTheChosenType_data();
+    void collectionAsksForTheChosenType();
     void chequeDataIsLaidInAndTheBankLeaveRuns_data();
     void chequeDataIsLaidInAndTheBankLeaveRuns();
-    void unusableChequeDataDiscardsTheWindowUnseen();
+    void unusableChequeDataShowsNothing();
 };
 
 void TestComplementCollection::eachFlagGivesItsToken_data() {
@@ -354,34 +353,29 @@ void TestComplementCollection::prefillFollowsTheTypeFlags_data() {
 void TestComplementCollection::prefillFollowsTheTypeFlags() {
     QFETCH(QStringList, flags);
     QFETCH(QStringList, shown);
-    ConsultationRun run = runOn(typeWith(flags));
+    ComplementData data = customerValues();
     ScriptedWindow::Log log;
-    ScopedComplementWindowFactory factory(scripted(log, true));
-    QVERIFY(CollectComplement(nullptr, run));
-    QCOMPARE(log.request, BuildComplementRequest(typeWith(flags)));
-    QCOMPARE(log.database, QStringLiteral("LOJA"));
+    ScriptedWindow window(log, true);
+    QVERIFY(DriveComplementWindow(window, requestFor(typeWith(flags)), data));
     const ComplementFields& f = log.shown;
     QCOMPARE((QStringList{f.eCEP, f.eDDD, f.eFone, f.eEmail, f.eNascimento, f.eRazao}), shown);
     // Without cheque data from the host the bank is not looked up before the operator types it.
     QCOMPARE(log.calls, QStringList({"SetFields", "Execute"}));
-    QVERIFY(log.destroyed);
 }
 
 void TestComplementCollection::proceedCopiesTheWindowWholly() {
     // A score-only type: the customer's values were not shown, so "Prosseguir" leaves them empty.
-    ConsultationRun run = runOn(typeWith({"SCORE_6", "SCORE_18"}));
+    ComplementData data = customerValues();
     ScriptedWindow::Log log;
-    ScopedComplementWindowFactory factory(scripted(log, true, [](ComplementFields& f) {
-        f.cbScore = QStringLiteral("3. Score com 18 meses");
-    }));
-    QVERIFY(CollectComplement(nullptr, run));
-    const ComplementData& d = run.Complement;
-    QCOMPARE((QStringList{d.CEP, d.DDD, d.Fone, d.Email, d.Nascimento, d.Razao}), QStringList(6, QString()));
-    QCOMPARE(d.ScoreOption, 3);
-    QCOMPARE(d.Quantidade, QStringLiteral("1"));
-    QCOMPARE(d.Valor, QString());
+    ScriptedWindow window(log, true, [](ComplementFields& f) { f.cbScore = QStringLiteral("3. Score com 18 meses"); });
+    QVERIFY(DriveComplementWindow(window, requestFor(typeWith({"SCORE_6", "SCORE_18"})), data));
+    QCOMPARE((QStringList{data.CEP, data.DDD, data.Fone, data.Email, data.Nascimento, data.Razao}),
+             QStringList(6, QString()));
+    QCOMPARE(data.ScoreOption, 3);
+    QCOMPARE(data.Quantidade, QStringLiteral("1"));
+    QCOMPARE(data.Valor, QString());
     // The identity card number is not a window field: the lookup's value stays.
-    QCOMPARE(d.RG, QStringLiteral("12.345.678-9"));
+    QCOMPARE(data.RG, QStringLiteral("12.345.678-9"));
 }
 
 void TestComplementCollection::goingBackKeepsTheValues_data() {
@@ -398,66 +392,97 @@ void TestComplementCollection::goingBackKeepsTheValues_data() {
 void TestComplementCollection::goingBackKeepsTheValues() {
     QFETCH(QString, mode);
     QFETCH(QString, modeAfter);
-    ConsultationRun run = runOn(typeWith({"CEP", "SCORE_0"}), mode);
-    const ComplementData before = run.Complement;
-    ScriptedWindow::Log log;
-    ScopedComplementWindowFactory factory(scripted(log, false, [](ComplementFields& f) {
+    const auto typing = [](ComplementFields& f) {
         f.eCEP = QStringLiteral("99.999-999");
         f.cbScore = QStringLiteral("0. Sem Score");
-    }));
+    };
+    const QueryType type = typeWith({"CEP", "SCORE_0"});
+
+    ComplementData data = customerValues();
+    ScriptedWindow::Log log;
+    ScriptedWindow window(log, false, typing);
+    QVERIFY(!DriveComplementWindow(window, requestFor(type), data));
+    QCOMPARE(data.CEP, customerValues().CEP);
+    QCOMPARE(data.ScoreOption, -1);
+
+    ConsultationRun run = runOn(type, mode);
+    test::ScriptedComplement back(false, [](ComplementData& d) { d.CEP = QStringLiteral("99.999-999"); });
     QVERIFY(!CollectComplement(nullptr, run));
-    QCOMPARE(run.Complement.CEP, before.CEP);
-    QCOMPARE(run.Complement.ScoreOption, -1);
+    QCOMPARE(run.Complement.CEP, customerValues().CEP);
     QCOMPARE(run.Launch.Mode, modeAfter);
 }
 
-void TestComplementCollection::chequeDataIsLaidInAndTheBankLeaveRuns_data() {
+void TestComplementCollection::collectionAsksForTheChosenType_data() {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("modeData");
+    QTest::addColumn<QString>("chequeData"); // as handed to the window
+    QTest::newRow("cheque mode") << "Cheque" << kFullCheque << kFullCheque;
+    QTest::newRow("consultation mode with cheque data") << "Consulta" << kFullCheque << kFullCheque;
+    QTest::newRow("no cheque data") << "Consulta"
+                                    << ""
+                                    << "";
+    QTest::newRow("result mode: a number, not cheque data") << "Resultado"
+                                                            << "42"
+                                                            << "";
+}
+
+void TestComplementCollection::collectionAsksForTheChosenType() {
+    QFETCH(QString, mode);
+    QFETCH(QString, modeData);
+    QFETCH(QString, chequeData);
+    QueryType other = typeWith({"CEP"});
+    other.str_codigo_scpc = QStringLiteral("200");
+    ConsultationRun run = runOn(typeWith({"DADOS_CHEQUE", "VALOR"}), mode, modeData);
+    run.QueryTypes = QueryTypeList({other, typeWith({"DADOS_CHEQUE", "VALOR"})});
+    QVERIFY(run.QueryTypes.Locate(QStringLiteral("100")));
+    test::ScriptedComplement proceed(true, [](ComplementData& d) { d.Banco = QStringLiteral("237"); });
+    QVERIFY(CollectComplement(nullptr, run));
+    QCOMPARE(proceed.requests().size(), 1);
+    QCOMPARE(proceed.requests().first().wOpcoes, QStringLiteral(";DadosCheque-0257;Valor-0060"));
+    QCOMPARE(proceed.requests().first().BancoLogado, QStringLiteral("LOJA"));
+    QCOMPARE(proceed.requests().first().ChequeData, chequeData);
+    QCOMPARE(proceed.prefilled().first().CEP, customerValues().CEP);
+    QCOMPARE(run.Complement.Banco, QStringLiteral("237"));
+    QCOMPARE(run.Launch.Mode, mode);
+}
+
+void TestComplementCollection::chequeDataIsLaidInAndTheBankLeaveRuns_data() {
+    QTest::addColumn<QString>("chequeData");
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<QString>("bank"); // eBanco as the window opened
-    QTest::newRow("cheque mode") << "Cheque" << kFullCheque << QStringList{"SetFields", "eBancoExit", "Execute"}
-                                 << "341";
+    QTest::newRow("complete") << kFullCheque << QStringList{"SetFields", "eBancoExit", "Execute"} << "341";
     QTest::newRow("empty bank padded by the leave action")
-        << "Cheque"
         << "018;;" << QStringList{"SetFields", "eBancoExit", "Execute"} << "000";
-    QTest::newRow("consultation mode with cheque data")
-        << "Consulta" << kFullCheque << QStringList{"SetFields", "eBancoExit", "Execute"} << "341";
-    QTest::newRow("result mode: a number, not cheque data")
-        << "Resultado"
-        << "42" << QStringList{"SetFields", "Execute"} << "";
+    QTest::newRow("none") << "" << QStringList{"SetFields", "Execute"} << "";
 }
 
 void TestComplementCollection::chequeDataIsLaidInAndTheBankLeaveRuns() {
-    QFETCH(QString, mode);
-    QFETCH(QString, modeData);
+    QFETCH(QString, chequeData);
     QFETCH(QStringList, calls);
     QFETCH(QString, bank);
-    ConsultationRun run = runOn(typeWith({"DADOS_CHEQUE", "VALOR"}), mode, modeData);
+    ComplementData data = customerValues();
     ScriptedWindow::Log log;
-    ScopedComplementWindowFactory factory(scripted(log, true));
-    QVERIFY(CollectComplement(nullptr, run));
+    ScriptedWindow window(log, true);
+    QVERIFY(DriveComplementWindow(window, requestFor(typeWith({"DADOS_CHEQUE", "VALOR"}), chequeData), data));
     QCOMPARE(log.calls, calls);
     QCOMPARE(log.shown.eBanco, bank);
-    QCOMPARE(run.Complement.Banco, bank);
-    if (modeData == kFullCheque) {
-        QCOMPARE(run.Complement.Valor, QStringLiteral("150,50"));
-        QCOMPARE(run.Complement.DataCheque, QStringLiteral("10/03/2024"));
-        QCOMPARE(run.Complement.Conta, QStringLiteral("0000012345"));
-        QCOMPARE(run.Complement.C3, QStringLiteral("8"));
+    QCOMPARE(data.Banco, bank);
+    if (chequeData == kFullCheque) {
+        QCOMPARE(data.Valor, QStringLiteral("150,50"));
+        QCOMPARE(data.DataCheque, QStringLiteral("10/03/2024"));
+        QCOMPARE(data.Conta, QStringLiteral("0000012345"));
+        QCOMPARE(data.C3, QStringLiteral("8"));
     }
 }
 
-void TestComplementCollection::unusableChequeDataDiscardsTheWindowUnseen() {
-    ConsultationRun run = runOn(typeWith({"DADOS_CHEQUE"}), QStringLiteral("Cheque"), QStringLiteral("018;341;1234"));
-    const ComplementData before = run.Complement;
+void TestComplementCollection::unusableChequeDataShowsNothing() {
+    ComplementData data = customerValues();
     ScriptedWindow::Log log;
-    ScopedComplementWindowFactory factory(scripted(log, true));
-    QVERIFY_THROWS_EXCEPTION(ScpcError, CollectComplement(nullptr, run));
-    QVERIFY(!log.calls.contains(QStringLiteral("Execute")));
-    QVERIFY(log.destroyed);
-    QCOMPARE(run.Complement.CEP, before.CEP);
-    QCOMPARE(run.Launch.Mode, QStringLiteral("Cheque"));
+    ScriptedWindow window(log, true);
+    QVERIFY_THROWS_EXCEPTION(
+        ScpcError, DriveComplementWindow(window, requestFor(typeWith({"DADOS_CHEQUE"}), "018;341;1234"), data));
+    QVERIFY(log.calls.isEmpty());
+    QCOMPARE(data.CEP, customerValues().CEP);
 }
 
 QTEST_GUILESS_MAIN(TestComplementCollection)
