@@ -179,8 +179,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     int elements = 0;
     const QByteArray answer = MakeAnswer(&elements);
-    const QDomDocument document = ParseAnswer(answer);
-    const AnswerIndex index = BuildAnswerIndex(document.documentElement());
+    const AnswerIndex index = BuildAnswerIndex(answer);
     std::printf("answer: %lld bytes, %d elements, %lld index entries, %d of 300 searches found, %lld characters "
                 "written by the group writers\n",
                 static_cast<long long>(answer.size()), elements, static_cast<long long>(index.size()),
@@ -191,23 +190,22 @@ int main(int argc, char** argv) {
         QDomDocument d;
         d.setContent(answer);
     });
-    const double build = MedianMicroseconds(runs, [&] { BuildAnswerIndex(document.documentElement()); });
+    // The index is read straight from the bytes, so its figure includes its own parse.
+    const double build = MedianMicroseconds(runs, [&] { BuildAnswerIndex(answer); });
     const double searches = MedianMicroseconds(runs, [&] { RunSearches(index); });
     const double writers = MedianMicroseconds(runs, [&] { RunGroupWriters(index); });
     const double whole = MedianMicroseconds(runs, [&] {
-        const QDomDocument d = ParseAnswer(answer);
-        const AnswerIndex i = BuildAnswerIndex(d.documentElement());
+        const AnswerIndex i = BuildAnswerIndex(answer);
         RunSearches(i);
         RunGroupWriters(i);
     });
 
     std::printf("median of %d runs, microseconds:\n", runs);
-    std::printf("  QDomDocument parse alone          %10.0f\n", parse);
-    std::printf("  BuildAnswerIndex                  %10.0f\n", build);
-    std::printf("  300 AnswerValue searches          %10.0f\n", searches);
-    std::printf("  full set of group writers         %10.0f\n", writers);
-    std::printf("  parse + index + searches + writers%10.0f\n", whole);
-    std::printf("ratio (index + searches + writers) / parse: %.2f\n", (build + searches + writers) / parse);
-    std::printf("ratio whole rendering read / parse: %.2f\n", whole / parse);
+    std::printf("  QDomDocument parse alone             %10.0f\n", parse);
+    std::printf("  BuildAnswerIndex from the bytes      %10.0f\n", build);
+    std::printf("  300 AnswerValue searches             %10.0f\n", searches);
+    std::printf("  full set of group writers            %10.0f\n", writers);
+    std::printf("  index + searches + writers, together %10.0f\n", whole);
+    std::printf("ratio index+searches+writers/parse: %.2f (budget 3)\n", whole / parse);
     return 0;
 }

@@ -24,7 +24,7 @@ QByteArray Fixture(const QString& name) {
 }
 
 AnswerIndex IndexOf(const QString& fixture) {
-    return BuildAnswerIndex(ParseAnswer(Fixture(fixture)).documentElement());
+    return BuildAnswerIndex(Fixture(fixture));
 }
 
 QString Navy(const QString& text) {
@@ -42,6 +42,9 @@ class TstAnswerIndex : public QObject {
 private slots:
     void buildIndex_data();
     void buildIndex();
+    void deepAnswer();
+    void indexErrors_data();
+    void indexErrors();
     void parseEncodings_data();
     void parseEncodings();
     void parseErrors_data();
@@ -66,22 +69,75 @@ void TstAnswerIndex::buildIndex_data() {
 
     QTest::newRow("value element as document element")
         << "value_root.xml" << QStringList{"-Inf-(Nvl 0)=>STATUS-RESPOSTA=9"};
-    // Latin-1 bytes; attributes, comments, instructions and layout blanks leave no trace; empty and
-    // blank elements are groups; CDATA is a value's text.
+    // Latin-1 bytes; attributes, comments, instructions and layout blanks leave no trace; an empty
+    // element is a group, a blank one a value; CDATA is a value's text.
     QTest::newRow("groups, values, skipped nodes")
         << "entries.xml" << QStringList{"(Nvl 0)=>SPCA-XML",
                                         "(Nvl 1)=>RESPOSTA",
                                         "(Grp RESPOSTA)-Inf-(Nvl 2)=>NOME=JOÃO DA SILVA",
                                         "(Nvl 2)=>VAZIO",
-                                        "(Nvl 2)=>ESPACO",
+                                        "(Grp RESPOSTA)-Inf-(Nvl 2)=>ESPACO= ",
                                         "(Nvl 2)=>DADOS",
                                         "(Grp DADOS)-Inf-(Nvl 3)=>CIDADE=SÃO PAULO & CIA"};
+    // Whitespace-only text is the element's one child; text beside a comment is two children.
+    QTest::newRow("blank values") << "blank_value.xml"
+                                  << QStringList{"(Nvl 0)=>SPCA-XML",
+                                                 "(Nvl 1)=>CADASTRO-BASICO",
+                                                 "(Grp CADASTRO-BASICO)-Inf-(Nvl 2)=>NOME-MAE= ",
+                                                 "(Grp CADASTRO-BASICO)-Inf-(Nvl 2)=>NOME=MARIA DAS GRAÇAS",
+                                                 "(Nvl 2)=>OBS",
+                                                 "(Grp CADASTRO-BASICO)-Inf-(Nvl 2)=>CPF=12345678901",
+                                                 "(Grp SPCA-XML)-Inf-(Nvl 1)=>VAZIO=\n  "};
 }
 
 void TstAnswerIndex::buildIndex() {
     QFETCH(QString, fixture);
     QFETCH(QStringList, entries);
-    QCOMPARE(IndexOf(fixture), entries);
+    QCOMPARE(IndexOf(fixture).Entries(), entries);
+    // Text already decoded gives the same entries, whatever encoding its declaration names.
+    const QByteArray bytes = Fixture(fixture);
+    const QString text = fixture == u"entries.xml" ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes);
+    QCOMPARE(BuildAnswerIndex(text).Entries(), entries);
+}
+
+void TstAnswerIndex::deepAnswer() {
+    // Each level of an answer costs the builder heap, never stack.
+    const int depth = 100000;
+    QByteArray xml;
+    for (int i = 0; i < depth; ++i)
+        xml += "<N>";
+    xml += "<V>fundo</V>";
+    for (int i = 0; i < depth; ++i)
+        xml += "</N>";
+    const AnswerIndex index = BuildAnswerIndex(xml);
+    QCOMPARE(index.size(), qsizetype(depth + 1));
+    QCOMPARE(index.Entries().last(), QStringLiteral("(Grp N)-Inf-(Nvl %1)=>V=fundo").arg(depth));
+    QCOMPARE(AnswerValue(index, "V"), QStringLiteral("fundo"));
+}
+
+void TstAnswerIndex::indexErrors_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("malformed") << QByteArray("<A>\n<B>x</A>") << "(linha 2, coluna 8)";
+    QTest::newRow("empty") << QByteArray() << "Erro ao ler a resposta XML";
+    // Entities nested eight deep would expand to 10^8 characters.
+    QByteArray laughs = "<?xml version=\"1.0\"?><!DOCTYPE A [<!ENTITY a \"aaaaaaaaaa\">";
+    for (char c = 'b'; c <= 'h'; ++c)
+        laughs += "<!ENTITY " + QByteArray(1, c) + " \"" + QByteArray("&" + QByteArray(1, char(c - 1)) + ";").repeated(10) + "\">";
+    laughs += "]><A>&h;</A>";
+    QTest::newRow("entity expansion") << laughs << "Erro ao ler a resposta XML";
+}
+
+void TstAnswerIndex::indexErrors() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    try {
+        const AnswerIndex index = BuildAnswerIndex(bytes);
+        QFAIL(qPrintable(QStringLiteral("accepted with %1 entries").arg(index.size())));
+    } catch (const ScpcError& error) {
+        QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+    }
 }
 
 void TstAnswerIndex::parseEncodings_data() {
@@ -167,6 +223,15 @@ void TstAnswerIndex::answerValue_data() {
     QTest::newRow("name must follow '>', grouped") << "prefix_name.xml"
                                                    << "CPF"
                                                    << "CADASTRO-BASICO" << 1 << "12345678901";
+    QTest::newRow("blank value found") << "blank_value.xml"
+                                       << "NOME-MAE"
+                                       << "CADASTRO-BASICO" << 1 << " ";
+    QTest::newRow("blank value hides nothing") << "blank_value.xml"
+                                               << "NOME"
+                                               << "CADASTRO-BASICO" << 1 << "MARIA DAS GRAÇAS";
+    QTest::newRow("text and comment make a group") << "blank_value.xml"
+                                                   << "CPF"
+                                                   << "CADASTRO-BASICO" << 1 << "_";
     QTest::newRow("unknown name") << "prefix_name.xml"
                                   << "RG"
                                   << "" << 1 << "_";

@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QXmlStreamReader>
 #include <cmath>
 
 namespace scpc {
@@ -16,19 +17,6 @@ namespace {
 const QString LevelMark = QStringLiteral("(Nvl ");
 const QString NameMark = QStringLiteral(")=>");
 const QString ValueMark = QStringLiteral("-Inf-");
-
-bool IsValueEntry(const QString& entry) {
-    return entry.contains(ValueMark);
-}
-
-int EntryLevel(const QString& entry) {
-    const qsizetype start = entry.indexOf(LevelMark);
-    if (start < 0)
-        return 0;
-    const qsizetype from = start + LevelMark.size();
-    const qsizetype end = entry.indexOf(NameMark, from);
-    return QStringView(entry).mid(from, end < 0 ? -1 : end - from).toInt();
-}
 
 // Everything after ")=>": a group's name, or a value's "NAME=value".
 QString AfterName(const QString& entry) {
@@ -50,20 +38,88 @@ bool IsScoreCode(const QString& code) {
 
 const QString BankruptcyGroup = QStringLiteral("RELACAO-FALENCIA-RECUPERACAO-JUDICIAL");
 
-void Visit(const QDomElement& element, int level, const QString& inheritedLabel, AnswerIndex& index) {
-    const QDomNodeList children = element.childNodes();
-    const bool isValue = children.size() == 1 && children.at(0).isText();
-    const QString name = element.tagName();
-    const QString levelText = QString::number(level);
-    if (isValue) {
-        index.append(inheritedLabel + ValueMark + LevelMark + levelText + NameMark + name + u'=' +
-                     children.at(0).nodeValue());
-        return;
+// One open element while the answer is read. Its entry's place is taken when it opens (an element's
+// entry precedes its children's) and filled when it closes, once its children are known.
+struct OpenElement {
+    QString name;
+    qsizetype slot = 0;
+    int childNodes = 0;
+    bool lastChildIsText = false; // text merges with adjacent text, as one node
+    bool onlyChildIsText = false;
+    QString text;
+};
+
+// Reads the answer without recursion: the depth of the answer costs heap, never stack.
+AnswerIndex BuildFrom(QXmlStreamReader& reader) {
+    reader.setNamespaceProcessing(false);
+    AnswerIndex index;
+    QList<OpenElement> open;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        switch (token) {
+        case QXmlStreamReader::StartElement: {
+            if (!open.isEmpty()) {
+                OpenElement& parent = open.last();
+                ++parent.childNodes;
+                parent.lastChildIsText = false;
+                parent.onlyChildIsText = false;
+            }
+            OpenElement element;
+            element.name = reader.qualifiedName().toString();
+            element.slot = index.Reserve();
+            open.append(std::move(element));
+            break;
+        }
+        case QXmlStreamReader::Characters: {
+            if (open.isEmpty())
+                break;
+            OpenElement& element = open.last();
+            if (element.lastChildIsText && !reader.isCDATA()) {
+                element.text += reader.text();
+            } else {
+                ++element.childNodes;
+                element.onlyChildIsText = element.childNodes == 1;
+                element.lastChildIsText = !reader.isCDATA();
+                if (element.childNodes == 1)
+                    element.text = reader.text().toString();
+            }
+            break;
+        }
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+        case QXmlStreamReader::EntityReference:
+            if (!open.isEmpty()) {
+                OpenElement& element = open.last();
+                ++element.childNodes;
+                element.lastChildIsText = false;
+                element.onlyChildIsText = false;
+            }
+            break;
+        case QXmlStreamReader::EndElement: {
+            const OpenElement element = open.takeLast();
+            const int level = int(open.size());
+            const QString levelText = LevelMark + QString::number(level) + NameMark;
+            if (element.childNodes == 1 && element.onlyChildIsText) {
+                const QString label =
+                    open.isEmpty() ? QString() : QStringLiteral("(Grp ") + open.last().name + u')';
+                const QString text = label + ValueMark + levelText + element.name + u'=' + element.text;
+                index.Set(element.slot, text, level, element.name, true, text.size() - element.text.size());
+            } else {
+                index.Set(element.slot, levelText + element.name, level, element.name, false, 0);
+            }
+            break;
+        }
+        default:
+            break;
+        }
     }
-    index.append(LevelMark + levelText + NameMark + name);
-    const QString ownLabel = QStringLiteral("(Grp ") + name + u')';
-    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
-        Visit(child, level + 1, ownLabel, index);
+    if (reader.hasError()) {
+        throw ScpcError(QStringLiteral("Erro ao ler a resposta XML (linha %1, coluna %2): %3")
+                            .arg(reader.lineNumber())
+                            .arg(reader.columnNumber())
+                            .arg(reader.errorString()));
+    }
+    return index;
 }
 
 QString DeclaredEncoding(const QByteArray& bytes) {
@@ -102,27 +158,66 @@ QDomDocument ParseAnswer(const QByteArray& bytes) {
         QStringLiteral("Erro ao ler a resposta XML (linha %1, coluna %2): %3").arg(line).arg(column).arg(message));
 }
 
-AnswerIndex BuildAnswerIndex(const QDomElement& documentElement) {
-    AnswerIndex index;
-    if (!documentElement.isNull())
-        Visit(documentElement, 0, QString(), index);
-    return index;
+void AnswerIndex::Append(const QString& text, int level, const QString& name, bool isValue, qsizetype valueFrom) {
+    Set(Reserve(), text, level, name, isValue, valueFrom);
 }
 
-QString AnswerValue(const AnswerIndex& index, const QString& name, const QString& group, int occurrence) {
+qsizetype AnswerIndex::Reserve() {
+    m_texts.append(QString());
+    m_meta.append(Entry());
+    return m_texts.size() - 1;
+}
+
+void AnswerIndex::Set(qsizetype at, const QString& text, int level, const QString& name, bool isValue,
+                      qsizetype valueFrom) {
+    Entry& entry = m_meta[at];
+    entry.Level = level;
+    entry.NameId = Intern(name);
+    entry.IsValue = isValue;
+    entry.ValueFrom = valueFrom;
+    entry.ValueHasMark = isValue && QStringView(text).mid(valueFrom).contains(u'>');
+    m_anyValueHasMark = m_anyValueHasMark || entry.ValueHasMark;
+    m_texts[at] = text;
+}
+
+int AnswerIndex::Intern(const QString& name) {
+    const auto found = m_names.constFind(name);
+    if (found != m_names.constEnd())
+        return found.value();
+    const int id = int(m_names.size());
+    m_names.insert(name, id);
+    return id;
+}
+
+AnswerIndex BuildAnswerIndex(const QByteArray& bytes) {
+    QXmlStreamReader reader(bytes);
+    return BuildFrom(reader);
+}
+
+AnswerIndex BuildAnswerIndex(const QString& text) {
+    QXmlStreamReader reader(text);
+    return BuildFrom(reader);
+}
+
+namespace {
+
+// The search exactly as the rules word it, over the entries' texts. Taken only for a name that could
+// match other than by the element's own name (one holding '>' or '=', or empty).
+QString LiteralAnswerValue(const AnswerIndex& index, const QString& name, const QString& group, int occurrence) {
     const QString wanted = u'>' + name + u'=';
-    // Views into the index's own entries: a search allocates nothing while it scans.
     QStringView current;
     QStringView last;
     int count = 1;
-    for (const QString& entry : index) {
-        if (!IsValueEntry(entry)) {
+    const QStringList& entries = index.Entries();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QString& entry = entries.at(i);
+        if (!index.Meta().at(i).IsValue) {
             const qsizetype at = entry.indexOf(NameMark);
             current = at < 0 ? QStringView() : QStringView(entry).mid(at + NameMark.size());
             if (current != last)
                 last = current;
             else if (current == group)
-                ++count; // the same group again right after itself: its next repetition
+                ++count;
         }
         if (count == occurrence && (group.isEmpty() || current == group) && entry.contains(wanted))
             return entry.mid(entry.indexOf(name + u'=') + name.size() + 1);
@@ -130,12 +225,55 @@ QString AnswerValue(const AnswerIndex& index, const QString& name, const QString
     return NotFound;
 }
 
+} // namespace
+
+QString AnswerValue(const AnswerIndex& index, const QString& name, const QString& group, int occurrence) {
+    if (name.isEmpty() || name.contains(u'>') || name.contains(u'='))
+        return LiteralAnswerValue(index, name, group, occurrence);
+
+    // Element names hold neither '>' nor '=', so ">NAME=" is found in an entry either as its own element's
+    // name (the value follows) or inside a value that holds a '>'. Everything else is compared by number.
+    constexpr int NoGroup = -2;
+    const int nameId = index.NameId(name);
+    const int groupId = group.isEmpty() ? NoGroup : index.NameId(group);
+    if (groupId == -1 || (nameId < 0 && !index.AnyValueHasMark()))
+        return NotFound;
+    const QString wanted = u'>' + name + u'=';
+    const QStringList& texts = index.Entries();
+    const QList<AnswerIndex::Entry>& meta = index.Meta();
+    int current = -1;
+    int last = -1;
+    int count = 1;
+    for (qsizetype i = 0; i < meta.size(); ++i) {
+        const AnswerIndex::Entry& entry = meta.at(i);
+        if (!entry.IsValue) {
+            current = entry.NameId;
+            if (current != last)
+                last = current;
+            else if (current == groupId && ++count > occurrence)
+                return NotFound; // the count only grows: the occurrence asked for is behind us
+            continue;
+        }
+        if (count != occurrence || (groupId != NoGroup && current != groupId))
+            continue;
+        if (entry.NameId == nameId)
+            return texts.at(i).mid(entry.ValueFrom);
+        if (entry.ValueHasMark && texts.at(i).contains(wanted)) {
+            const QString& text = texts.at(i);
+            return text.mid(text.indexOf(name + u'=') + name.size() + 1);
+        }
+    }
+    return NotFound;
+}
+
 void RenderGroupFields(ReportPage& page, const AnswerIndex& index, const QString& group,
                        const QString& consultationCode) {
     const QString groupMark = u'>' + group;
+    const QStringList& texts = index.Entries();
+    const QList<AnswerIndex::Entry>& meta = index.Meta();
     qsizetype start = -1;
-    for (qsizetype i = 0; i < index.size(); ++i) {
-        const QString& entry = index.at(i);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const QString& entry = texts.at(i);
         const qsizetype at = entry.indexOf(group);
         if (at > 0 && entry.at(at - 1) == u'>') {
             start = i;
@@ -147,12 +285,12 @@ void RenderGroupFields(ReportPage& page, const AnswerIndex& index, const QString
 
     static const QStringList hidden = {"TAMANHOREGISTRO", "TIPOREGISTRO", "TIPODOCUMENTO",
                                        "TIPO DOCUMENTO",  "REGISTRO",     "HABILITA"};
-    const int baseLevel = EntryLevel(index.at(start));
+    const int baseLevel = meta.at(start).Level;
     QString firstGroupEntry;
-    for (qsizetype i = start; i < index.size(); ++i) {
-        const QString& entry = index.at(i);
-        const int level = EntryLevel(entry);
-        const bool isValue = IsValueEntry(entry);
+    for (qsizetype i = start; i < texts.size(); ++i) {
+        const QString& entry = texts.at(i);
+        const int level = meta.at(i).Level;
+        const bool isValue = meta.at(i).IsValue;
         if (!isValue) {
             if (firstGroupEntry.isEmpty())
                 firstGroupEntry = entry;
@@ -205,29 +343,47 @@ void RenderGroupColumns(ReportPage& page, const AnswerIndex& index, const QStrin
     const QString directMark = QStringLiteral("Grp ") + group;
     const QString lineEnd = lineMode ? QStringLiteral("<br>") : QString();
 
-    qsizetype start = index.size();
+    const QStringList& texts = index.Entries();
+    const QList<AnswerIndex::Entry>& meta = index.Meta();
+    qsizetype start = texts.size();
     int baseLevel = 0;
-    for (qsizetype i = 0; i < index.size(); ++i) {
-        if (index.at(i).contains(groupMark)) {
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (texts.at(i).contains(groupMark)) {
             start = i + 1;
-            baseLevel = EntryLevel(index.at(i));
+            baseLevel = meta.at(i).Level;
             break;
         }
     }
 
+    // As with the searches: a name matches its own element by number, and inside a value only when the
+    // value holds a '>'.
+    QList<int> nameIds;
+    QStringList marks;
+    bool literal = false;
+    for (const QString& name : names) {
+        nameIds.append(index.NameId(name));
+        marks.append(u'>' + name + u'=');
+        literal = literal || name.isEmpty() || name.contains(u'>') || name.contains(u'=');
+    }
+
     QString separator;
     qsizetype rowStart = -1;
-    for (qsizetype i = start; i < index.size(); ++i) {
-        const QString& entry = index.at(i);
-        if (EntryLevel(entry) <= baseLevel) {
+    for (qsizetype i = start; i < texts.size(); ++i) {
+        const QString& entry = texts.at(i);
+        const AnswerIndex::Entry& info = meta.at(i);
+        if (info.Level <= baseLevel) {
             if (entry.contains(groupMark))
                 continue; // the group's next repetition
             break;
         }
+        if (!info.IsValue && !literal)
+            continue; // a group entry holds no "NAME=" to match
         for (qsizetype k = 0; k < names.size(); ++k) {
             const QString& name = names.at(k);
-            const QString mark = u'>' + name + u'=';
-            if (!entry.contains(mark) || (directOnly && !entry.contains(directMark)))
+            const QString& mark = marks.at(k);
+            const bool matches = literal ? entry.contains(mark)
+                                         : info.NameId == nameIds.at(k) || (info.ValueHasMark && entry.contains(mark));
+            if (!matches || (directOnly && !entry.contains(directMark)))
                 continue;
             if (rowStart < 0) {
                 rowStart = k;

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QDomDocument>
 #include <QDomElement>
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +16,37 @@ namespace scpc {
 //   group element: "(Nvl 1)=>CADASTRO-BASICO"
 //   value element: "(Grp CADASTRO-BASICO)-Inf-(Nvl 2)=>NOME=JOSE"
 // Every look-up of the report is a search over these texts, so their exact shape is part of the rules.
-using AnswerIndex = QStringList;
+// Beside the texts the index keeps what each search would otherwise read out of them again (level, kind,
+// element name as a number), so a report's few hundred searches do not re-scan text.
+class AnswerIndex {
+public:
+    struct Entry {
+        int Level = 0;
+        int NameId = -1;            // the element's name, numbered by NameId()
+        bool IsValue = false;       // a value entry ("-Inf-")
+        bool ValueHasMark = false;  // the value holds a '>', so a name may match inside it
+        qsizetype ValueFrom = 0;    // where the value starts in the entry's text
+    };
+
+    const QStringList& Entries() const { return m_texts; }
+    const QList<Entry>& Meta() const { return m_meta; }
+    qsizetype size() const { return m_texts.size(); }
+    // The number of an element name present in the answer, -1 for a name no element has.
+    int NameId(const QString& name) const { return m_names.value(name, -1); }
+    bool AnyValueHasMark() const { return m_anyValueHasMark; }
+
+    void Append(const QString& text, int level, const QString& name, bool isValue, qsizetype valueFrom);
+    void Set(qsizetype at, const QString& text, int level, const QString& name, bool isValue, qsizetype valueFrom);
+    qsizetype Reserve(); // a slot filled later by Set(): an element's entry precedes its children's
+
+private:
+    int Intern(const QString& name);
+
+    QStringList m_texts;
+    QList<Entry> m_meta;
+    QHash<QString, int> m_names;
+    bool m_anyValueHasMark = false;
+};
 
 // What every search gives when nothing matches.
 inline const QString NotFound = QStringLiteral("_");
@@ -23,7 +55,11 @@ inline const QString NotFound = QStringLiteral("_");
 // ScpcError with the parser's message and position for a malformed or wrongly encoded answer.
 QDomDocument ParseAnswer(const QByteArray& bytes);
 
-AnswerIndex BuildAnswerIndex(const QDomElement& documentElement);
+// Builds the index straight from the answer, the bytes in the encoding they declare, the text as it
+// stands. Whitespace-only text counts as text, so "<NOME> </NOME>" is a value element. Raises ScpcError
+// with the parser's message and position for a malformed answer.
+AnswerIndex BuildAnswerIndex(const QByteArray& bytes);
+AnswerIndex BuildAnswerIndex(const QString& text);
 
 // The value of element `name`; with a group, only right after that group's entry (no other group entry
 // in between) and at the group's occurrence-th repetition. "_" when nothing matches.
