@@ -1,0 +1,90 @@
+#include "scpc/socket/SocketChannel.h"
+
+#include "controller/Controller.Tools.h"
+#include "controller/FormatSettings.h"
+#include "controller/ScpcError.h"
+
+namespace scpc {
+
+namespace {
+
+QString& BlockPortText() {
+    static QString text = kSocketBlockPort;
+    return text;
+}
+
+} // namespace
+
+QString SocketBlockPortText() {
+    return BlockPortText();
+}
+
+ScopedSocketBlockPort::ScopedSocketBlockPort(const QString& portText) : ScopedSeam(BlockPortText(), portText) {}
+
+bool ModoBlocos(const QString& portText) {
+    return portText == SocketBlockPortText();
+}
+
+quint16 PortaSocket(const QString& portText) {
+    const int port = StrToInt(portText);
+    if (port < 0 || port > 65535)
+        throw ScpcError(QStringLiteral("'%1' não é uma porta válida para o serviço de consulta do SCPC.").arg(portText));
+    return static_cast<quint16>(port);
+}
+
+int StatusBloco(const QString& line) {
+    try {
+        return StrToInt(Copy(line, 40, 1));
+    } catch (const ScpcError& error) {
+        throw ScpcError(QStringLiteral("Resposta do SCPC com situação de bloco inválida: %1").arg(error.message()));
+    }
+}
+
+QString LerRespostaSocket(SocketTransport& transport, bool blockMode) {
+    if (!blockMode)
+        return transport.ReadLine();
+    QString answer;
+    for (int blocks = 0;; ++blocks) {
+        if (blocks == kMaxSocketBlocks)
+            throw ScpcError(QStringLiteral("A resposta do SCPC passou de %1 blocos sem chegar ao último.")
+                                .arg(kMaxSocketBlocks));
+        const QString line = transport.ReadLine();
+        const int status = StatusBloco(line);
+        answer += line;
+        if (status == 0 || status == 9)
+            return answer;
+    }
+}
+
+void DesconectarSocket(SocketClient& sock1) {
+    if (sock1.Transport->Connected())
+        sock1.Transport->Disconnect();
+}
+
+void Sock1Connected(SocketClient& sock1, const SocketConsultation& consultation, ConsultationRecord& record) {
+    sock1.RequisicaoSocket = MontarRequisicaoSocket(consultation.Request);
+    sock1.RespostaSocket.clear();
+    sock1.Transport->WriteLine(sock1.RequisicaoSocket);
+    sock1.RespostaSocket = LerRespostaSocket(*sock1.Transport, ModoBlocos(consultation.PortText));
+    // The host's row keeps the request without the password; the bureau got it whole.
+    record.m_stringdedados_Input = RequisicaoSocketParaGravar(consultation.Request);
+    GerarPaginaSocket(sock1.RespostaSocket, consultation.Report, record, sock1.Tag);
+    DesconectarSocket(sock1);
+}
+
+bool ExecutarConsultaSocket(SocketClient& sock1, const SocketConsultation& consultation, ConsultationRecord& record) {
+    sock1.Tag = 0;
+    const quint16 port = PortaSocket(consultation.PortText);
+    if (sock1.Transport->Connected())
+        return sock1.Tag == 1;
+    try {
+        sock1.Transport->Connect(consultation.Host, port);
+        Sock1Connected(sock1, consultation, record);
+    } catch (...) {
+        sock1.Transport->Disconnect();
+        throw;
+    }
+    return sock1.Tag == 1;
+}
+
+} // namespace scpc

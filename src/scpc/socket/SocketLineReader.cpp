@@ -1,0 +1,50 @@
+#include "scpc/socket/SocketLineReader.h"
+
+#include "controller/ScpcError.h"
+
+namespace scpc {
+
+QByteArray EncodeSocketText(const QString& text) {
+    QByteArray bytes(text.size(), '?');
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < 128)
+            bytes[i] = static_cast<char>(c);
+    }
+    return bytes;
+}
+
+QString DecodeSocketText(QByteArrayView bytes) {
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char b : bytes)
+        *out++ = static_cast<unsigned char>(b) < 128 ? QChar(static_cast<char16_t>(b)) : QChar(QChar::ReplacementCharacter);
+    return text;
+}
+
+QString SocketLineTooLongMessage(qsizetype maxLength) {
+    return QStringLiteral("A resposta do SCPC tem uma linha maior que o limite de %1 caracteres.").arg(maxLength);
+}
+
+std::optional<QString> CrLineReader::TakeLine() {
+    const qsizetype end = m_buffer.indexOf('\r', m_scanned);
+    if (end < 0) {
+        m_scanned = m_buffer.size();
+        if (m_buffer.size() > m_maxLength)
+            throw ScpcError(SocketLineTooLongMessage(m_maxLength));
+        return std::nullopt;
+    }
+    if (end > m_maxLength)
+        throw ScpcError(SocketLineTooLongMessage(m_maxLength));
+    QString line = DecodeSocketText(QByteArrayView(m_buffer).first(end));
+    m_buffer.remove(0, end + 1);
+    m_scanned = 0;
+    return line;
+}
+
+void CrLineReader::Clear() {
+    m_buffer.clear();
+    m_scanned = 0;
+}
+
+} // namespace scpc

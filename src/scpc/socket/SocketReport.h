@@ -1,0 +1,43 @@
+#pragma once
+
+#include "dao/ComplementData.h"
+#include "dao/DAO.Records.h"
+#include "report/ReportPageFile.h"
+
+#include <QString>
+
+namespace scpc {
+
+// The width of one block of a text answer and where its pieces lie (1-based).
+inline constexpr qsizetype kSocketBlockSize = 996;
+inline constexpr qsizetype kSocketBlockStatusPosition = 40;
+inline constexpr qsizetype kSocketResultCodePosition = 41;
+inline constexpr qsizetype kSocketFirstTextLinePosition = 49;
+inline constexpr qsizetype kSocketTextLineWidth = 79;
+inline constexpr int kSocketTextLinesPerBlock = 12;
+
+// What the text report needs from the consultation, handed over by the caller.
+struct SocketReportInput {
+    ReportContext Report;
+    QString ConsultationCode; // STR_CODIGO_SCPC of the chosen type
+    double Tarifa = 0;        // N_TARIFA
+    double TarifaScore = 0;   // N_TARIFA_SCORE
+    ComplementData Complement;
+    QString DocumentDigits;
+    bool IsCpf = true;
+    QString Mode;             // of the launch context: "Consulta", "Resultado", ...
+    bool CustomerKnown = false;
+    QString DatabaseName;     // where an error answer is recorded at once
+    int ConsultationId = 0;
+};
+
+// True for the line-2 codes of answers that carry nothing against the customer.
+bool CodigoSemDesabono(const QString& code);
+
+// Turns the bureau's text answer into the report page, shows it and fills the record's values of the
+// socket channel (status, registration data, document, tariff). An error answer gets the error page
+// and, outside result mode, is written to the host's row at once. tag becomes 1 as soon as the answer
+// has reached the renderer. Raises ScpcError for an empty answer or a page that cannot be written.
+void GerarPaginaSocket(const QString& answer, const SocketReportInput& input, ConsultationRecord& record, int& tag);
+
+} // namespace scpc

@@ -1,0 +1,132 @@
+#include "scpc/socket/SocketTransport.h"
+
+#include "controller/ScpcError.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace scpc {
+
+namespace {
+
+SocketTimeouts& Timeouts() {
+    static SocketTimeouts timeouts;
+    return timeouts;
+}
+
+int Seconds(int milliseconds) {
+    return (milliseconds + 999) / 1000;
+}
+
+} // namespace
+
+SocketTimeouts CurrentSocketTimeouts() {
+    return Timeouts();
+}
+
+ScopedSocketTimeouts::ScopedSocketTimeouts(SocketTimeouts timeouts) : ScopedSeam(Timeouts(), timeouts) {}
+
+TcpSocketTransport::TcpSocketTransport() = default;
+
+TcpSocketTransport::~TcpSocketTransport() {
+    m_socket.abort();
+}
+
+bool TcpSocketTransport::Connected() const {
+    return m_socket.state() == QAbstractSocket::ConnectedState;
+}
+
+QString TcpSocketTransport::Where() const {
+    return QStringLiteral("%1:%2").arg(m_host).arg(m_port);
+}
+
+void TcpSocketTransport::WaitForSocket(int milliseconds) {
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&m_socket, &QTcpSocket::connected, &loop, &QEventLoop::quit);
+    QObject::connect(&m_socket, &QTcpSocket::readyRead, &loop, &QEventLoop::quit);
+    QObject::connect(&m_socket, &QTcpSocket::bytesWritten, &loop, &QEventLoop::quit);
+    QObject::connect(&m_socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
+    QObject::connect(&m_socket, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
+    timer.start(std::max(milliseconds, 0));
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TcpSocketTransport::Connect(const QString& host, quint16 port) {
+    m_host = host;
+    m_port = port;
+    m_reader.Clear();
+    if (host.trimmed().isEmpty())
+        throw ScpcError(QStringLiteral("O endereço do serviço de consulta do SCPC não está configurado."));
+    if (port == 0)
+        throw ScpcError(QStringLiteral("A porta do serviço de consulta do SCPC em %1 não está configurada.").arg(host));
+    if (m_socket.state() != QAbstractSocket::UnconnectedState)
+        m_socket.abort();
+
+    const int limit = CurrentSocketTimeouts().ConnectMs;
+    QDeadlineTimer deadline(limit);
+    m_socket.connectToHost(host, port, QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
+    while (m_socket.state() != QAbstractSocket::ConnectedState) {
+        if (m_socket.state() == QAbstractSocket::UnconnectedState) {
+            const QString reason = m_socket.errorString();
+            m_socket.abort();
+            throw ScpcError(QStringLiteral("Não foi possível conectar ao SCPC em %1: %2").arg(Where(), reason));
+        }
+        if (deadline.hasExpired()) {
+            m_socket.abort();
+            throw ScpcError(QStringLiteral("O SCPC em %1 não aceitou a conexão em %2 segundos.")
+                                .arg(Where())
+                                .arg(Seconds(limit)));
+        }
+        WaitForSocket(int(deadline.remainingTime()));
+    }
+}
+
+void TcpSocketTransport::WriteLine(const QString& line) {
+    const QByteArray bytes = EncodeSocketText(line) + "\r\n";
+    if (m_socket.write(bytes) != bytes.size())
+        throw ScpcError(
+            QStringLiteral("Não foi possível enviar a consulta ao SCPC em %1: %2").arg(Where(), m_socket.errorString()));
+    const int limit = CurrentSocketTimeouts().WriteMs;
+    QDeadlineTimer deadline(limit);
+    while (m_socket.bytesToWrite() > 0) {
+        if (m_socket.state() != QAbstractSocket::ConnectedState)
+            throw ScpcError(QStringLiteral("O SCPC em %1 encerrou a conexão antes de receber a consulta.").arg(Where()));
+        if (deadline.hasExpired())
+            throw ScpcError(QStringLiteral("O SCPC em %1 não recebeu a consulta em %2 segundos.")
+                                .arg(Where())
+                                .arg(Seconds(limit)));
+        WaitForSocket(int(deadline.remainingTime()));
+    }
+}
+
+QString TcpSocketTransport::ReadLine() {
+    const int limit = CurrentSocketTimeouts().LineMs;
+    QDeadlineTimer deadline(limit);
+    for (;;) {
+        m_reader.Append(m_socket.readAll());
+        if (std::optional<QString> line = m_reader.TakeLine())
+            return *line;
+        if (m_socket.state() != QAbstractSocket::ConnectedState && m_socket.bytesAvailable() == 0)
+            throw ScpcError(QStringLiteral("O SCPC em %1 encerrou a conexão antes de completar a resposta.").arg(Where()));
+        if (deadline.hasExpired())
+            throw ScpcError(QStringLiteral("O SCPC em %1 não respondeu em %2 segundos.")
+                                .arg(Where())
+                                .arg(Seconds(limit)));
+        WaitForSocket(int(deadline.remainingTime()));
+    }
+}
+
+void TcpSocketTransport::Disconnect() {
+    if (m_socket.state() == QAbstractSocket::UnconnectedState)
+        return;
+    m_socket.disconnectFromHost();
+    if (m_socket.state() != QAbstractSocket::UnconnectedState)
+        m_socket.abort();
+    m_reader.Clear();
+}
+
+} // namespace scpc

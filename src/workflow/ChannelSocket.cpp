@@ -1,0 +1,69 @@
+#include "workflow/ChannelSocket.h"
+
+#include "dao/DAO.Services.h"
+#include "scpc/socket/SocketRegistration.h"
+
+namespace scpc {
+
+SocketClient& Sock1() {
+    static SocketClient client;
+    return client;
+}
+
+SocketConsultation SocketConsultationFor(const ConsultationRun& run) {
+    const QueryType& type = run.QueryTypes.Current();
+    SocketConsultation c;
+    c.Host = run.Settings.SocketHost;
+    c.PortText = run.Settings.SocketPort;
+
+    c.Request.OperatorName = run.Launch.OperatorName;
+    c.Request.MemberCode = run.Settings.MemberCode;
+    c.Request.SocketPassword = run.Settings.SocketPassword;
+    c.Request.DefaultScoreCode = run.Settings.DefaultScoreCode;
+    c.Request.ConsultationCode = type.str_codigo_scpc;
+    c.Request.DocumentDigits = run.DocumentDigits;
+    c.Request.IsCpf = run.DocumentIsCpf;
+    c.Request.Complement = run.Complement;
+
+    c.Report.Report.PartnerLogo = static_cast<quint8>(run.Settings.PartnerLogo);
+    c.Report.ConsultationCode = type.str_codigo_scpc;
+    c.Report.Tarifa = type.n_tarifa;
+    c.Report.TarifaScore = type.n_tarifa_score;
+    c.Report.Complement = run.Complement;
+    c.Report.DocumentDigits = run.DocumentDigits;
+    c.Report.IsCpf = run.DocumentIsCpf;
+    c.Report.Mode = run.Launch.Mode;
+    c.Report.CustomerKnown = run.CustomerKnown;
+    c.Report.DatabaseName = run.Launch.DatabaseName;
+    c.Report.ConsultationId = run.Launch.ConsultationId;
+    return c;
+}
+
+bool ConsultarSocket(ConsultationRun& run) {
+    return ConsultarSocket(run, Sock1());
+}
+
+bool ConsultarSocket(ConsultationRun& run, SocketClient& sock1) {
+    SocketConsultation consultation = SocketConsultationFor(run);
+    run.wUmClick = true;
+    if (sock1.Transport->Connected()) {
+        sock1.Tag = 0;
+        return false;
+    }
+    // The page head's date stamp is read only when there is an exchange to report.
+    consultation.Report.Report.Stamp = ServerClock(ClockKind::CachedDate, run.Launch.DatabaseName);
+    // A registration value this answer's layout does not reach must not stay from another customer.
+    LimparCadastro(run.Record);
+    try {
+        const bool answered = ExecutarConsultaSocket(sock1, consultation, run.Record);
+        run.RequisicaoSocket = sock1.RequisicaoSocket;
+        run.RespostaSocket = sock1.RespostaSocket;
+        return answered;
+    } catch (...) {
+        run.RequisicaoSocket = sock1.RequisicaoSocket;
+        run.RespostaSocket = sock1.RespostaSocket;
+        throw;
+    }
+}
+
+} // namespace scpc

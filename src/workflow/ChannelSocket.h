@@ -1,0 +1,22 @@
+#pragma once
+
+#include "scpc/socket/SocketChannel.h"
+#include "workflow/ConsultationRun.h"
+
+namespace scpc {
+
+// The window's one socket client (Sock1): its connection and the outcome of its last attempt.
+SocketClient& Sock1();
+
+// What the socket channel needs from the run, gathered for one consultation. Raises ScpcError when no
+// consultation type is chosen.
+SocketConsultation SocketConsultationFor(const ConsultationRun& run);
+
+// Sends the run's consultation through the socket channel and renders the answer (see
+// ExecutarConsultaSocket). Sets wUmClick; the registration values of an earlier consultation are
+// cleared first. The request line and the raw answer are kept in the run. Returns whether the bureau's
+// answer reached the renderer ("Consultado").
+bool ConsultarSocket(ConsultationRun& run);
+bool ConsultarSocket(ConsultationRun& run, SocketClient& sock1);
+
+} // namespace scpc
