@@ -2,10 +2,18 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+#else
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace scpc {
@@ -40,6 +48,79 @@ QString ProgramParentDirectory() {
         dir.chop(1);
     const qsizetype cut = dir.lastIndexOf(u'/');
     return cut < 0 ? QString() : dir.left(cut + 1);
+}
+
+namespace {
+QString tooLarge(qint64 maxBytes) {
+    return QStringLiteral("o arquivo tem mais de %1 bytes").arg(maxBytes);
+}
+const QString kNotRegular = QStringLiteral("não é um arquivo comum");
+} // namespace
+
+bool ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& content, QString& error) {
+    content.clear();
+#ifdef Q_OS_WIN
+    if (!QFileInfo(path).isFile()) {
+        error = QFileInfo::exists(path) ? kNotRegular : QStringLiteral("o arquivo não existe");
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    if (file.size() > maxBytes) {
+        error = tooLarge(maxBytes);
+        return false;
+    }
+    content = file.readAll();
+    return true;
+#else
+    // Opened without blocking: opening a FIFO for reading would otherwise wait for a writer for ever.
+    // The type is checked on the open descriptor, so nothing can be swapped in between.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = kNotRegular;
+        return false;
+    }
+    if (info.st_size > maxBytes) {
+        error = tooLarge(maxBytes);
+        return false;
+    }
+    QByteArray data;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        if (got == 0)
+            break;
+        if (data.size() + got > maxBytes) { // grew while we read it
+            error = tooLarge(maxBytes);
+            return false;
+        }
+        data.append(buffer, got);
+    }
+    content = data;
+    return true;
+#endif
 }
 
 void SetProgramDirectoryForTesting(const QString& directory) {

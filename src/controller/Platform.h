@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace scpc {
@@ -16,6 +17,10 @@ QString ProgramParentDirectory();
 
 // The report logos' folder: the program's parent folder + "BANCO DE DADOS/Logos/".
 QString LogoDirectory();
+
+// Reads a whole file that must be a regular file: a FIFO or a device is refused without waiting on it,
+// and so is a file larger than maxBytes. On failure returns false and puts the reason in error.
+bool ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& content, QString& error);
 
 // For tests and tools that run a program from somewhere else: replaces the program folder.
 void SetProgramDirectoryForTesting(const QString& directory);

@@ -11,6 +11,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace scpc {
 
@@ -151,11 +152,59 @@ QString TConnection::DefaultPassword() {
 
 namespace {
 
+// A connection file is a handful of lines; anything this large is not one (and is not read into memory).
+constexpr qint64 kMaxConnectionFileBytes = 16 * 1024 * 1024;
+// Values quoted in an error message are cut to this many characters: a message box is no place for a
+// megabyte read from a broken file.
+constexpr qsizetype kMaxShownLength = 120;
+
+// A value as it goes into an error message: control characters made visible, long values cut.
+QString shown(const QString& value, qsizetype maxLength = kMaxShownLength) {
+    QString text;
+    for (const QChar c : value.left(maxLength)) {
+        if (c.category() == QChar::Other_Control)
+            text += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar(u'0'));
+        else
+            text += c;
+    }
+    if (value.size() > maxLength)
+        text += QStringLiteral("… (%1 caracteres)").arg(value.size());
+    return text;
+}
+
 void checkAlias(const QString& alias) {
-    // The alias names a file in the current directory and a database in our folder; a separator
-    // would make it point anywhere on the disk.
-    if (alias.contains(u'/') || alias.contains(u'\\') || alias.contains(QChar(0)))
-        throw ScpcError(QStringLiteral("Nome de banco de dados inválido: \"%1\"").arg(alias));
+    // The alias names a file in the current directory, a section inside it and a database in our
+    // folder: a separator would make it point anywhere on the disk, and a line break or a bracket
+    // would let it write a section of its own into a new file.
+    const bool bad = std::any_of(alias.cbegin(), alias.cend(), [](QChar c) {
+        return c == u'/' || c == u'\\' || c == u'[' || c == u']' || c.category() == QChar::Other_Control;
+    });
+    if (bad)
+        throw ScpcError(QStringLiteral("Nome de banco de dados inválido: \"%1\"").arg(shown(alias)));
+}
+
+QString absolutePath(const QString& fileName) {
+    return QFileInfo(fileName).absoluteFilePath();
+}
+
+// The file's text as Windows tools write it: UTF-16 (either byte order) and UTF-8 carry a byte-order
+// mark; without one, bytes that are valid UTF-8 are UTF-8 (our own files) and anything else is the
+// Windows code page, Windows-1252.
+QString decodeConnectionFile(const QByteArray& bytes) {
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringDecoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless)(bytes.mid(2));
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringDecoder(QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless)(bytes.mid(2));
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    QStringDecoder ansi("windows-1252", QStringDecoder::Flag::Stateless);
+    if (ansi.isValid())
+        return ansi(bytes);
+    return QString::fromLatin1(bytes);
 }
 
 } // namespace
@@ -184,7 +233,7 @@ void TConnection::EnsureConnectionFile(const QString& alias) {
     QFile file(fileName);
     const auto fail = [&fileName](const QString& reason) {
         return ScpcError(QStringLiteral("Não foi possível criar o arquivo de conexão \"%1\": %2")
-                             .arg(QFileInfo(fileName).absoluteFilePath(), reason));
+                             .arg(shown(absolutePath(fileName)), reason));
     };
     // NewOnly: a file someone else puts there meanwhile is theirs, and is left alone.
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
@@ -201,13 +250,15 @@ void TConnection::EnsureConnectionFile(const QString& alias) {
 
 ConnectionDefinition TConnection::ReadConnectionFile(const QString& alias) {
     ConnectionDefinition def;
-    QFile file(ConnectionFileName(alias));
-    if (!file.open(QIODevice::ReadOnly))
-        throw ScpcError(QStringLiteral("Não foi possível ler o arquivo de conexão \"%1\": %2")
-                            .arg(QFileInfo(file.fileName()).absoluteFilePath(), file.errorString()));
+    const QString fileName = ConnectionFileName(alias);
+    QByteArray bytes;
+    QString reason;
+    if (!ReadRegularFile(fileName, kMaxConnectionFileBytes, bytes, reason))
+        throw ScpcError(QStringLiteral("Não foi possível ler o arquivo de conexão \"%1\" (apelido \"%2\"): %3")
+                            .arg(shown(absolutePath(fileName)), shown(alias), reason));
     // Read like the Windows profile functions: section and key names without regard to case,
     // blanks around names and values ignored, the first occurrence wins.
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    const QStringList lines = decodeConnectionFile(bytes).split(u'\n');
     bool inSection = false;
     QHash<QString, QString> values;
     for (QString l : lines) {
@@ -252,13 +303,17 @@ DbConnectionPtr TConnection::CreateConnection(const QString& DataBaseName) {
         db.setPassword(def.Password);
     }
     // From here on the handle owns the registration and removes it on every path.
-    auto handle = std::make_unique<DbConnection>(name);
+    std::unique_ptr<DbConnection> handle(new DbConnection(name));
     QSqlDatabase db = handle->Database();
     if (!db.open()) {
         const QString reason = databaseError(db.lastError());
         db = QSqlDatabase();
-        throw ScpcError(QStringLiteral("Não foi possível conectar ao banco de dados \"%1\": %2")
-                            .arg(def.Server.isEmpty() ? def.Database : def.Server + u':' + def.Database, reason));
+        const QString target = def.Server.isEmpty() ? def.Database : def.Server + u':' + def.Database;
+        // The database layer's text may quote the path again; it is cut like every outside value.
+        throw ScpcError(
+            QStringLiteral("Não foi possível conectar ao banco de dados \"%1\" (apelido \"%2\", arquivo \"%3\"): %4")
+                .arg(shown(target), shown(DataBaseName), shown(absolutePath(ConnectionFileName(DataBaseName))),
+                     shown(reason, 4 * kMaxShownLength)));
     }
     return handle;
 }

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <QList>
-#include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <memory>
 #include <utility>
+
+class QSqlDatabase;
 
 namespace scpc {
 
@@ -16,10 +17,10 @@ using SqlParams = QList<std::pair<QString, QVariant>>;
 // One open connection to the host database. Owning and short-lived: closed and removed from Qt's
 // registry when the handle dies, also during stack unwinding. Every statement runs in its own
 // transaction, committed when it completes, and its query object is gone before the handle returns,
-// so no attachment or lock can outlive the operation that opened it.
+// so no attachment or lock can outlive the operation that opened it. The Qt connection behind it is
+// never handed out: a query run past Select/Execute could keep a transaction open.
 class DbConnection {
 public:
-    explicit DbConnection(const QString& qtConnectionName);
     ~DbConnection();
     DbConnection(const DbConnection&) = delete;
     DbConnection& operator=(const DbConnection&) = delete;
@@ -29,10 +30,11 @@ public:
     // Runs a statement that returns no rows; gives the number of rows it changed.
     int Execute(const QString& sql, const SqlParams& params = {});
 
-    QSqlDatabase Database() const;
-    const QString& ConnectionName() const { return m_name; }
-
 private:
+    friend class TConnection;
+    explicit DbConnection(const QString& qtConnectionName);
+    QSqlDatabase Database() const;
+
     QString m_name;
 };
 
@@ -60,8 +62,11 @@ public:
 
     // "FDConnectionDefs_<alias>.ini" in the current directory.
     static QString ConnectionFileName(const QString& alias);
-    // Creates the file with its defaults when (and only when) it does not exist.
+    // Creates the file with its defaults when (and only when) it does not exist. An alias that could
+    // leave the folder or break the file's layout (separators, brackets, control characters) is refused.
     static void EnsureConnectionFile(const QString& alias);
+    // Reads the alias's section as Windows tools would: UTF-16 with its byte-order mark, UTF-8, or
+    // Windows-1252 when the bytes are no UTF-8. Only a regular file is read.
     static ConnectionDefinition ReadConnectionFile(const QString& alias);
     // The program's parent folder + "BANCO DE DADOS/" + alias + ".FDB".
     static QString DefaultDatabasePath(const QString& alias);

@@ -8,8 +8,15 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace scpc;
 using namespace scpc::test;
@@ -99,17 +106,123 @@ private slots:
         QCOMPARE(readFile(QStringLiteral("FDConnectionDefs_LOJA.ini")), content);
     }
 
-    void aliasCannotLeaveTheFolder_data() {
+    void badAliasesAreRefused_data() {
         QTest::addColumn<QString>("alias");
         QTest::newRow("slash") << "../etc/x";
         QTest::newRow("backslash") << "..\\x";
+        QTest::newRow("line break starts a section of its own") << "LOJA\r\n[OUTRA]\r\nServer=invasor";
+        QTest::newRow("line feed") << "LOJA\nPassword=x";
+        QTest::newRow("opening bracket") << "LOJA[1";
+        QTest::newRow("closing bracket") << "LOJA]";
+        QTest::newRow("tab") << "LO\tJA";
+        QTest::newRow("NUL") << QStringLiteral("LOJA") + QChar(0);
+        QTest::newRow("DEL") << "LOJA\x7f";
+        QTest::newRow("C1 control") << QStringLiteral("LOJA\u0085");
     }
-    void aliasCannotLeaveTheFolder() {
+    void badAliasesAreRefused() {
         QFETCH(QString, alias);
         QTemporaryDir dir;
         inDirectory(dir.path(), [&] {
-            QVERIFY_THROWS_EXCEPTION(ScpcError, TConnection::CreateConnection(alias));
+            try {
+                TConnection::CreateConnection(alias);
+                QFAIL("the alias should have been refused");
+            } catch (const ScpcError& e) {
+                QVERIFY2(e.message().startsWith(QStringLiteral("Nome de banco de dados inválido: ")),
+                         qPrintable(e.message()));
+                // Shown, but never as raw control characters.
+                QVERIFY2(std::none_of(e.message().cbegin(), e.message().cend(),
+                                      [](QChar c) { return c.category() == QChar::Other_Control; }),
+                         qPrintable(e.message()));
+            }
             QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+        });
+    }
+
+    void fileEncodingsAsWindowsToolsWriteThem_data() {
+        QTest::addColumn<QByteArray>("encoding"); // empty: UTF-8 without a mark
+        QTest::addColumn<QByteArray>("mark");
+        QTest::newRow("UTF-8") << QByteArray() << QByteArray();
+        QTest::newRow("UTF-8 with mark") << QByteArray() << QByteArray("\xEF\xBB\xBF");
+        QTest::newRow("UTF-16 little endian with mark") << QByteArray("UTF-16LE") << QByteArray("\xFF\xFE");
+        QTest::newRow("UTF-16 big endian with mark") << QByteArray("UTF-16BE") << QByteArray("\xFE\xFF");
+        QTest::newRow("Windows-1252") << QByteArray("windows-1252") << QByteArray();
+    }
+    void fileEncodingsAsWindowsToolsWriteThem() {
+        QFETCH(QByteArray, encoding);
+        QFETCH(QByteArray, mark);
+        const QString text = QStringLiteral("[FDConnectionDefs.ini]\r\nEncoding=UTF8\r\n\r\n[Lojão]\r\n"
+                                            "Database=C:\\Sistemas\\BANCO DE DADOS\\Lojão Conceição.FDB\r\n"
+                                            "Server=SERVIDOR\r\nUser_Name=SYSDBA\r\nPassword=señha€\r\n");
+        QByteArray bytes = mark;
+        if (encoding.isEmpty()) {
+            bytes += text.toUtf8();
+        } else {
+            QStringEncoder encoder(encoding.constData());
+            QVERIFY(encoder.isValid());
+            bytes += QByteArray(encoder(text));
+        }
+        QTemporaryDir dir;
+        inDirectory(dir.path(), [&] {
+            QFile f(QStringLiteral("FDConnectionDefs_Lojão.ini"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+            f.close();
+            const ConnectionDefinition def = TConnection::ReadConnectionFile(QStringLiteral("Lojão"));
+            QCOMPARE(def.Database, QStringLiteral("C:\\Sistemas\\BANCO DE DADOS\\Lojão Conceição.FDB"));
+            QCOMPARE(def.Server, QStringLiteral("SERVIDOR"));
+            QCOMPARE(def.Password, QStringLiteral("señha€"));
+        });
+    }
+
+    void nonRegularFileIsRefusedWithoutWaiting() {
+        QTemporaryDir dir;
+        inDirectory(dir.path(), [&] {
+            QVERIFY(::mkfifo("FDConnectionDefs_FILA.ini", 0600) == 0);
+            // Were the FIFO opened for reading, nothing would ever come: a writer that shows up after a
+            // while ends such a wait, so a regression fails here instead of hanging the run.
+            std::atomic<bool> done{false};
+            std::thread unblock([&done] {
+                for (int i = 0; i < 100 && !done; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                while (!done) {
+                    const int fd = ::open("FDConnectionDefs_FILA.ini", O_WRONLY | O_NONBLOCK);
+                    if (fd >= 0)
+                        ::close(fd);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+            });
+            QString message;
+            try {
+                TConnection::CreateConnection(QStringLiteral("FILA"));
+            } catch (const ScpcError& e) {
+                message = e.message();
+            }
+            done = true;
+            unblock.join();
+            QVERIFY2(message.startsWith(QStringLiteral("Não foi possível ler o arquivo de conexão")), qPrintable(message));
+            QVERIFY2(message.contains(QStringLiteral("não é um arquivo comum")), qPrintable(message));
+            QVERIFY2(message.contains(QDir(dir.path()).filePath(QStringLiteral("FDConnectionDefs_FILA.ini"))),
+                     qPrintable(message));
+        });
+    }
+
+    void connectErrorNamesAliasAndFileAndCutsLongValues() {
+        QTemporaryDir dir;
+        inDirectory(dir.path(), [&] {
+            const QString huge = QStringLiteral("/nao/existe/") + QString(1024 * 1024, u'x') + QStringLiteral(".FDB");
+            WriteConnectionFile(QStringLiteral("GRANDE"), QString(), huge);
+            try {
+                TConnection::CreateConnection(QStringLiteral("GRANDE"));
+                QFAIL("the connection should have failed");
+            } catch (const ScpcError& e) {
+                const QString& m = e.message();
+                QVERIFY2(m.startsWith(QStringLiteral("Não foi possível conectar ao banco de dados \"/nao/existe/xxx")),
+                         qPrintable(m.left(300)));
+                QVERIFY2(m.contains(QStringLiteral("\"GRANDE\"")), qPrintable(m.left(300)));
+                QVERIFY2(m.contains(QDir(dir.path()).filePath(QStringLiteral("FDConnectionDefs_GRANDE.ini"))),
+                         qPrintable(m.left(300)));
+                QVERIFY2(m.size() < 2000, qPrintable(QString::number(m.size())));
+            }
         });
     }
 
@@ -164,8 +277,9 @@ private slots:
         {
             auto first = TConnection::CreateConnection(db.alias());
             auto second = TConnection::CreateConnection(db.alias());
-            QVERIFY(first->ConnectionName() != second->ConnectionName());
+            QCOMPARE(QSqlDatabase::connectionNames().size(), 2);
             first.reset();
+            QCOMPARE(QSqlDatabase::connectionNames().size(), 1);
             QCOMPARE(second->Select(QStringLiteral("select 1 from rdb$database")).size(), 1);
         }
         QVERIFY(QSqlDatabase::connectionNames().isEmpty());
