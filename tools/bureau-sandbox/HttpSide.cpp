@@ -1,0 +1,204 @@
+#include "HttpSide.h"
+
+#include <QFile>
+#include <QHttpServerRequest>
+#include <QJsonArray>
+#include <QMetaEnum>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QXmlStreamReader>
+
+namespace {
+
+// The text of every element of the request, first occurrence wins: enough to choose an answer and to
+// echo the request's switches the way the bureau does.
+QMap<QString, QString> RequestValues(const QByteArray& body) {
+    QMap<QString, QString> values;
+    QXmlStreamReader reader(body);
+    QString text;
+    bool leaf = false;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            text.clear();
+            leaf = true;
+            break;
+        case QXmlStreamReader::Characters:
+            text += reader.text();
+            break;
+        case QXmlStreamReader::EndElement:
+            if (leaf && !values.contains(reader.name().toString()))
+                values.insert(reader.name().toString(), text);
+            leaf = false;
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError())
+        values.insert(QStringLiteral("#erro"), reader.errorString());
+    return values;
+}
+
+QString Digits(const QString& text) {
+    QString digits;
+    for (const QChar c : text)
+        if (c.isDigit())
+            digits += c;
+    return digits;
+}
+
+QString XmlEscaped(const QString& text) {
+    QString out = text;
+    out.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"));
+    return out;
+}
+
+const QString kDefaultErrorMessage = QStringLiteral("CÓDIGO DE ASSOCIADO OU SENHA INVÁLIDOS");
+
+} // namespace
+
+HttpSide::HttpSide(QDir answers, const FaultSwitches& faults, const RequestLog& log)
+    : m_answers(std::move(answers)), m_faults(faults), m_log(log) {}
+
+quint16 HttpSide::Start(quint16 port) {
+    return listen(QHostAddress::LocalHost, port);
+}
+
+QByteArray HttpSide::AnswerBytes(const QString& fileName, const QMap<QString, QString>& values) const {
+    QFile file(m_answers.filePath(fileName));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // Answer files are UTF-8; "{{NAME}}" takes the request's value of element NAME (the bureau echoes
+    // the switches it was sent) or, for "{{MENSAGEM}}", the error message in force.
+    QString text = QString::fromUtf8(file.readAll());
+    static const QRegularExpression placeholder(QStringLiteral("\\{\\{([A-Za-z0-9#-]+)\\}\\}"));
+    QString filled;
+    qsizetype last = 0;
+    for (auto it = placeholder.globalMatch(text); it.hasNext();) {
+        const auto match = it.next();
+        filled += text.mid(last, match.capturedStart() - last);
+        filled += XmlEscaped(values.value(match.captured(1)));
+        last = match.capturedEnd();
+    }
+    filled += text.mid(last);
+    return filled.toUtf8();
+}
+
+HttpSide::Reply HttpSide::ReplyFor(const QMap<QString, QString>& request,
+                                   const QMap<QString, QString>& faults) const {
+    Reply reply;
+    if (faults.contains(QStringLiteral("http404"))) {
+        reply.status = 404;
+        reply.reason = "Not Found";
+        reply.contentType = "text/html";
+        reply.body = "<html><body><h1>404 - Recurso não encontrado</h1></body></html>";
+        return reply;
+    }
+    if (faults.contains(QStringLiteral("html"))) {
+        reply.contentType = "text/html";
+        reply.body = "<html><head><title>Manutenção</title></head>"
+                     "<body><h1>Serviço em manutenção programada</h1></body></html>";
+        return reply;
+    }
+    if (faults.contains(QStringLiteral("plain"))) {
+        reply.contentType = "text/plain";
+        reply.body = QStringLiteral("Serviço temporariamente indisponível").toUtf8();
+        return reply;
+    }
+
+    QMap<QString, QString> values = request;
+    const QString code = request.value(QStringLiteral("S-CONSULTA"));
+    QString document = Digits(request.value(QStringLiteral("S-CPF")));
+    if (document.isEmpty())
+        document = Digits(request.value(QStringLiteral("S-CNPJ")));
+
+    if (faults.contains(QStringLiteral("status9"))) {
+        const QString message = faults.value(QStringLiteral("status9"));
+        values.insert(QStringLiteral("MENSAGEM"), message.isEmpty() ? kDefaultErrorMessage : message);
+        reply.answerFile = QStringLiteral("erro.xml");
+    } else if (request.contains(QStringLiteral("#erro"))) {
+        values.insert(QStringLiteral("MENSAGEM"), QStringLiteral("REQUISIÇÃO XML INVÁLIDA"));
+        reply.answerFile = QStringLiteral("erro.xml");
+    } else if (!code.isEmpty() && m_answers.exists(code + u'-' + document + QStringLiteral(".xml"))) {
+        reply.answerFile = code + u'-' + document + QStringLiteral(".xml");
+    } else if (!code.isEmpty() && m_answers.exists(code + QStringLiteral(".xml"))) {
+        reply.answerFile = code + QStringLiteral(".xml");
+    } else {
+        values.insert(QStringLiteral("MENSAGEM"),
+                      QStringLiteral("CONSULTA %1 NÃO DISPONÍVEL PARA ESTE ASSOCIADO").arg(code));
+        reply.answerFile = QStringLiteral("erro.xml");
+    }
+    reply.body = AnswerBytes(reply.answerFile, values);
+
+    if (faults.contains(QStringLiteral("latin1"))) {
+        static const QRegularExpression declared(QStringLiteral("encoding=\"[^\"]*\""));
+        QString text = QString::fromUtf8(reply.body);
+        text.replace(declared, QStringLiteral("encoding=\"ISO-8859-1\""));
+        reply.body = text.toLatin1();
+        reply.contentType = "text/xml";
+    }
+    if (faults.contains(QStringLiteral("bom")))
+        reply.body.prepend("\xEF\xBB\xBF");
+    if (faults.contains(QStringLiteral("malformed"))) {
+        // The document loses its closing tag: an answer cut short on the way.
+        const qsizetype close = reply.body.lastIndexOf("</");
+        if (close > 0)
+            reply.body.truncate(close);
+    }
+    if (faults.contains(QStringLiteral("http500"))) {
+        reply.status = 500;
+        reply.reason = "Internal Server Error";
+    }
+    return reply;
+}
+
+bool HttpSide::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+    const QMap<QString, QString> faults = m_faults.Current();
+
+    QJsonObject entry;
+    entry.insert(QStringLiteral("channel"), QStringLiteral("http"));
+    entry.insert(QStringLiteral("method"), QString::fromLatin1(QMetaEnum::fromType<QHttpServerRequest::Method>()
+                                                                   .valueToKey(int(request.method()))));
+    entry.insert(QStringLiteral("path"), request.url().path());
+    QJsonArray headers;
+    for (const auto& [name, value] : request.headers())
+        headers.append(QJsonArray{QString::fromLatin1(name), QString::fromLatin1(value)});
+    entry.insert(QStringLiteral("headers"), headers);
+    entry.insert(QStringLiteral("body"), QString::fromUtf8(request.body()));
+    entry.insert(QStringLiteral("bodyBase64"), QString::fromLatin1(request.body().toBase64()));
+    QJsonArray faultList;
+    for (auto it = faults.cbegin(); it != faults.cend(); ++it)
+        faultList.append(it.value().isEmpty() ? it.key() : it.key() + u'=' + it.value());
+    entry.insert(QStringLiteral("faults"), faultList);
+
+    const Reply reply = ReplyFor(RequestValues(request.body()), faults);
+    entry.insert(QStringLiteral("answer"), faults.contains(QStringLiteral("close")) ? QString() : reply.answerFile);
+    m_log.Append(entry);
+
+    QByteArray bytes;
+    if (!faults.contains(QStringLiteral("close"))) {
+        bytes = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason + "\r\n";
+        bytes += "Content-Type: " + reply.contentType + "\r\n";
+        bytes += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+        bytes += "Connection: close\r\n\r\n";
+        bytes += reply.body;
+    }
+    const int delayMs = qMax(0, int(faults.value(QStringLiteral("slow")).toDouble() * 1000));
+    QPointer<QTcpSocket> target(socket);
+    QTimer::singleShot(delayMs, this, [target, bytes] {
+        if (!target)
+            return;
+        if (!bytes.isEmpty())
+            target->write(bytes);
+        target->disconnectFromHost();
+    });
+    return true;
+}
+
+void HttpSide::missingHandler(const QHttpServerRequest&, QTcpSocket* socket) {
+    socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    socket->disconnectFromHost();
+}

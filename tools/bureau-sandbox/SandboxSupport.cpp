@@ -1,0 +1,48 @@
+#include "SandboxSupport.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonDocument>
+
+namespace {
+
+void AddSwitch(QMap<QString, QString>& switches, const QString& line) {
+    const QString text = line.trimmed();
+    if (text.isEmpty() || text.startsWith(u'#'))
+        return;
+    const qsizetype equals = text.indexOf(u'=');
+    if (equals < 0)
+        switches.insert(text, QString());
+    else
+        switches.insert(text.left(equals).trimmed(), text.mid(equals + 1).trimmed());
+}
+
+} // namespace
+
+FaultSwitches::FaultSwitches(QStringList fixed, QString controlFile)
+    : m_fixed(std::move(fixed)), m_controlFile(std::move(controlFile)) {}
+
+QMap<QString, QString> FaultSwitches::Current() const {
+    QMap<QString, QString> switches;
+    for (const QString& line : m_fixed)
+        AddSwitch(switches, line);
+    if (!m_controlFile.isEmpty()) {
+        QFile file(m_controlFile);
+        if (file.open(QIODevice::ReadOnly))
+            for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n'))
+                AddSwitch(switches, line);
+    }
+    return switches;
+}
+
+RequestLog::RequestLog(QString path) : m_path(std::move(path)) {}
+
+void RequestLog::Append(QJsonObject entry) const {
+    if (m_path.isEmpty())
+        return;
+    entry.insert(QStringLiteral("time"), QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
+    QFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    file.write(QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n');
+}

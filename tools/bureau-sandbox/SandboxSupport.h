@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// Pieces both listeners of the sandbox share: the fault switches and the request log.
+
+// Fault switches in force for one request: those given on the command line (--fault) plus those in the
+// control file, which is read again for every request so that a test can switch a fault between two
+// requests. One switch per line, "name" or "name=value"; blank lines and lines starting with "#" are
+// ignored. A later line wins over an earlier one with the same name.
+class FaultSwitches {
+public:
+    FaultSwitches(QStringList fixed, QString controlFile);
+    QMap<QString, QString> Current() const;
+
+private:
+    QStringList m_fixed;
+    QString m_controlFile;
+};
+
+// Appends one JSON object per line to the log file: every request a listener received, so that tests
+// can assert on what the module sent. Each entry is written and flushed at once.
+class RequestLog {
+public:
+    explicit RequestLog(QString path);
+    void Append(QJsonObject entry) const;
+
+private:
+    QString m_path;
+};
