@@ -1,0 +1,138 @@
+#include "scpc/xml/HttpTransport.h"
+
+#include "controller/ScpcError.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+#include <utility>
+
+namespace scpc {
+
+namespace {
+
+XmlTimeouts& timeouts() {
+    static XmlTimeouts value;
+    return value;
+}
+
+HttpTransport*& installed() {
+    static HttpTransport* transport = nullptr;
+    return transport;
+}
+
+QString Seconds(int milliseconds) {
+    return QString::number((milliseconds + 999) / 1000);
+}
+
+} // namespace
+
+XmlTimeouts CurrentXmlTimeouts() {
+    return timeouts();
+}
+
+void SetXmlTimeoutsForTesting(const XmlTimeouts& value) {
+    timeouts() = value;
+}
+
+void CheckHttpAnswer(int status, const QString& reasonPhrase, const QString& contentType, const QString& address) {
+    if (status >= 300 && status != 500)
+        throw ScpcError(QStringLiteral("%1 (%2) - '%3'").arg(reasonPhrase).arg(status).arg(address));
+    const QString type = contentType.trimmed();
+    if (type.compare(QStringLiteral("text/plain"), Qt::CaseInsensitive) == 0 ||
+        type.compare(QStringLiteral("text/html"), Qt::CaseInsensitive) == 0)
+        throw ScpcError(
+            QStringLiteral("Received content of invalid Content-Type setting: %1 - SOAP expects \"text/xml\"")
+                .arg(contentType));
+}
+
+QtHttpTransport::QtHttpTransport() = default;
+QtHttpTransport::~QtHttpTransport() = default;
+
+QByteArray QtHttpTransport::Post(const QString& address, const QByteArray& body) {
+    if (address.trimmed().isEmpty())
+        throw ScpcError(QStringLiteral("O endereço do serviço XML de consulta não está configurado "
+                                       "(configuração 1077)."));
+    const QUrl url(address);
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
+        throw ScpcError(QStringLiteral("O endereço do serviço XML de consulta é inválido: '%1'").arg(address));
+
+    if (!m_manager)
+        m_manager = new QNetworkAccessManager(QCoreApplication::instance());
+
+    QNetworkRequest request(url);
+    request.setRawHeader("Content-Type", "text/xml; charset=utf-8");
+    request.setRawHeader("SOAPAction", "\"\"");
+    // A 3xx is the bureau's answer, not an invitation to post elsewhere.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+
+    const XmlTimeouts limits = CurrentXmlTimeouts();
+    QPointer<QNetworkReply> reply = m_manager->post(request, body);
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    bool sent = false;
+    bool timedOut = false;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(reply, &QNetworkReply::requestSent, &loop, [&] {
+        sent = true;
+        timer.start(limits.AnswerMs);
+    });
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        loop.quit();
+    });
+    timer.start(limits.SendMs);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+
+    // The reply goes with this call whatever happens below.
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply.data(), [](QNetworkReply* r) {
+        r->disconnect();
+        r->abort();
+        r->deleteLater();
+    });
+
+    if (timedOut) {
+        if (!sent)
+            throw ScpcError(QStringLiteral("O serviço XML de consulta em '%1' não recebeu a consulta em %2 "
+                                           "segundos. Verifique a conexão e tente novamente.")
+                                .arg(address, Seconds(limits.SendMs)));
+        throw ScpcError(QStringLiteral("O serviço XML de consulta em '%1' não respondeu em %2 segundos. "
+                                       "Tente novamente.")
+                            .arg(address, Seconds(limits.AnswerMs)));
+    }
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        // No HTTP answer at all: refused, unreachable, closed early, TLS refused.
+        throw ScpcError(QStringLiteral("Falha na comunicação com o serviço XML de consulta em '%1': %2")
+                            .arg(address, reply->errorString()));
+    }
+    CheckHttpAnswer(status.toInt(), reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
+                    QString::fromLatin1(reply->rawHeader("Content-Type")), address);
+    if (reply->error() != QNetworkReply::NoError && reply->error() != QNetworkReply::InternalServerError) {
+        // The status was acceptable but the body did not arrive whole.
+        throw ScpcError(QStringLiteral("Falha na comunicação com o serviço XML de consulta em '%1': %2")
+                            .arg(address, reply->errorString()));
+    }
+    return reply->readAll();
+}
+
+HttpTransport& CurrentHttpTransport() {
+    static QtHttpTransport standard;
+    return installed() ? *installed() : standard;
+}
+
+HttpTransport* SetHttpTransport(HttpTransport* transport) {
+    return std::exchange(installed(), transport);
+}
+
+} // namespace scpc
