@@ -172,8 +172,10 @@ void AnswerIndex::Set(qsizetype at, const QString& text, int level, const QStrin
                       qsizetype valueFrom) {
     Entry& entry = m_meta[at];
     entry.Level = level;
-    entry.NameId = Intern(name);
-    entry.IsValue = isValue;
+    // The rules tell a value entry by the "-Inf-" in its text, and an element name may hold that too: such
+    // a group entry counts as a value entry, but it has no value for a name to find.
+    entry.IsValue = isValue || text.contains(ValueMark);
+    entry.NameId = isValue || !entry.IsValue ? Intern(name) : -1;
     entry.ValueFrom = valueFrom;
     entry.ValueHasMark = isValue && QStringView(text).mid(valueFrom).contains(u'>');
     m_anyValueHasMark = m_anyValueHasMark || entry.ValueHasMark;
