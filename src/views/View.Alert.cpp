@@ -1,9 +1,9 @@
 #include "views/View.Alert.h"
 
 #include "views/ClickRect.h"
-#include "workflow/Dialogs.h"
 #include "views/LottieIcon.h"
 #include "views/View.uSerasa.Ui.h"
+#include "workflow/Dialogs.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -77,6 +77,45 @@ TLottieIcon* MakeIcon(QWidget* parent, const char* name, bool loop) {
     return animation;
 }
 
+struct Backdrop {
+    QRect area;      // in global coordinates
+    QPixmap picture; // what the operator sees there now
+};
+
+// A picture of what the alert will cover: the owner's window over the windows it belongs to (a dialog
+// over the main window), each drawn from its own widgets. A translucent top-level window is drawn
+// opaque black on a desktop without a compositor, so the veil is painted over this picture instead of
+// over the live screen. Without an owner on screen the screen's own picture stands in.
+Backdrop CaptureBehind(QWidget* owner) {
+    QList<QWidget*> chain; // the owner's window first
+    for (QWidget* window = owner ? owner->window() : nullptr; window;
+         window = window->parentWidget() ? window->parentWidget()->window() : nullptr) {
+        if (window->isVisible() && !window->isMinimized())
+            chain.append(window);
+    }
+    Backdrop backdrop;
+    if (chain.isEmpty()) {
+        QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            backdrop.area = screen->geometry();
+            backdrop.picture = screen->grabWindow(0);
+        }
+        return backdrop;
+    }
+    for (QWidget* window : chain)
+        backdrop.area |= QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
+    const qreal ratio = chain.first()->devicePixelRatioF();
+    QPixmap picture(backdrop.area.size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(chain.first()->palette().color(QPalette::Window));
+    QPainter painter(&picture);
+    for (auto window = chain.crbegin(); window != chain.crend(); ++window)
+        painter.drawPixmap((*window)->mapToGlobal(QPoint(0, 0)) - backdrop.area.topLeft(), (*window)->grab());
+    painter.end();
+    backdrop.picture = picture;
+    return backdrop;
+}
+
 } // namespace
 
 TFrmAlert::TFrmAlert(QWidget* AOwner, const QString& mensagem, const QString& tipo)
@@ -84,12 +123,14 @@ TFrmAlert::TFrmAlert(QWidget* AOwner, const QString& mensagem, const QString& ti
     LoadViewResources();
     setObjectName(QStringLiteral("FrmAlert"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setModal(true);
     setFont(Roboto(18));
-    QScreen* screen = AOwner ? AOwner->screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        setGeometry(screen->geometry());
+    // Taken before this window shows, or the picture would hold the alert itself.
+    Backdrop backdrop = CaptureBehind(AOwner);
+    m_behind = backdrop.picture;
+    if (!backdrop.area.isEmpty())
+        setGeometry(backdrop.area);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -177,6 +218,14 @@ TFrmAlert::TFrmAlert(QWidget* AOwner, const QString& mensagem, const QString& ti
     createAnimationO->start();
 
     setFocusPolicy(Qt::StrongFocus);
+}
+
+void TFrmAlert::paintEvent(QPaintEvent*) {
+    // The veil (Rectangle1) is a child and dims this picture as it paints over it.
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    if (!m_behind.isNull())
+        painter.drawPixmap(QPoint(0, 0), m_behind);
 }
 
 void TFrmAlert::Button1Click() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPixmap>
 
 class QGraphicsOpacityEffect;
 class QLabel;
@@ -12,8 +13,10 @@ namespace scpc {
 class TClickRect;
 class TLottieIcon;
 
-// The alert: a dim veil over the whole screen with a white card holding an animated icon, the message
-// and "Ok". Enter or "Ok" closes it; it frees itself once closed.
+// The alert: a dim veil over the owner's window (the whole screen when there is no owner) with a white
+// card holding an animated icon, the message and "Ok". Enter or "Ok" closes it; it frees itself once
+// closed. The window is opaque: it paints a picture of what it covers and the veil over that, so it
+// looks the same on a desktop with or without a compositor.
 class TFrmAlert : public QDialog {
     Q_OBJECT
 public:
@@ -34,10 +37,13 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void Button1Click();
     void FormKeyDown(QKeyEvent* event);
+
+    QPixmap m_behind;
 };
 
 // Makes ShowAlert open the alert window, modal over its owner's window.

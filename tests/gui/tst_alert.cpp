@@ -1,10 +1,12 @@
 #include "AlertRecorder.h"
 #include "views/ClickRect.h"
-#include "workflow/Dialogs.h"
 #include "views/LottieIcon.h"
 #include "views/View.Alert.h"
+#include "workflow/Dialogs.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -27,6 +29,8 @@ private slots:
     void otherKeysLeaveItOpen();
     void showAlertWaitsForTheOperatorAndFreesTheWindow();
     void iconAnimationsLoadAndDraw();
+    void veilDimsWhatItCoversOpaquely_data();
+    void veilDimsWhatItCoversOpaquely();
 };
 
 void TestAlert::iconFollowsKindExactly_data() {
@@ -181,6 +185,63 @@ void TestAlert::iconAnimationsLoadAndDraw() {
                 drawn += qAlpha(frame.pixel(x, y)) > 0 ? 1 : 0;
         QVERIFY2(drawn > frame.width() * frame.height() / 50, name);
     }
+}
+
+void TestAlert::veilDimsWhatItCoversOpaquely_data() {
+    QTest::addColumn<bool>("overDialog"); // the owner is a dialog whose window is translucent around a panel
+    QTest::newRow("over the main window") << false;
+    QTest::newRow("over a translucent dialog") << true;
+}
+
+void TestAlert::veilDimsWhatItCoversOpaquely() {
+    QFETCH(bool, overDialog);
+    const QColor ownerColour(40, 160, 220);
+    QWidget mainWindow;
+    mainWindow.setGeometry(30, 40, 640, 480);
+    mainWindow.setAutoFillBackground(true);
+    QPalette palette = mainWindow.palette();
+    palette.setColor(QPalette::Window, ownerColour);
+    mainWindow.setPalette(palette);
+    mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+
+    // A dialog drawn like the overlay windows: transparent except for a small panel at its corner.
+    QDialog dialog(&mainWindow, Qt::Dialog | Qt::FramelessWindowHint);
+    dialog.setAttribute(Qt::WA_TranslucentBackground);
+    QWidget panel(&dialog);
+    panel.setGeometry(0, 0, 60, 60);
+    panel.setAutoFillBackground(true);
+    QPalette white = panel.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    panel.setPalette(white);
+    QWidget* owner = &mainWindow;
+    if (overDialog) {
+        dialog.setGeometry(mainWindow.geometry());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        owner = &panel;
+    }
+
+    TFrmAlert alert(owner, QStringLiteral("Mensagem"), QStringLiteral("error"));
+    QCOMPARE(alert.geometry(), mainWindow.geometry());
+    alert.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&alert));
+    const QImage seen = alert.grab().toImage();
+    const auto dimmed = [](const QColor& colour) {
+        return QColor(qRound(colour.red() * 0.8), qRound(colour.green() * 0.8), qRound(colour.blue() * 0.8));
+    };
+    const auto near = [](const QColor& a, const QColor& b) {
+        return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 && qAbs(a.blue() - b.blue()) <= 2;
+    };
+    // Away from the card: what lies behind, one fifth darker, and no see-through pixel.
+    const QColor farCorner = seen.pixelColor(seen.width() - 5, seen.height() - 5);
+    QCOMPARE(farCorner.alpha(), 255);
+    QVERIFY2(near(farCorner, dimmed(ownerColour)), qPrintable(farCorner.name()));
+    const QColor nearCorner = seen.pixelColor(10, 10);
+    const QColor underNearCorner = overDialog ? QColor(Qt::white) : ownerColour;
+    QVERIFY2(near(nearCorner, dimmed(underNearCorner)), qPrintable(nearCorner.name()));
+    // The card stays white at its centre.
+    QCOMPARE(seen.pixelColor(alert.rctModal->geometry().center() + QPoint(0, 100)), QColor(Qt::white));
 }
 
 QTEST_MAIN(TestAlert)
