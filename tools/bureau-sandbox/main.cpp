@@ -2,16 +2,18 @@
 //
 //   bureau-sandbox [--http-port N] [--answers DIR] [--log FILE] [--control FILE] [--fault NAME[=VALUE]]...
 //
-// Prints one line "http <port>" per listener once it listens (port 0 picks a free one), then serves
-// until it is ended. See README.md beside this file for the answer files and the fault switches.
+// Prints one line "<listener> <port>" per listener once it listens (port 0 picks a free one), then
+// "ready", and serves until it is ended. See README.md beside this file for the answer files and the fault switches.
 #include "HttpSide.h"
 #include "SandboxSupport.h"
+#include "TcpSide.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 
 #include <cstdio>
+#include <tuple>
 
 namespace {
 
@@ -39,6 +41,13 @@ int main(int argc, char** argv) {
     const QCommandLineOption fault(QStringLiteral("fault"), QStringLiteral("A fault switch always in force."),
                                    QStringLiteral("name[=value]"));
     parser.addOptions({httpPort, answers, log, control, fault});
+    const QCommandLineOption tcpPort(QStringLiteral("tcp-port"),
+                                     QStringLiteral("Socket port answering in one line (0: any free one)."),
+                                     QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption tcpBlockPort(QStringLiteral("tcp-block-port"),
+                                          QStringLiteral("Socket port answering in blocks (0: any free one)."),
+                                          QStringLiteral("port"), QStringLiteral("0"));
+    parser.addOptions({tcpPort, tcpBlockPort});
     parser.process(app);
 
     QDir answerDir(parser.isSet(answers) ? parser.value(answers)
@@ -61,10 +70,24 @@ int main(int argc, char** argv) {
     }
     Announce("http", port);
 
-    // --- TCP listeners (the socket service) start here -------------------------------------------
-    // They take answerDir, faults and requestLog like the HTTP side and announce their ports with
-    // Announce("tcp", ...) once they listen.
+    // --- TCP listeners (the socket service) ---------------------------------------------------------
+    const QDir socketAnswers(answerDir.filePath(QStringLiteral("socket")));
+    TcpSide tcpLine(TcpSide::Mode::Line, socketAnswers, faults, requestLog);
+    TcpSide tcpBlock(TcpSide::Mode::Block, socketAnswers, faults, requestLog);
+    for (auto [side, option, name] : {std::tuple{&tcpLine, &tcpPort, "tcp"}, {&tcpBlock, &tcpBlockPort, "tcp-block"}}) {
+        const quint16 listening = side->Start(parser.value(*option).toUShort());
+        if (listening == 0) {
+            std::fprintf(stderr, "bureau-sandbox: cannot listen on %s port %s\n", name,
+                         qPrintable(parser.value(*option)));
+            return 1;
+        }
+        Announce(name, listening);
+    }
     // ------------------------------------------------------------------------------------------------
+
+    // Every listener is up: callers wait for this line before they read the ports.
+    std::printf("ready\n");
+    std::fflush(stdout);
 
     return app.exec();
 }

@@ -1,0 +1,53 @@
+#include "workflow/ChannelXml.h"
+
+#include "dao/DAO.ConsultationDescription.h"
+#include "dao/DAO.Services.h"
+#include "scpc/xml/XmlExchange.h"
+
+namespace scpc {
+
+SpcaXmlRequestInput XmlRequestInputFor(const ConsultationRun& run) {
+    SpcaXmlRequestInput in;
+    in.MemberCode = run.Settings.MemberCode;
+    in.XmlPassword = run.Settings.XmlPassword;
+    in.ConsultationCode = run.QueryTypes.Current().str_codigo_scpc;
+    in.DocumentText = run.DocumentText;
+    in.DocumentIsCpf = run.DocumentIsCpf;
+    in.Complement = run.Complement;
+    return in;
+}
+
+XmlReportInput XmlReportInputFor(const ConsultationRun& run, const QString& answerText, const QString& code) {
+    XmlReportInput in;
+    in.AnswerText = answerText;
+    in.ConsultationCode = code;
+    in.Type = run.QueryTypes.Current();
+    in.Mode = run.Launch.Mode;
+    in.Complement = run.Complement;
+    in.DocumentDigits = run.DocumentDigits;
+    in.IsCpf = run.DocumentIsCpf;
+    in.CustomerKnown = run.CustomerKnown;
+    in.ConsultationId = run.Launch.ConsultationId;
+    in.DatabaseName = run.Launch.DatabaseName;
+    in.Context.PartnerLogo = static_cast<quint8>(run.Settings.PartnerLogo);
+    const QString database = run.Launch.DatabaseName;
+    in.TypeDescription = [database](const QString& answerCode) {
+        return ConsultationDescription(answerCode, database);
+    };
+    return in;
+}
+
+bool ConsultViaXml(ConsultationRun& run) {
+    // A birth date that cannot be read stops the consultation here, before anything is sent.
+    const QString request = BuildSpcaXmlRequest(XmlRequestInputFor(run));
+    run.wUmClick = true;
+    const QString answer = ExchangeSpcaXml(request, run.Launch.DatabaseName);
+    run.XmlAnswer = answer;
+    // The code is read again: the report follows the type chosen now.
+    const QString code = run.QueryTypes.Current().str_codigo_scpc;
+    XmlReportInput input = XmlReportInputFor(run, answer, code);
+    input.Context.Stamp = ServerClock(ClockKind::CachedDate, run.Launch.DatabaseName);
+    return RenderXmlReport(input, run.Record);
+}
+
+} // namespace scpc

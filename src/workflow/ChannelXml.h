@@ -1,0 +1,23 @@
+#pragma once
+
+#include "scpc/xml/SpcaXmlRequest.h"
+#include "scpc/xml/XmlReport.h"
+#include "workflow/ConsultationRun.h"
+
+namespace scpc {
+
+// What the request is built from, taken from the run at the moment of building. Raises ScpcError when
+// no consultation type is chosen.
+SpcaXmlRequestInput XmlRequestInputFor(const ConsultationRun& run);
+
+// What the renderer reads from the run for one answer.
+XmlReportInput XmlReportInputFor(const ConsultationRun& run, const QString& answerText, const QString& code);
+
+// The whole consultation through the bureau's XML service: builds the request, posts it to the address
+// configured now, reads the answer (kept in run.XmlAnswer) and renders it into the page and the run's
+// record. Sets wUmClick before the request goes out. True for a report, false for the bureau's error
+// answer (its page shown and, outside result mode, the row written at once). Every other failure
+// raises ScpcError; then no page is produced and nothing is stored.
+bool ConsultViaXml(ConsultationRun& run);
+
+} // namespace scpc

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace scpc::test {
+
+class TestDb;
+
+// One request as the sandbox logged it.
+struct LoggedRequest {
+    QString channel;
+    QString method;
+    QString path;
+    QList<QPair<QString, QString>> headers;
+    QByteArray body;
+    QStringList faults;
+    QString answer;
+    // The first header of that name, letter case ignored; a null text when there is none.
+    QString header(const QString& name) const;
+    int headerCount(const QString& name) const;
+};
+
+// The bureau sandbox program, started for one test on free loopback ports with its own log and fault
+// switches file, and ended when the object goes.
+class BureauSandbox {
+public:
+    explicit BureauSandbox(const QStringList& extraArguments = {});
+    ~BureauSandbox();
+    BureauSandbox(const BureauSandbox&) = delete;
+    BureauSandbox& operator=(const BureauSandbox&) = delete;
+
+    // The port a listener announced ("http"), 0 when it announced none.
+    quint16 port(const QString& listener) const { return m_ports.value(listener); }
+    QString xmlAddress() const;
+    // Points the database's XML service address (configuration 1077) at this sandbox.
+    void PointXmlAddress(const TestDb& db) const;
+
+    // Replaces the fault switches in force from the next request on; none clears them.
+    void SetFaults(const QStringList& switches = {}) const;
+    QList<LoggedRequest> Requests() const;
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QMap<QString, quint16> m_ports;
+};
+
+// Sets a configuration value of the database (the row is created when missing).
+void SetConfigText(const TestDb& db, int code, const QString& text);
+void RemoveConfig(const TestDb& db, int code);
+
+} // namespace scpc::test
