@@ -1,9 +1,10 @@
 // Plays the host store system around one run of the module: prepares the consultation row, starts
-// ConsultaSCPC with the seven positional arguments, waits for it to end and prints the row.
-#include "dao/DAO.Connection.h"
-#include "dao/DAO.Services.h"
+// ConsultaSCPC with the seven positional arguments, waits for it to end and prints the row: a short
+// summary, or every column when SCPC_DEMO_FULL_ROW=1.
 #include "controller/Platform.h"
 #include "controller/ScpcError.h"
+#include "dao/DAO.Connection.h"
+#include "dao/DAO.Services.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -49,6 +50,47 @@ int prepareRow(const QString& alias, int store, int operatorCode) {
     return id;
 }
 
+QString shortened(QString value) {
+    if (value.size() > 200)
+        value = value.left(200) + QStringLiteral("… (%1 caracteres)").arg(value.size());
+    return value;
+}
+
+// Every column as "column = value", for whoever wants to see exactly what the host would read.
+void printFullRow(const QSqlRecord& row) {
+    for (int i = 0; i < row.count(); ++i)
+        out << row.fieldName(i).toLower() << " = " << shortened(row.value(i).toString()) << '\n';
+}
+
+// What the host does with the row, in a few lines a person reads at a glance.
+void printSummary(const QSqlRecord& row) {
+    const auto text = [&row](const char* column) { return row.value(QLatin1String(column)).toString().trimmed(); };
+    const auto line = [](const char* label, const QString& value) {
+        out << "  " << QString::fromUtf8(label).leftJustified(14) << (value.isEmpty() ? QStringLiteral("—") : value)
+            << '\n';
+    };
+    line("processada:", text("str_processado") == QLatin1String("S") ? QStringLiteral("sim") : QStringLiteral("não"));
+    const QString decision = text("str_definicao");
+    line("decisão:", decision == QLatin1String("L")   ? QStringLiteral("Crédito Liberado")
+                     : decision == QLatin1String("B") ? QStringLiteral("Crédito Bloqueado")
+                                                      : QStringLiteral("nenhuma"));
+    line("consulta:", text("str_cad_codscpc"));
+    const QString cpf = text("str_cad_cpf");
+    const QString cnpj = text("str_cad_cnpj");
+    line("documento:", !cpf.isEmpty()    ? QStringLiteral("CPF ") + cpf
+                       : !cnpj.isEmpty() ? QStringLiteral("CNPJ ") + cnpj
+                                         : QString());
+    line("nome:", text("str_cad_nome"));
+    const QString status = text("str_constamrestricoes");
+    line("situação:", status == QLatin1String("9") ? QStringLiteral("9 (o bureau respondeu com erro)") : status);
+    line("cliente novo:",
+         text("str_cad_cliente") == QLatin1String("I") ? QStringLiteral("sim") : QStringLiteral("não"));
+    line("tarifa:", QString::number(row.value(QStringLiteral("n_cad_tarifa")).toDouble(), 'f', 2).replace(u'.', u','));
+    const int answer = row.value(QStringLiteral("m_stringdedados")).toString().size();
+    line("resposta:", answer ? QStringLiteral("%1 caracteres").arg(answer) : QString());
+    out << "  (SCPC_DEMO_FULL_ROW=1 mostra todas as colunas)\n";
+}
+
 void printRow(const QString& alias, int id) {
     auto connection = TConnection::CreateConnection(alias);
     const auto rows =
@@ -58,13 +100,11 @@ void printRow(const QString& alias, int id) {
         out << "linha " << id << " não encontrada\n";
         return;
     }
-    const QSqlRecord& row = rows.first();
-    for (int i = 0; i < row.count(); ++i) {
-        QString value = row.value(i).toString();
-        if (value.size() > 200)
-            value = value.left(200) + QStringLiteral("… (%1 caracteres)").arg(value.size());
-        out << row.fieldName(i).toLower() << " = " << value << '\n';
-    }
+    out << "host-sim: linha " << id << " de tbl_retornoconsultasserasa depois da execução:\n";
+    if (qEnvironmentVariable("SCPC_DEMO_FULL_ROW") == QLatin1String("1"))
+        printFullRow(rows.first());
+    else
+        printSummary(rows.first());
 }
 
 } // namespace
