@@ -1,0 +1,197 @@
+#include "TcpSide.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+
+constexpr int kBlockSize = 996;
+constexpr int kHeaderSize = 48;
+constexpr int kLineWidth = 79;
+constexpr int kLinesPerBlock = 12;
+constexpr qsizetype kMaxRequest = 100000;
+
+const QString kDefaultError = QStringLiteral("ASSOCIADO NAO AUTORIZADO PARA ESTA CONSULTA");
+
+QString Digits(const QString& text) {
+    QString digits;
+    for (const QChar c : text)
+        if (c.isDigit())
+            digits += c;
+    return digits;
+}
+
+// Positions 1 to 48 of a block: the request's transaction, version, operator and member code echoed
+// (the password is not), the block status, the result code, the block number and the layout.
+QString Header(const QString& request, QChar status, QChar result, int number) {
+    QString header = request.left(31).leftJustified(31, u' ');
+    header += QString(8, u' ');
+    header += status;
+    header += result;
+    header += QStringLiteral("%1").arg(number, 5, 10, QLatin1Char('0'));
+    header += QStringLiteral("01");
+    return header;
+}
+
+QString Block(const QString& header, const QStringList& lines) {
+    QString block = header;
+    for (int i = 0; i < kLinesPerBlock; ++i)
+        block += lines.value(i).left(kLineWidth).leftJustified(kLineWidth, u' ');
+    return block;
+}
+
+// Accented letters as the plain letters the bureau's own service sends.
+QString Plain(const QString& text) {
+    QString plain;
+    for (const QChar c : text.normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing)
+            plain += c;
+    return plain;
+}
+
+} // namespace
+
+TcpSide::TcpSide(Mode mode, QDir answers, const FaultSwitches& faults, const RequestLog& log)
+    : m_mode(mode), m_answers(std::move(answers)), m_faults(faults), m_log(log) {
+    connect(&m_server, &QTcpServer::newConnection, this, &TcpSide::Accept);
+}
+
+quint16 TcpSide::Start(quint16 port) {
+    return m_server.listen(QHostAddress::LocalHost, port) ? m_server.serverPort() : 0;
+}
+
+TcpSide::Answer TcpSide::AnswerFor(const QString& request, const QMap<QString, QString>& faults) const {
+    Answer answer;
+    const QString code = request.mid(39, 8).trimmed();
+    const QString document = Digits(request.mid(47, 20));
+
+    QString errorMessage;
+    if (faults.contains(QStringLiteral("tcp-error"))) {
+        errorMessage = faults.value(QStringLiteral("tcp-error"));
+        if (errorMessage.isEmpty())
+            errorMessage = kDefaultError;
+    } else if (!code.isEmpty() && m_answers.exists(code + u'-' + document + QStringLiteral(".txt"))) {
+        answer.file = code + u'-' + document + QStringLiteral(".txt");
+    } else if (!code.isEmpty() && m_answers.exists(code + QStringLiteral(".txt"))) {
+        answer.file = code + QStringLiteral(".txt");
+    } else {
+        errorMessage = QStringLiteral("CONSULTA %1 NAO DISPONIVEL PARA ESTE ASSOCIADO").arg(code);
+    }
+    if (answer.file.isEmpty()) {
+        answer.blocks.append(Block(Header(request, u'9', u' ', 1), {errorMessage}));
+        return answer;
+    }
+
+    // An answer file: "#" lines are notes, "RESULTADO x" gives the result code, "---" starts the next
+    // block, every other line is one text line of the current block.
+    QFile file(m_answers.filePath(answer.file));
+    QChar result = u'0';
+    QList<QStringList> blocks{{}};
+    if (file.open(QIODevice::ReadOnly)) {
+        for (QString line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+            if (line.endsWith(u'\r'))
+                line.chop(1);
+            if (line.startsWith(u'#'))
+                continue;
+            if (line.startsWith(QStringLiteral("RESULTADO ")))
+                result = line.size() > 10 ? line.at(10) : u' ';
+            else if (line == QStringLiteral("---"))
+                blocks.append(QStringList());
+            else
+                blocks.last().append(line);
+        }
+    }
+    const bool noLast = faults.contains(QStringLiteral("tcp-no-last-block"));
+    for (int i = 0; i < blocks.size(); ++i) {
+        const bool last = i == blocks.size() - 1;
+        const QChar status = last && !noLast ? u'0' : u'1';
+        answer.blocks.append(Block(Header(request, status, result, i + 1), blocks[i]));
+    }
+    if (faults.contains(QStringLiteral("tcp-bad-status")))
+        for (QString& block : answer.blocks)
+            block[39] = u'X';
+    return answer;
+}
+
+void TcpSide::Accept() {
+    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        auto* received = new QByteArray;
+        connect(socket, &QObject::destroyed, socket, [received] { delete received; });
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, received] {
+            received->append(socket->readAll());
+            const qsizetype end = received->indexOf('\n');
+            if (end < 0 && received->size() < kMaxRequest)
+                return;
+            QByteArray request = received->left(end < 0 ? received->size() : end);
+            if (request.endsWith('\r'))
+                request.chop(1);
+            received->clear();
+            // One request per connection: whatever comes after it is not read.
+            disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
+            Serve(socket, request);
+        });
+    }
+}
+
+void TcpSide::Serve(QTcpSocket* socket, const QByteArray& requestBytes) {
+    const QMap<QString, QString> faults = m_faults.Current();
+    const QString request = QString::fromLatin1(requestBytes);
+    const Answer answer = AnswerFor(request, faults);
+
+    QJsonObject entry;
+    entry.insert(QStringLiteral("channel"), QStringLiteral("tcp"));
+    entry.insert(QStringLiteral("mode"), m_mode == Mode::Block ? QStringLiteral("block") : QStringLiteral("line"));
+    entry.insert(QStringLiteral("port"), int(m_server.serverPort()));
+    entry.insert(QStringLiteral("body"), request);
+    entry.insert(QStringLiteral("bodyBase64"), QString::fromLatin1(requestBytes.toBase64()));
+    QJsonArray faultList;
+    for (auto it = faults.cbegin(); it != faults.cend(); ++it)
+        faultList.append(it.value().isEmpty() ? it.key() : it.key() + u'=' + it.value());
+    entry.insert(QStringLiteral("faults"), faultList);
+    entry.insert(QStringLiteral("answer"), answer.file);
+    m_log.Append(entry);
+
+    const QByteArray end = faults.contains(QStringLiteral("tcp-crlf")) ? QByteArray("\r\n") : QByteArray("\r");
+    const bool highBytes = faults.contains(QStringLiteral("tcp-high-bytes"));
+    auto encode = [highBytes](const QString& text) { return highBytes ? text.toLatin1() : Plain(text).toLatin1(); };
+
+    QList<QByteArray> lines;
+    if (m_mode == Mode::Block) {
+        for (const QString& block : answer.blocks)
+            lines.append(encode(block));
+    } else {
+        lines.append(encode(answer.blocks.join(QString())));
+    }
+
+    QByteArray bytes;
+    bool closeAfter = faults.contains(QStringLiteral("tcp-no-last-block"));
+    if (faults.contains(QStringLiteral("tcp-overlong"))) {
+        const int asked = faults.value(QStringLiteral("tcp-overlong")).toInt();
+        const int length = asked > 0 ? asked : 50001;
+        bytes += QByteArray(length, 'X') + end;
+    }
+    if (faults.contains(QStringLiteral("tcp-close-mid-line"))) {
+        bytes += lines.first().left(lines.first().size() / 2);
+        closeAfter = true;
+    } else if (faults.contains(QStringLiteral("tcp-short-block"))) {
+        bytes += lines.first().left(30) + end;
+    } else {
+        for (const QByteArray& line : lines)
+            bytes += line + end;
+    }
+
+    const int delayMs = qMax(0, int(faults.value(QStringLiteral("tcp-slow")).toDouble() * 1000));
+    QPointer<QTcpSocket> target(socket);
+    QTimer::singleShot(delayMs, this, [target, bytes, closeAfter] {
+        if (!target)
+            return;
+        target->write(bytes);
+        if (closeAfter)
+            target->disconnectFromHost();
+    });
+}
