@@ -35,6 +35,8 @@ struct ConsultationRun {
     // True while a request has been handed to a channel and its outcome is pending: a second
     // "Consultar" is ignored meanwhile.
     bool wUmClick = false;
+    // True once the operator's decision is in the host's row: it is final for this run.
+    bool DecisionWritten = false;
 
     // --- the bureau's last answer, kept until the next consultation ---
     // The XML channel's answer document as text (what the answer index is built from).
