@@ -1,6 +1,7 @@
 #include "views/ClickRect.h"
 
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -18,6 +19,10 @@ constexpr int kLineGap = 2;
 constexpr int kTextPadding = 6;
 constexpr qreal kIconTopPadding = 24;
 constexpr auto kTextFlags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap;
+// Dark enough to stand out on the light buttons and the white boxes, drawn at full strength whatever
+// the rectangle's own opacity.
+const QColor kFocusColour(0x0D, 0x47, 0xA1);
+constexpr qreal kFocusWidth = 3;
 } // namespace
 
 TClickRect::TClickRect(QWidget* parent) : QWidget(parent) {}
@@ -87,6 +92,28 @@ QStringList TClickRect::texts() const {
     return result;
 }
 
+void TClickRect::setKeyboardButton(bool on) {
+    setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void TClickRect::setFocusRing(bool on) {
+    if (m_ring == on)
+        return;
+    m_ring = on;
+    update();
+}
+
+void TClickRect::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (focusPolicy() != Qt::NoFocus && !event->isAutoRepeat() &&
+        (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        event->accept();
+        emit clicked();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void TClickRect::setOpacity(double opacity) {
     m_opacity = qBound(0.0, opacity, 1.0);
     update();
@@ -133,6 +160,14 @@ void TClickRect::paintEvent(QPaintEvent*) {
         painter.restore();
     }
     paintContent(painter, area);
+    if (m_ring || (hasFocus() && focusPolicy() != Qt::NoFocus)) {
+        painter.setOpacity(1.0);
+        const qreal half = kFocusWidth / 2;
+        painter.setPen(QPen(kFocusColour, kFocusWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(area.adjusted(half, half, -half, -half), qMax<qreal>(0, m_xRadius - half),
+                                qMax<qreal>(0, m_yRadius - half));
+    }
 }
 
 // The icon and the text lines, centred as one group: side by side or the icon above the lines.

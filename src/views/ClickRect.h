@@ -41,6 +41,13 @@ public:
     void addTextLine(const QString& text, const QFont& font, const QColor& color);
     QStringList texts() const;
 
+    // Makes the rectangle a button for the keyboard: Tab stops on it, Space or Enter click it, and it
+    // shows a focus mark while it has the focus.
+    void setKeyboardButton(bool on);
+    // Draws the focus mark around the rectangle itself, for a box whose inner control has the focus.
+    void setFocusRing(bool on);
+    bool focusRing() const { return m_ring; }
+
     double opacity() const { return m_opacity; }
     void setOpacity(double opacity);
 
@@ -60,6 +67,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
@@ -86,6 +94,7 @@ private:
     QList<TextLine> m_lines;
     double m_opacity = 1.0;
     bool m_leftDown = false;
+    bool m_ring = false;
 };
 
 } // namespace scpc

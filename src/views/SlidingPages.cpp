@@ -14,7 +14,7 @@ int TSlidingPages::ActiveIndex() const {
     return m_slide ? m_target : currentIndex();
 }
 
-void TSlidingPages::SetActiveTab(int index) {
+void TSlidingPages::SetActiveTab(int index, Slide slide) {
     if (index < 0 || index >= count())
         return;
     if (m_slide)
@@ -27,13 +27,15 @@ void TSlidingPages::SetActiveTab(int index) {
     QWidget* from = currentWidget();
     QWidget* to = widget(index);
     const int w = width();
-    to->setGeometry(w, 0, w, height());
+    // The new page comes in from this side and the old one leaves by the other.
+    const int enter = slide == Slide::FromLeft ? -w : w;
+    to->setGeometry(enter, 0, w, height());
     to->show();
     to->raise();
 
     m_target = index;
     m_slide = new QParallelAnimationGroup(this);
-    const auto slide = [this](QWidget* page, QPoint start, QPoint end) {
+    const auto animate = [this](QWidget* page, QPoint start, QPoint end) {
         auto* move = new QPropertyAnimation(page, "pos", m_slide);
         move->setDuration(kSlideMs);
         move->setEasingCurve(QEasingCurve::OutCubic);
@@ -41,8 +43,8 @@ void TSlidingPages::SetActiveTab(int index) {
         move->setEndValue(end);
         m_slide->addAnimation(move);
     };
-    slide(from, QPoint(0, 0), QPoint(-w, 0));
-    slide(to, QPoint(w, 0), QPoint(0, 0));
+    animate(from, QPoint(0, 0), QPoint(-enter, 0));
+    animate(to, QPoint(enter, 0), QPoint(0, 0));
     connect(m_slide, &QParallelAnimationGroup::finished, this, &TSlidingPages::FinishSlide);
     m_slide->start();
 }

@@ -25,6 +25,8 @@ const QColor kWhite(0xFF, 0xFF, 0xFF);
 const QColor kButtonFill(0xF0, 0xF0, 0xF0);
 const QColor kButtonText(0x1C, 0x6E, 0xC6);
 constexpr int kSideMargin = 30;
+// Rows the type list opens with: few enough that it fits under its box on the smallest store screens.
+constexpr int kTypeListRows = 8;
 
 template <typename T> T* Named(QWidget* parent, const char* name) {
     auto* widget = new T(parent);
@@ -99,6 +101,7 @@ TClickRect* MakeButton(QWidget* parent, const char* name, const QString& text, c
     button->setCornerRadius(8);
     button->setShadow(QColor(0, 0, 0, 70), 14, QPointF(0, 3));
     button->setCursor(Qt::PointingHandCursor);
+    button->setKeyboardButton(true);
     button->setIcon(icon, QSize(22, 22));
     button->addTextLine(text, Roboto(16, QFont::DemiBold), kButtonText);
     return button;
@@ -112,6 +115,7 @@ TClickRect* MakeDecision(QWidget* parent, const char* name, const QColor& fill, 
     button->setCornerRadius(10);
     button->setShadow(QColor(0, 0, 0, 70), 14, QPointF(0, 3));
     button->setCursor(Qt::PointingHandCursor);
+    button->setKeyboardButton(true);
     button->setArrangement(TClickRect::Arrangement::IconAbove);
     button->setIcon(icon, QSize(56, 56));
     button->addTextLine(title, Roboto(16, QFont::Bold), textColour);
@@ -299,6 +303,11 @@ void TfrmSerasaUi::setupPrincipalPage() {
     cbConsultas = Named<QComboBox>(Rectangle2, "cbConsultas");
     cbConsultas->setFont(Roboto(14));
     cbConsultas->setView(new QListView(cbConsultas));
+    // Long descriptions end in an ellipsis, in the box and in the list, instead of widening the panel.
+    cbConsultas->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbConsultas->setMinimumContentsLength(8);
+    cbConsultas->view()->setTextElideMode(Qt::ElideRight);
+    cbConsultas->setMaxVisibleItems(kTypeListRows);
     cbConsultas->setCursor(Qt::PointingHandCursor);
     auto* listOpacity = new QGraphicsOpacityEffect(cbConsultas);
     listOpacity->setOpacity(0.7);
@@ -314,6 +323,7 @@ void TfrmSerasaUi::setupPrincipalPage() {
     ImgPesquisa->setIcon(QStringLiteral(":/icons/lupa.svg"), QSize(30, 36));
     ImgPesquisa->setOpacity(0.7);
     ImgPesquisa->setCursor(Qt::PointingHandCursor);
+    ImgPesquisa->setKeyboardButton(true);
     typeBox->addWidget(ImgPesquisa);
     AddIndented(column, Rectangle2, kSideMargin, kSideMargin);
 

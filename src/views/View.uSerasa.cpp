@@ -1,11 +1,13 @@
 #include "views/View.uSerasa.h"
 
 #include "views/ClickRect.h"
-#include "workflow/Dialogs.h"
 #include "views/Formatar.h"
-#include "report/ReportDisplay.h"
 #include "views/SlidingPages.h"
+#include "workflow/Dialogs.h"
+#include "workflow/InputPage.h"
+#include "workflow/Startup.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
@@ -28,81 +30,17 @@ TfrmSerasa::TfrmSerasa(QWidget* parent) : QWidget(parent) {
     ui.setupUi(this);
     ConnectFrameHandlers();
     ConnectWorkflowHandlers();
-
-    // Report pages are shown in the browser by their path; reloading the same path shows the new page.
-    m_reportDisplay.emplace([browser = QPointer<QTextBrowser>(ui.WebBrowser1)](const QString& path) {
-        if (!browser)
-            return;
-        const QUrl url = QUrl::fromLocalFile(path);
-        browser->clearHistory();
-        if (browser->source() == url)
-            browser->reload();
-        else
-            browser->setSource(url);
+    SetUpKeyboard();
+    m_reportDisplay.emplace([window = QPointer<TfrmSerasa>(this)](const QString& path) {
+        if (window)
+            window->ShowReport(path);
     });
 }
 
 TfrmSerasa::~TfrmSerasa() = default;
 
 void TfrmSerasa::FormCreate(const QStringList& arguments) {
-    m_launch = LaunchContext();
-    wUmClick = false;
-    if (!arguments.value(0).isEmpty())
-        m_launch = ReadLaunchArguments(arguments);
-
-    // Only the host starts the module: without a known operator nothing else may run, and with
-    // operator -1 the database is not even touched.
-    if (m_launch.OperatorCode == -1 || !FindOperator(m_launch))
-        throw StartupRefused();
-    ResetWorkflowTabs();
-
-    ShowStoreName();
-    m_settings = LoadStartupSettings(m_launch.DatabaseName);
-    LoadQueryTypes();
-
-    ui.lbConsulta->setVisible(false);
-    if (m_launch.Mode == QStringLiteral("Resultado")) {
-        ui.lbConsulta->setVisible(true);
-        ui.cbConsultas->setVisible(false);
-        ui.ImgPesquisa->setVisible(false);
-        ui.rtConsultar->setVisible(false);
-        ui.rbCNPJ->setEnabled(false);
-        ui.rbCPF->setEnabled(false);
-        ui.eCPF->setReadOnly(true);
-        // The stored consultation is displayed here once result mode exists.
-    }
-    ui.TabControl1->SetActiveTab(0);
-
-    ui.eCPF->clear();
-    if (!ui.rbCPF->isChecked()) {
-        CheckKindQuietly(true);
-        SwitchDocumentKind();
-    }
-    PrefillDocument();
-}
-
-void TfrmSerasa::PrefillDocument() {
-    const DocumentPrefill prefill = PrefillFor(m_launch.Document);
-    if (prefill.PersonKind.isEmpty())
-        return;
-    m_launch.PersonKind = prefill.PersonKind;
-    // Checking the other button switches the kind (emptying the field and reloading the types); the
-    // text goes in after it. Done directly so that a database failure here ends the start-up.
-    const bool cpf = prefill.PersonKind == QStringLiteral("F");
-    if (ui.rbCPF->isChecked() != cpf) {
-        CheckKindQuietly(cpf);
-        SwitchDocumentKind();
-    }
-    ui.eCPF->setText(prefill.Text);
-}
-
-void TfrmSerasa::ResetWorkflowTabs() {
-    ui.TC_Principal->SetActiveTab(0);
-    ui.TabControl1->SetActiveTab(0);
-}
-
-void TfrmSerasa::ShowStoreName() {
-    ui.lblUsuarioRazao->setText(StoreName(m_launch));
+    StartRun(m_run, *this, arguments);
 }
 
 void TfrmSerasa::showEvent(QShowEvent* event) {
@@ -114,15 +52,9 @@ void TfrmSerasa::showEvent(QShowEvent* event) {
 }
 
 void TfrmSerasa::FormShow() {
-    if (m_launch.Mode != QStringLiteral("Cheque"))
-        return;
-    PreselectChequeType();
-    if (ui.eCPF->text().trimmed().isEmpty()) {
-        ui.eCPF->setFocus();
-        return;
-    }
-    // With the document handed over, the consultation starts by itself once the window is up.
-    QTimer::singleShot(0, this, &TfrmSerasa::rtConsultarClick);
+    // With the document handed over in cheque mode, the consultation starts by itself once the window is up.
+    if (PrepareShownWindow(m_run, *this))
+        QTimer::singleShot(0, this, &TfrmSerasa::rtConsultarClick);
 }
 
 void TfrmSerasa::changeEvent(QEvent* event) {
@@ -149,111 +81,162 @@ void TfrmSerasa::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmSerasa::FormClose() {
-    MarkProcessed(m_launch.ConsultationId, m_launch.DatabaseName);
+    FinishRun(m_run);
 }
+
+// --- the operator's actions, handed to the workflow ---
 
 void TfrmSerasa::ConnectWorkflowHandlers() {
     connect(ui.rbCPF, &QRadioButton::toggled, this, &TfrmSerasa::rbCPFChange);
     connect(ui.rbCNPJ, &QRadioButton::toggled, this, &TfrmSerasa::rbCNPJChange);
     connect(ui.eCPF, &QLineEdit::textEdited, this, &TfrmSerasa::eCPFTyping);
+    // Store staff type or scan the number and press Enter: that is "Consultar".
+    connect(ui.eCPF, &QLineEdit::returnPressed, this, &TfrmSerasa::rtConsultarClick);
     connect(ui.cbConsultas, &QComboBox::currentIndexChanged, this, &TfrmSerasa::cbConsultasChange);
     connect(ui.ImgPesquisa, &TClickRect::clicked, this, &TfrmSerasa::ImgPesquisaClick);
     connect(ui.rtConsultar, &TClickRect::clicked, this, &TfrmSerasa::rtConsultarClick);
 }
 
-void TfrmSerasa::CheckKindQuietly(bool cpf) {
-    const QSignalBlocker blockCpf(ui.rbCPF);
-    const QSignalBlocker blockCnpj(ui.rbCNPJ);
-    (cpf ? ui.rbCPF : ui.rbCNPJ)->setChecked(true);
-}
-
 // Both buttons change when the kind is switched; the one that became checked does the work, once.
 void TfrmSerasa::rbCPFChange(bool checked) {
-    if (!checked)
-        return;
-    try {
-        SwitchDocumentKind();
-    } catch (const ScpcError& error) {
-        ShowAlert(this, error.message(), QStringLiteral("error"));
-    }
+    if (checked)
+        DocumentKindChanged(m_run, *this);
 }
 
 void TfrmSerasa::rbCNPJChange(bool checked) {
     rbCPFChange(checked);
 }
 
-void TfrmSerasa::SwitchDocumentKind() {
-    const bool cpf = ui.rbCPF->isChecked();
-    ui.eCPF->clear();
-    const DocumentFieldSetup setup = DocumentFieldFor(cpf);
-    ui.eCPF->setMaxLength(setup.MaxLength);
-    ui.eCPF->setPlaceholderText(setup.Prompt);
-    LoadQueryTypes();
-    ui.eCPF->setFocus();
-}
-
 void TfrmSerasa::eCPFTyping() {
     Formatar(ui.eCPF, ui.rbCPF->isChecked() ? TFormato::CPF : TFormato::CNPJ, QString());
 }
 
-void TfrmSerasa::LoadQueryTypes() {
-    {
-        const QSignalBlocker block(ui.cbConsultas);
-        ui.cbConsultas->clear();
-    }
-    // The old kind's list goes first: if reading the new one fails, no type of the wrong kind stays chosen.
-    m_queryTypes = QueryTypeList();
-    m_queryTypes = ListQueryTypes(PersonKindFor(ui.rbCPF->isChecked()), m_launch.DatabaseName);
-    {
-        const QSignalBlocker block(ui.cbConsultas);
-        ui.cbConsultas->addItems(QueryTypeItems(m_queryTypes));
-        ui.cbConsultas->setCurrentIndex(m_queryTypes.IsEmpty() ? -1 : 0);
-    }
-    m_queryTypes.First();
-    // In result mode the memo keeps the stored consultation's description.
-    if (m_launch.Mode != QStringLiteral("Resultado"))
-        ShowQuerySpecification();
-}
-
-void TfrmSerasa::ShowQuerySpecification() {
-    const std::optional<QString> description = LocateChosenType(m_queryTypes, ui.cbConsultas->currentText());
-    if (!description)
-        return;
-    ui.mmEspecficacao->setPlainText(*description);
-    ui.mmEspecificacao2->setPlainText(ui.mmEspecficacao->toPlainText());
-}
-
 void TfrmSerasa::cbConsultasChange() {
-    ShowQuerySpecification();
-}
-
-void TfrmSerasa::PreselectChequeType() {
-    {
-        const QSignalBlocker block(ui.cbConsultas);
-        ui.cbConsultas->setCurrentIndex(ChequeTypeIndex(m_queryTypes));
-    }
-    cbConsultasChange();
+    QueryTypeChosen(m_run, *this);
 }
 
 void TfrmSerasa::ImgPesquisaClick() {
-    // The catalogue may change the default type and the tariffs: the list is read again afterwards.
-    try {
-        LoadQueryTypes();
-    } catch (const ScpcError& error) {
-        ShowAlert(this, error.message(), QStringLiteral("error"));
-    }
+    CatalogueRequested(m_run, *this);
 }
 
 void TfrmSerasa::rtConsultarClick() {
-    if (wUmClick)
-        return;
-    try {
-        DocumentDigits = ValidateDocument(ui.eCPF->text(), ui.rbCPF->isChecked());
-        if (!m_queryTypes.HasCurrent())
-            throw ScpcError(kNoQueryTypeMessage);
-    } catch (const ScpcError& error) {
-        ShowAlert(this, error.message(), QStringLiteral("error"));
-    }
+    ConsultarRequested(m_run, *this);
+}
+
+// --- the keyboard ---
+
+void TfrmSerasa::SetUpKeyboard() {
+    // The way Tab walks, top to bottom as the operator reads the panel, then the report.
+    const QList<QWidget*> order{ui.rbCPF,          ui.rbCNPJ,  ui.eCPF,        ui.cbConsultas,
+                                ui.ImgPesquisa,    ui.mmEspecficacao, ui.rtSair, ui.rtConsultar,
+                                ui.rtLiberar,      ui.rtBloquear,     ui.mmEspecificacao2, ui.WebBrowser1};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+    for (QPlainTextEdit* memo : {ui.mmEspecficacao, ui.mmEspecificacao2})
+        memo->setFocusPolicy(Qt::StrongFocus);
+    ui.WebBrowser1->setFocusPolicy(Qt::StrongFocus);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { MarkFocusedBox(now); });
+}
+
+// The edit, the list, the memos and the browser sit in white boxes; the box shows the focus mark.
+void TfrmSerasa::MarkFocusedBox(QWidget* focused) {
+    const std::pair<QWidget*, TClickRect*> boxes[] = {
+        {ui.eCPF, ui.Rect_Codigo},
+        {ui.cbConsultas, ui.Rectangle2},
+        {ui.mmEspecficacao, ui.RectEspecificacao},
+        {ui.mmEspecificacao2, ui.RectEspecificacao2},
+        {ui.WebBrowser1, ui.RecWeb},
+    };
+    for (const auto& [control, box] : boxes)
+        box->setFocusRing(focused && (focused == control || control->isAncestorOf(focused)));
+}
+
+// --- ConsultationView ---
+
+QString TfrmSerasa::DocumentText() const {
+    return ui.eCPF->text();
+}
+
+void TfrmSerasa::SetDocumentText(const QString& text) {
+    ui.eCPF->setText(text);
+}
+
+bool TfrmSerasa::DocumentIsCpf() const {
+    return ui.rbCPF->isChecked();
+}
+
+void TfrmSerasa::SetDocumentKind(bool isCpf) {
+    const QSignalBlocker blockCpf(ui.rbCPF);
+    const QSignalBlocker blockCnpj(ui.rbCNPJ);
+    (isCpf ? ui.rbCPF : ui.rbCNPJ)->setChecked(true);
+}
+
+void TfrmSerasa::SetDocumentField(const DocumentFieldSetup& setup) {
+    ui.eCPF->clear();
+    ui.eCPF->setMaxLength(setup.MaxLength);
+    ui.eCPF->setPlaceholderText(setup.Prompt);
+}
+
+void TfrmSerasa::FocusDocument() {
+    ui.eCPF->setFocus();
+}
+
+void TfrmSerasa::ShowQueryTypes(const QStringList& items, int chosen) {
+    const QSignalBlocker block(ui.cbConsultas);
+    ui.cbConsultas->clear();
+    ui.cbConsultas->addItems(items);
+    ui.cbConsultas->setCurrentIndex(chosen);
+}
+
+void TfrmSerasa::ChooseQueryType(int index) {
+    const QSignalBlocker block(ui.cbConsultas);
+    ui.cbConsultas->setCurrentIndex(index);
+}
+
+QString TfrmSerasa::ChosenQueryTypeText() const {
+    return ui.cbConsultas->currentText();
+}
+
+void TfrmSerasa::ShowSpecification(const QString& text) {
+    ui.mmEspecficacao->setPlainText(text);
+    ui.mmEspecificacao2->setPlainText(text);
+}
+
+void TfrmSerasa::ShowStoreName(const QString& name) {
+    ui.lblUsuarioRazao->setText(name);
+}
+
+void TfrmSerasa::ShowPage(WorkflowPage page, SlideDirection direction) {
+    const auto slide = direction == SlideDirection::Reverse ? TSlidingPages::Slide::FromLeft
+                                                            : TSlidingPages::Slide::FromRight;
+    if (page == WorkflowPage::Input)
+        ui.TC_Principal->SetActiveTab(0, slide);
+    ui.TabControl1->SetActiveTab(static_cast<int>(page), slide);
+}
+
+void TfrmSerasa::SetCloseMinimiseEnabled(bool enabled) {
+    ui.RectClose->setEnabled(enabled);
+    ui.RectMinimize->setEnabled(enabled);
+}
+
+// Report pages are shown by their path; reloading the same path shows the new page.
+void TfrmSerasa::ShowReport(const QString& path) {
+    const QUrl url = QUrl::fromLocalFile(path);
+    ui.WebBrowser1->clearHistory();
+    if (ui.WebBrowser1->source() == url)
+        ui.WebBrowser1->reload();
+    else
+        ui.WebBrowser1->setSource(url);
+}
+
+void TfrmSerasa::SetResultMode() {
+    ui.lbConsulta->setVisible(true);
+    ui.cbConsultas->setVisible(false);
+    ui.ImgPesquisa->setVisible(false);
+    ui.rtConsultar->setVisible(false);
+    ui.rbCNPJ->setEnabled(false);
+    ui.rbCPF->setEnabled(false);
+    ui.eCPF->setReadOnly(true);
 }
 
 } // namespace scpc

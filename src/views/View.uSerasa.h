@@ -1,11 +1,9 @@
 #pragma once
 
-#include "dao/DAO.Catalogue.h"
-#include "dao/DAO.Records.h"
 #include "report/ReportDisplay.h"
-#include "workflow/DocumentRules.h"
-#include "workflow/Launch.h"
 #include "views/View.uSerasa.Ui.h"
+#include "workflow/ConsultationRun.h"
+#include "workflow/ConsultationView.h"
 
 #include <QWidget>
 #include <optional>
@@ -13,8 +11,9 @@
 namespace scpc {
 
 // The module's only top-level window: frameless, maximised, the workflow on the left panel and the
-// report on the right. It owns the state of one run; the steps themselves live in the workflow.
-class TfrmSerasa : public QWidget {
+// report on the right. It owns the state of one run and hands every operator action to the workflow,
+// which reaches the window back only through ConsultationView.
+class TfrmSerasa : public QWidget, public ConsultationView {
     Q_OBJECT
 public:
     explicit TfrmSerasa(QWidget* parent = nullptr);
@@ -24,13 +23,27 @@ public:
     // ScpcError when the module must not go on; the caller shows the message and ends the process.
     void FormCreate(const QStringList& arguments);
 
-    const LaunchContext& Launch() const { return m_launch; }
-    const StartupSettings& Settings() const { return m_settings; }
-    bool UmClick() const { return wUmClick; }
-    const QueryTypeList& QueryTypes() const { return m_queryTypes; }
-    const QString& Digits() const { return DocumentDigits; }
+    const ConsultationRun& Run() const { return m_run; }
 
     TfrmSerasaUi ui;
+
+    // ConsultationView
+    QObject* Owner() override { return this; }
+    QString DocumentText() const override;
+    void SetDocumentText(const QString& text) override;
+    bool DocumentIsCpf() const override;
+    void SetDocumentKind(bool isCpf) override;
+    void SetDocumentField(const DocumentFieldSetup& setup) override;
+    void FocusDocument() override;
+    void ShowQueryTypes(const QStringList& items, int chosen) override;
+    void ChooseQueryType(int index) override;
+    QString ChosenQueryTypeText() const override;
+    void ShowSpecification(const QString& text) override;
+    void ShowStoreName(const QString& name) override;
+    void ShowPage(WorkflowPage page, SlideDirection direction) override;
+    void SetCloseMinimiseEnabled(bool enabled) override;
+    void ShowReport(const QString& path) override;
+    void SetResultMode() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -41,24 +54,17 @@ private:
     void FormShow();
     void FormActivate();
     void FormClose();
-    void ResetWorkflowTabs();
-    void ShowStoreName();
-    void PrefillDocument();
 
-    // Document entry and the choice of consultation type.
+    // Document entry, the choice of consultation type and the keyboard's way through them.
     void ConnectWorkflowHandlers();
+    void SetUpKeyboard();
+    void MarkFocusedBox(QWidget* focused);
     void rbCPFChange(bool checked);
     void rbCNPJChange(bool checked);
-    void SwitchDocumentKind();
     void eCPFTyping();
-    void LoadQueryTypes();
-    void ShowQuerySpecification();
     void cbConsultasChange();
-    void PreselectChequeType();
     void ImgPesquisaClick();
     void rtConsultarClick();
-    // Checks a document-kind button without running its change handler.
-    void CheckKindQuietly(bool cpf);
 
     // Frame handlers: dragging, closing and minimising the frameless window.
     void ConnectFrameHandlers();
@@ -71,13 +77,7 @@ private:
     void RectMinimizeMouseLeave();
     void rtSairClick();
 
-    LaunchContext m_launch;
-    StartupSettings m_settings;
-    QueryTypeList m_queryTypes;
-    ComplementData m_complement;
-    ConsultationRecord m_record;
-    QString DocumentDigits;
-    bool wUmClick = false;
+    ConsultationRun m_run;
     bool m_shownOnce = false;
     // Where the top bar was grabbed, when the window is dragged by hand; empty while none is.
     std::optional<QPoint> m_dragOffset;

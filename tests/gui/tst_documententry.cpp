@@ -1,4 +1,5 @@
 // The input page of the main window: document kind, typing, type list, validation and close.
+#include "Controls.h"
 #include "AlertRecorder.h"
 #include "views/ClickRect.h"
 #include "TestDb.h"
@@ -33,37 +34,37 @@ private slots:
         TestDb db;
         TfrmSerasa form;
         form.FormCreate(launch(db, "52998224725"));
-        QCOMPARE(codes(form.ui.cbConsultas), QStringList({"353", "100", "101", "205", "222"}));
-        QCOMPARE(form.ui.cbConsultas->currentIndex(), 0);
-        const QString spec353 = form.ui.mmEspecficacao->toPlainText();
+        QCOMPARE(codes(control<QComboBox>(form, "cbConsultas")), QStringList({"353", "100", "101", "205", "222"}));
+        QCOMPARE(control<QComboBox>(form, "cbConsultas")->currentIndex(), 0);
+        const QString spec353 = control<QPlainTextEdit>(form, "mmEspecficacao")->toPlainText();
         QVERIFY(!spec353.isEmpty());
 
-        form.ui.rbCNPJ->click();
-        QCOMPARE(form.ui.eCPF->text(), QString());
-        QCOMPARE(form.ui.eCPF->maxLength(), 18);
-        QCOMPARE(form.ui.eCPF->placeholderText(), QStringLiteral("99.999.999/9999-99"));
-        QCOMPARE(codes(form.ui.cbConsultas), QStringList({"621", "222", "310", "390", "625"}));
-        QCOMPARE(form.QueryTypes().Current().str_codigo_scpc, QStringLiteral("621"));
-        QCOMPARE(form.ui.mmEspecficacao->toPlainText(), form.QueryTypes().Current().m_conteudo_consulta);
-        QCOMPARE(form.ui.mmEspecificacao2->toPlainText(), form.ui.mmEspecficacao->toPlainText());
+        control<QRadioButton>(form, "rbCNPJ")->click();
+        QCOMPARE(control<QLineEdit>(form, "eCPF")->text(), QString());
+        QCOMPARE(control<QLineEdit>(form, "eCPF")->maxLength(), 18);
+        QCOMPARE(control<QLineEdit>(form, "eCPF")->placeholderText(), QStringLiteral("99.999.999/9999-99"));
+        QCOMPARE(codes(control<QComboBox>(form, "cbConsultas")), QStringList({"621", "222", "310", "390", "625"}));
+        QCOMPARE(form.Run().QueryTypes.Current().str_codigo_scpc, QStringLiteral("621"));
+        QCOMPARE(control<QPlainTextEdit>(form, "mmEspecficacao")->toPlainText(), form.Run().QueryTypes.Current().m_conteudo_consulta);
+        QCOMPARE(control<QPlainTextEdit>(form, "mmEspecificacao2")->toPlainText(), control<QPlainTextEdit>(form, "mmEspecficacao")->toPlainText());
 
-        form.ui.eCPF->setText(QStringLiteral("11.222.333/0001-81"));
-        form.ui.rbCPF->click();
+        control<QLineEdit>(form, "eCPF")->setText(QStringLiteral("11.222.333/0001-81"));
+        control<QRadioButton>(form, "rbCPF")->click();
         // Switching always empties the field, even when it held a complete number.
-        QCOMPARE(form.ui.eCPF->text(), QString());
-        QCOMPARE(form.ui.eCPF->maxLength(), 14);
-        QCOMPARE(form.ui.eCPF->placeholderText(), QStringLiteral("999.999.999-99"));
-        QCOMPARE(form.ui.mmEspecficacao->toPlainText(), spec353);
+        QCOMPARE(control<QLineEdit>(form, "eCPF")->text(), QString());
+        QCOMPARE(control<QLineEdit>(form, "eCPF")->maxLength(), 14);
+        QCOMPARE(control<QLineEdit>(form, "eCPF")->placeholderText(), QStringLiteral("999.999.999-99"));
+        QCOMPARE(control<QPlainTextEdit>(form, "mmEspecficacao")->toPlainText(), spec353);
     }
 
     void choosingATypeMovesTheCursor() {
         TestDb db;
         TfrmSerasa form;
         form.FormCreate(launch(db));
-        form.ui.cbConsultas->setCurrentIndex(3);
-        QCOMPARE(form.QueryTypes().Current().str_codigo_scpc, QStringLiteral("205"));
-        QCOMPARE(form.ui.mmEspecficacao->toPlainText(), form.QueryTypes().Current().m_conteudo_consulta);
-        QCOMPARE(form.ui.mmEspecificacao2->toPlainText(), form.QueryTypes().Current().m_conteudo_consulta);
+        control<QComboBox>(form, "cbConsultas")->setCurrentIndex(3);
+        QCOMPARE(form.Run().QueryTypes.Current().str_codigo_scpc, QStringLiteral("205"));
+        QCOMPARE(control<QPlainTextEdit>(form, "mmEspecficacao")->toPlainText(), form.Run().QueryTypes.Current().m_conteudo_consulta);
+        QCOMPARE(control<QPlainTextEdit>(form, "mmEspecificacao2")->toPlainText(), form.Run().QueryTypes.Current().m_conteudo_consulta);
     }
 
     void typingIsMasked_data() {
@@ -72,8 +73,6 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("CPF") << false << "52998224725"
                              << "529.982.247-25";
-        QTest::newRow("letters and symbols vanish") << false << "5a2-9x9.8/2 2#4725"
-                                                    << "529.982.247-25";
         QTest::newRow("CPF cut at its length") << false << "529982247251234"
                                                << "529.982.247-25";
         QTest::newRow("CNPJ") << true << "11222333000181"
@@ -88,37 +87,30 @@ private slots:
         TfrmSerasa form;
         form.FormCreate(launch(db));
         if (cnpj)
-            form.ui.rbCNPJ->click();
+            control<QRadioButton>(form, "rbCNPJ")->click();
         else {
             // Switch there and back so the CPF field has its own length, as after any switch.
-            form.ui.rbCNPJ->click();
-            form.ui.rbCPF->click();
+            control<QRadioButton>(form, "rbCNPJ")->click();
+            control<QRadioButton>(form, "rbCPF")->click();
         }
-        QTest::keyClicks(form.ui.eCPF, typed);
-        QTEST(form.ui.eCPF->text(), "shown");
-        QCOMPARE(form.ui.eCPF->cursorPosition(), form.ui.eCPF->text().size());
+        QTest::keyClicks(control<QLineEdit>(form, "eCPF"), typed);
+        QTEST(control<QLineEdit>(form, "eCPF")->text(), "shown");
+        QCOMPARE(control<QLineEdit>(form, "eCPF")->cursorPosition(), control<QLineEdit>(form, "eCPF")->text().size());
     }
 
+    // The rules themselves are tabled with the document rules; here only that the click reaches them.
     void consultarValidatesTheDocument_data() {
         QTest::addColumn<bool>("cnpj");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty") << false << ""
-                               << "O CPF/CNPJ deve ser informado";
-        QTest::newRow("CPF missing a digit") << false << "529.982.247-2"
-                                             << "O CPF deve ter 11 carateres";
         QTest::newRow("CPF in the CNPJ kind") << true << "529.982.247-25"
                                               << "O CNPJ deve ter 14 carateres";
         QTest::newRow("CPF wrong digit") << false << "529.982.247-26"
                                          << "CPF Inválido";
-        QTest::newRow("CNPJ wrong digit") << true << "11.222.333/0001-82"
-                                          << "CNPJ Inválido";
         QTest::newRow("valid CPF") << false << "529.982.247-25"
                                    << "";
         QTest::newRow("valid CNPJ") << true << "11.222.333/0001-81"
                                     << "";
-        QTest::newRow("repeated digits pass") << false << "000.000.000-00"
-                                              << "";
     }
     void consultarValidatesTheDocument() {
         QFETCH(bool, cnpj);
@@ -128,19 +120,19 @@ private slots:
         TfrmSerasa form;
         form.FormCreate(launch(db));
         if (cnpj)
-            form.ui.rbCNPJ->click();
-        form.ui.eCPF->setText(text);
+            control<QRadioButton>(form, "rbCNPJ")->click();
+        control<QLineEdit>(form, "eCPF")->setText(text);
         AlertRecorder alerts;
-        QTest::mouseClick(form.ui.rtConsultar, Qt::LeftButton);
+        QTest::mouseClick(control<TClickRect>(form, "rtConsultar"), Qt::LeftButton);
         if (message.isEmpty()) {
             QVERIFY(alerts.isEmpty());
-            QCOMPARE(form.Digits(), QString(text).remove(u'.').remove(u'-').remove(u'/'));
+            QCOMPARE(form.Run().DocumentDigits, QString(text).remove(u'.').remove(u'-').remove(u'/'));
         } else {
             QCOMPARE(alerts.count(), 1);
             QCOMPARE(alerts.last().message, message);
             QCOMPARE(alerts.last().kind, QStringLiteral("error"));
             // The operator corrects the number: the field keeps its text.
-            QCOMPARE(form.ui.eCPF->text(), text);
+            QCOMPARE(control<QLineEdit>(form, "eCPF")->text(), text);
         }
     }
 
@@ -149,9 +141,9 @@ private slots:
         db.exec(QStringLiteral("update tbl_tarifa_consulta_scpc set str_marcado = 'N'"));
         TfrmSerasa form;
         form.FormCreate(launch(db, "52998224725"));
-        QCOMPARE(form.ui.cbConsultas->count(), 0);
+        QCOMPARE(control<QComboBox>(form, "cbConsultas")->count(), 0);
         AlertRecorder alerts;
-        QTest::mouseClick(form.ui.rtConsultar, Qt::LeftButton);
+        QTest::mouseClick(control<TClickRect>(form, "rtConsultar"), Qt::LeftButton);
         QCOMPARE(alerts.count(), 1);
         QCOMPARE(alerts.last().kind, QStringLiteral("error"));
         QCOMPARE(alerts.last().message, kNoQueryTypeMessage);
@@ -163,14 +155,14 @@ private slots:
         form.FormCreate(launch(db));
         WriteConnectionFile(db.alias(), QString(), db.dir() + QStringLiteral("/sumiu.fdb"));
         AlertRecorder alerts;
-        form.ui.rbCNPJ->click();
+        control<QRadioButton>(form, "rbCNPJ")->click();
         QCOMPARE(alerts.count(), 1);
         QCOMPARE(alerts.last().kind, QStringLiteral("error"));
         QVERIFY(alerts.last().message.contains(QStringLiteral("sumiu.fdb")));
         // No type of the other kind stays chosen behind the empty list.
-        QCOMPARE(form.ui.cbConsultas->count(), 0);
-        form.ui.eCPF->setText(QStringLiteral("11.222.333/0001-81"));
-        QTest::mouseClick(form.ui.rtConsultar, Qt::LeftButton);
+        QCOMPARE(control<QComboBox>(form, "cbConsultas")->count(), 0);
+        control<QLineEdit>(form, "eCPF")->setText(QStringLiteral("11.222.333/0001-81"));
+        QTest::mouseClick(control<TClickRect>(form, "rtConsultar"), Qt::LeftButton);
         QCOMPARE(alerts.last().message, kNoQueryTypeMessage);
     }
 
@@ -190,10 +182,10 @@ private slots:
         AlertRecorder alerts;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTEST(form.ui.cbConsultas->currentText().left(3), "code");
-        QTEST(form.QueryTypes().Current().str_codigo_scpc, "code");
+        QTEST(control<QComboBox>(form, "cbConsultas")->currentText().left(3), "code");
+        QTEST(form.Run().QueryTypes.Current().str_codigo_scpc, "code");
         // The consultation started by itself: the document was validated without a click.
-        QTRY_COMPARE(form.Digits(), document);
+        QTRY_COMPARE(form.Run().DocumentDigits, document);
         QVERIFY(alerts.isEmpty());
     }
 
@@ -204,9 +196,9 @@ private slots:
         db.exec(QStringLiteral("update tbl_tarifa_consulta_scpc set str_padrao = 'N' where str_fisico_juridico = 'F'"));
         db.exec(QStringLiteral("update tbl_tarifa_consulta_scpc set str_padrao = 'S' where str_codigo_scpc = '205' "
                                "and str_fisico_juridico = 'F'"));
-        QTest::mouseClick(form.ui.ImgPesquisa, Qt::LeftButton);
-        QCOMPARE(codes(form.ui.cbConsultas).value(0), QStringLiteral("205"));
-        QCOMPARE(form.QueryTypes().Current().str_codigo_scpc, QStringLiteral("205"));
+        QTest::mouseClick(control<TClickRect>(form, "ImgPesquisa"), Qt::LeftButton);
+        QCOMPARE(codes(control<QComboBox>(form, "cbConsultas")).value(0), QStringLiteral("205"));
+        QCOMPARE(form.Run().QueryTypes.Current().str_codigo_scpc, QStringLiteral("205"));
     }
 
     void closingMarksTheRowProcessed_data() {

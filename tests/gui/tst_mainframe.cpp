@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "views/ClickRect.h"
 #include "views/SlidingPages.h"
 #include "views/View.uSerasa.Ui.h"
@@ -13,6 +14,7 @@
 #include <QtTest>
 
 using namespace scpc;
+using namespace scpc::test;
 
 namespace {
 
@@ -101,9 +103,9 @@ void TestMainFrame::everyControlCarriesItsName() {
     QVERIFY(form.findChild<QLineEdit*>(QStringLiteral("eCPF")));
     QVERIFY(form.findChild<QComboBox*>(QStringLiteral("cbConsultas")));
     QVERIFY(form.findChild<QTextBrowser*>(QStringLiteral("WebBrowser1")));
-    QCOMPARE(ui.TabControl1->count(), 2);
-    QCOMPARE(ui.TabControl1->widget(0), ui.tiPrincipal);
-    QCOMPARE(ui.TabControl1->widget(1), ui.tiConclusao);
+    QCOMPARE(control<TSlidingPages>(form, "TabControl1")->count(), 2);
+    QCOMPARE(control<TSlidingPages>(form, "TabControl1")->widget(0), control<QWidget>(form, "tiPrincipal"));
+    QCOMPARE(control<TSlidingPages>(form, "TabControl1")->widget(1), control<QWidget>(form, "tiConclusao"));
 }
 
 void TestMainFrame::textsAreTheWindowsOwn_data() {
@@ -153,25 +155,25 @@ void TestMainFrame::inputPageStartsReady() {
     ui.setupUi(&form);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(ui.TabControl1->ActiveIndex(), 0);
-    QVERIFY(ui.tiPrincipal->isVisible());
-    QVERIFY(ui.rbCPF->isChecked());
-    QVERIFY(!ui.rbCNPJ->isChecked());
-    QTest::mouseClick(ui.rbCNPJ, Qt::LeftButton, {}, QPoint(8, ui.rbCNPJ->height() / 2));
-    QVERIFY(ui.rbCNPJ->isChecked());
-    QVERIFY2(!ui.rbCPF->isChecked(), "the document kinds exclude each other");
+    QCOMPARE(control<TSlidingPages>(form, "TabControl1")->ActiveIndex(), 0);
+    QVERIFY(control<QWidget>(form, "tiPrincipal")->isVisible());
+    QVERIFY(control<QRadioButton>(form, "rbCPF")->isChecked());
+    QVERIFY(!control<QRadioButton>(form, "rbCNPJ")->isChecked());
+    QTest::mouseClick(control<QRadioButton>(form, "rbCNPJ"), Qt::LeftButton, {}, QPoint(8, control<QRadioButton>(form, "rbCNPJ")->height() / 2));
+    QVERIFY(control<QRadioButton>(form, "rbCNPJ")->isChecked());
+    QVERIFY2(!control<QRadioButton>(form, "rbCPF")->isChecked(), "the document kinds exclude each other");
 
-    QCOMPARE(ui.eCPF->maxLength(), 18);
-    QCOMPARE(ui.eCPF->placeholderText(), QStringLiteral("999.999.999-99"));
-    QVERIFY(ui.mmEspecficacao->isReadOnly());
-    QVERIFY(ui.mmEspecificacao2->isReadOnly());
-    QCOMPARE(ui.LMenuPrincipal->width(), 361);
-    QCOMPARE(ui.RectClose->size(), QSize(31, 31));
-    QCOMPARE(ui.RectClose->opacity(), 0.6);
-    QCOMPARE(ui.RectMinimize->opacity(), 0.6);
+    QCOMPARE(control<QLineEdit>(form, "eCPF")->maxLength(), 18);
+    QCOMPARE(control<QLineEdit>(form, "eCPF")->placeholderText(), QStringLiteral("999.999.999-99"));
+    QVERIFY(control<QPlainTextEdit>(form, "mmEspecficacao")->isReadOnly());
+    QVERIFY(control<QPlainTextEdit>(form, "mmEspecificacao2")->isReadOnly());
+    QCOMPARE(control<QWidget>(form, "LMenuPrincipal")->width(), 361);
+    QCOMPARE(control<TClickRect>(form, "RectClose")->size(), QSize(31, 31));
+    QCOMPARE(control<TClickRect>(form, "RectClose")->opacity(), 0.6);
+    QCOMPARE(control<TClickRect>(form, "RectMinimize")->opacity(), 0.6);
     // The translucent panels must not swallow clicks meant for the controls above them.
-    QVERIFY(ui.Rectangle1->testAttribute(Qt::WA_TransparentForMouseEvents));
-    QVERIFY(ui.Rectangle11->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QVERIFY(control<TClickRect>(form, "Rectangle1")->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QVERIFY(control<TClickRect>(form, "Rectangle11")->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
 void TestMainFrame::clickRectPaintsWithItsOpacity() {
@@ -244,7 +246,7 @@ void TestMainFrame::slidingPagesSwitch() {
 
 void TestMainFrame::frameIconsLightUpUnderThePointer() {
     TfrmSerasa window;
-    for (TClickRect* icon : {window.ui.RectClose, window.ui.RectMinimize}) {
+    for (TClickRect* icon : {control<TClickRect>(window, "RectClose"), control<TClickRect>(window, "RectMinimize")}) {
         QCOMPARE(icon->opacity(), 0.6);
         Hover(icon, true);
         QCOMPARE(icon->opacity(), 1.0);
@@ -259,15 +261,15 @@ void TestMainFrame::disabledFrameIconsDoNothing() {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     // After a report the pipeline disables both icons: the window must stay where it is.
-    window.ui.RectClose->setEnabled(false);
-    window.ui.RectMinimize->setEnabled(false);
-    QTest::mouseClick(window.ui.RectClose, Qt::LeftButton, {}, QPoint(15, 15));
-    QTest::mouseClick(window.ui.RectMinimize, Qt::LeftButton, {}, QPoint(15, 15));
+    control<TClickRect>(window, "RectClose")->setEnabled(false);
+    control<TClickRect>(window, "RectMinimize")->setEnabled(false);
+    QTest::mouseClick(control<TClickRect>(window, "RectClose"), Qt::LeftButton, {}, QPoint(15, 15));
+    QTest::mouseClick(control<TClickRect>(window, "RectMinimize"), Qt::LeftButton, {}, QPoint(15, 15));
     QVERIFY(window.isVisible());
     QVERIFY(!window.isMinimized());
 
-    window.ui.RectMinimize->setEnabled(true);
-    QTest::mouseClick(window.ui.RectMinimize, Qt::LeftButton, {}, QPoint(15, 15));
+    control<TClickRect>(window, "RectMinimize")->setEnabled(true);
+    QTest::mouseClick(control<TClickRect>(window, "RectMinimize"), Qt::LeftButton, {}, QPoint(15, 15));
     QTRY_VERIFY(window.isMinimized());
 }
 

@@ -1,4 +1,5 @@
 // Start-up of the main window from the host's arguments, in this process against a database copy.
+#include "Controls.h"
 #include "dao/DAO.Connection.h"
 #include "workflow/Launch.h"
 #include "views/SlidingPages.h"
@@ -41,7 +42,7 @@ private slots:
         }
         // Any database access would have created the alias's connection file here.
         QVERIFY(!QFile::exists(TConnection::ConnectionFileName(alias)));
-        QCOMPARE(form.ui.lblUsuarioRazao->text(), QString());
+        QCOMPARE(control<QLabel>(form, "lblUsuarioRazao")->text(), QString());
         QDir::setCurrent(previous);
     }
 
@@ -49,7 +50,7 @@ private slots:
         TestDb db;
         TfrmSerasa form;
         QVERIFY_THROWS_EXCEPTION(StartupRefused, form.FormCreate({"1", "404", db.alias(), "", "Consulta", "1"}));
-        QCOMPARE(form.ui.lblUsuarioRazao->text(), QString());
+        QCOMPARE(control<QLabel>(form, "lblUsuarioRazao")->text(), QString());
     }
 
     void databaseFailureEndsStartUpWithItsMessage() {
@@ -86,29 +87,29 @@ private slots:
         TestDb db;
         TfrmSerasa form;
         form.FormCreate({"1", "5", db.alias(), document, "Consulta", "1"});
-        QCOMPARE(form.ui.lblUsuarioRazao->text(), QStringLiteral("Comércio de Calçados São João Ltda"));
-        QCOMPARE(form.Launch().OperatorName, QStringLiteral("Luís Antônio Simões"));
-        QCOMPARE(form.ui.rbCNPJ->isChecked(), cnpj);
-        QCOMPARE(form.ui.rbCPF->isChecked(), !cnpj);
-        QTEST(form.ui.eCPF->text(), "text");
-        QTEST(form.Launch().PersonKind, "kind");
-        QCOMPARE(form.Settings().MemberCode, QStringLiteral("123456"));
-        QCOMPARE(form.ui.TabControl1->ActiveIndex(), 0);
-        QVERIFY(!form.UmClick());
-        QVERIFY(!form.ui.lbConsulta->isVisibleTo(&form));
+        QCOMPARE(control<QLabel>(form, "lblUsuarioRazao")->text(), QStringLiteral("Comércio de Calçados São João Ltda"));
+        QCOMPARE(form.Run().Launch.OperatorName, QStringLiteral("Luís Antônio Simões"));
+        QCOMPARE(control<QRadioButton>(form, "rbCNPJ")->isChecked(), cnpj);
+        QCOMPARE(control<QRadioButton>(form, "rbCPF")->isChecked(), !cnpj);
+        QTEST(control<QLineEdit>(form, "eCPF")->text(), "text");
+        QTEST(form.Run().Launch.PersonKind, "kind");
+        QCOMPARE(form.Run().Settings.MemberCode, QStringLiteral("123456"));
+        QCOMPARE(control<TSlidingPages>(form, "TabControl1")->ActiveIndex(), 0);
+        QVERIFY(!form.Run().wUmClick);
+        QVERIFY(!control<QLabel>(form, "lbConsulta")->isVisibleTo(&form));
     }
 
     void resultModeIsReadOnly() {
         TestDb db;
         TfrmSerasa form;
         form.FormCreate({"1", "5", db.alias(), "", "Resultado", "1", "2"});
-        QVERIFY(form.ui.lbConsulta->isVisibleTo(&form));
-        QVERIFY(!form.ui.cbConsultas->isVisibleTo(&form));
-        QVERIFY(!form.ui.ImgPesquisa->isVisibleTo(&form));
-        QVERIFY(!form.ui.rtConsultar->isVisibleTo(&form));
-        QVERIFY(!form.ui.rbCPF->isEnabled());
-        QVERIFY(!form.ui.rbCNPJ->isEnabled());
-        QVERIFY(form.ui.eCPF->isReadOnly());
+        QVERIFY(control<QLabel>(form, "lbConsulta")->isVisibleTo(&form));
+        QVERIFY(!control<QComboBox>(form, "cbConsultas")->isVisibleTo(&form));
+        QVERIFY(!control<TClickRect>(form, "ImgPesquisa")->isVisibleTo(&form));
+        QVERIFY(!control<TClickRect>(form, "rtConsultar")->isVisibleTo(&form));
+        QVERIFY(!control<QRadioButton>(form, "rbCPF")->isEnabled());
+        QVERIFY(!control<QRadioButton>(form, "rbCNPJ")->isEnabled());
+        QVERIFY(control<QLineEdit>(form, "eCPF")->isReadOnly());
     }
 
     void chequeModeWithoutDocumentFocusesTheField() {
@@ -118,8 +119,8 @@ private slots:
         form.show();
         QApplication::setActiveWindow(&form);
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTRY_COMPARE(QApplication::focusWidget(), form.ui.eCPF);
-        QVERIFY(!form.UmClick());
+        QTRY_COMPARE(QApplication::focusWidget(), control<QLineEdit>(form, "eCPF"));
+        QVERIFY(!form.Run().wUmClick);
     }
 
     void activationMaximises() {

@@ -1,0 +1,78 @@
+#include "workflow/InputPage.h"
+
+#include "controller/ScpcError.h"
+#include "workflow/Dialogs.h"
+
+#include <optional>
+
+namespace scpc {
+
+namespace {
+
+// An operator action ends with its failure on screen, never with an exception in the event loop.
+template <typename Step>
+void AsOperatorAction(ConsultationView& view, Step step) {
+    try {
+        step();
+    } catch (const ScpcError& error) {
+        ShowAlert(view.Owner(), error.message(), QStringLiteral("error"));
+    }
+}
+
+void ShowQuerySpecification(ConsultationRun& run, ConsultationView& view) {
+    const std::optional<QString> description = LocateChosenType(run.QueryTypes, view.ChosenQueryTypeText());
+    if (description)
+        view.ShowSpecification(*description);
+}
+
+} // namespace
+
+void DocumentKindChanged(ConsultationRun& run, ConsultationView& view) {
+    AsOperatorAction(view, [&] { SwitchDocumentKind(run, view); });
+}
+
+void SwitchDocumentKind(ConsultationRun& run, ConsultationView& view) {
+    run.DocumentIsCpf = view.DocumentIsCpf();
+    run.DocumentText.clear();
+    view.SetDocumentField(DocumentFieldFor(run.DocumentIsCpf));
+    LoadQueryTypes(run, view);
+    view.FocusDocument();
+}
+
+void LoadQueryTypes(ConsultationRun& run, ConsultationView& view) {
+    view.ShowQueryTypes({}, -1);
+    run.QueryTypes = QueryTypeList();
+    run.QueryTypes = ListQueryTypes(PersonKindFor(view.DocumentIsCpf()), run.Launch.DatabaseName);
+    view.ShowQueryTypes(QueryTypeItems(run.QueryTypes), run.QueryTypes.IsEmpty() ? -1 : 0);
+    run.QueryTypes.First();
+    // In result mode the memo keeps the stored consultation's description.
+    if (!run.IsResultMode())
+        ShowQuerySpecification(run, view);
+}
+
+void QueryTypeChosen(ConsultationRun& run, ConsultationView& view) {
+    ShowQuerySpecification(run, view);
+}
+
+void PreselectChequeType(ConsultationRun& run, ConsultationView& view) {
+    view.ChooseQueryType(ChequeTypeIndex(run.QueryTypes));
+    QueryTypeChosen(run, view);
+}
+
+void CatalogueRequested(ConsultationRun& run, ConsultationView& view) {
+    AsOperatorAction(view, [&] { LoadQueryTypes(run, view); });
+}
+
+void ConsultarRequested(ConsultationRun& run, ConsultationView& view) {
+    if (run.wUmClick)
+        return;
+    AsOperatorAction(view, [&] {
+        run.DocumentText = view.DocumentText();
+        run.DocumentIsCpf = view.DocumentIsCpf();
+        run.DocumentDigits = ValidateDocument(run.DocumentText, run.DocumentIsCpf);
+        if (!run.QueryTypes.HasCurrent())
+            throw ScpcError(kNoQueryTypeMessage);
+    });
+}
+
+} // namespace scpc

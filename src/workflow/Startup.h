@@ -1,0 +1,24 @@
+#pragma once
+
+#include "workflow/ConsultationRun.h"
+#include "workflow/ConsultationView.h"
+
+#include <QStringList>
+
+namespace scpc {
+
+// Window creation: reads the host's arguments into the run, refuses a start without a known operator
+// (StartupRefused, before the database is touched when the operator is -1), shows the store, reads
+// the start-up settings and the types, prepares result mode and prefills the document. Any other
+// failure raises ScpcError with its own message; the caller shows it and ends the process.
+void StartRun(ConsultationRun& run, ConsultationView& view, const QStringList& arguments);
+
+// The window is on screen for the first time. In cheque mode the cheque type is preselected; true when
+// the consultation must then start by itself (a document was handed over). Without a document the
+// field gets the focus.
+bool PrepareShownWindow(ConsultationRun& run, ConsultationView& view);
+
+// The window is closing: the host's row is marked processed. Raises ScpcError when it could not be.
+void FinishRun(const ConsultationRun& run);
+
+} // namespace scpc
