@@ -37,7 +37,7 @@ QString Field(const QString& label, const QString& value) {
 
 } // namespace
 
-class TstAnswerIndex : public QObject {
+class TestAnswerIndex : public QObject {
     Q_OBJECT
 private slots:
     void buildIndex_data();
@@ -63,7 +63,7 @@ private slots:
     void moneyTextConversionError();
 };
 
-void TstAnswerIndex::buildIndex_data() {
+void TestAnswerIndex::buildIndex_data() {
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QStringList>("entries");
 
@@ -90,7 +90,7 @@ void TstAnswerIndex::buildIndex_data() {
                                                  "(Grp SPCA-XML)-Inf-(Nvl 1)=>VAZIO=\n  "};
 }
 
-void TstAnswerIndex::buildIndex() {
+void TestAnswerIndex::buildIndex() {
     QFETCH(QString, fixture);
     QFETCH(QStringList, entries);
     QCOMPARE(IndexOf(fixture).Entries(), entries);
@@ -100,7 +100,7 @@ void TstAnswerIndex::buildIndex() {
     QCOMPARE(BuildAnswerIndex(text).Entries(), entries);
 }
 
-void TstAnswerIndex::deepAnswer() {
+void TestAnswerIndex::deepAnswer() {
     // Each level of an answer costs the builder heap, never stack.
     const int depth = 100000;
     QByteArray xml;
@@ -115,7 +115,7 @@ void TstAnswerIndex::deepAnswer() {
     QCOMPARE(AnswerValue(index, "V"), QStringLiteral("fundo"));
 }
 
-void TstAnswerIndex::indexErrors_data() {
+void TestAnswerIndex::indexErrors_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("message");
 
@@ -129,7 +129,7 @@ void TstAnswerIndex::indexErrors_data() {
     QTest::newRow("entity expansion") << laughs << "Erro ao ler a resposta XML";
 }
 
-void TstAnswerIndex::indexErrors() {
+void TestAnswerIndex::indexErrors() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, message);
     try {
@@ -140,7 +140,7 @@ void TstAnswerIndex::indexErrors() {
     }
 }
 
-void TstAnswerIndex::parseEncodings_data() {
+void TestAnswerIndex::parseEncodings_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
 
@@ -152,13 +152,13 @@ void TstAnswerIndex::parseEncodings_data() {
     QTest::newRow("UTF-8 undeclared") << QByteArray("<A>Jo\xc3\xa3o</A>") << "João";
 }
 
-void TstAnswerIndex::parseEncodings() {
+void TestAnswerIndex::parseEncodings() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QCOMPARE(ParseAnswer(bytes).documentElement().text(), text);
 }
 
-void TstAnswerIndex::parseErrors_data() {
+void TestAnswerIndex::parseErrors_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("message");
 
@@ -169,7 +169,7 @@ void TstAnswerIndex::parseErrors_data() {
     QTest::newRow("empty body") << QByteArray() << "Erro ao ler a resposta XML";
 }
 
-void TstAnswerIndex::parseErrors() {
+void TestAnswerIndex::parseErrors() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, message);
     try {
@@ -180,7 +180,7 @@ void TstAnswerIndex::parseErrors() {
     }
 }
 
-void TstAnswerIndex::answerValue_data() {
+void TestAnswerIndex::answerValue_data() {
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("group");
@@ -237,7 +237,7 @@ void TstAnswerIndex::answerValue_data() {
                                   << "" << 1 << "_";
 }
 
-void TstAnswerIndex::answerValue() {
+void TestAnswerIndex::answerValue() {
     QFETCH(QString, fixture);
     QFETCH(QString, name);
     QFETCH(QString, group);
@@ -246,7 +246,7 @@ void TstAnswerIndex::answerValue() {
     QCOMPARE(AnswerValue(IndexOf(fixture), name, group, occurrence), value);
 }
 
-void TstAnswerIndex::groupFields_data() {
+void TestAnswerIndex::groupFields_data() {
     QTest::addColumn<QString>("group");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QStringList>("lines");
@@ -287,7 +287,7 @@ void TstAnswerIndex::groupFields_data() {
                                   << "621" << QStringList{};
 }
 
-void TstAnswerIndex::groupFields() {
+void TestAnswerIndex::groupFields() {
     QFETCH(QString, group);
     QFETCH(QString, code);
     QFETCH(QStringList, lines);
@@ -296,7 +296,7 @@ void TstAnswerIndex::groupFields() {
     QCOMPARE(page.lines, lines);
 }
 
-void TstAnswerIndex::groupColumns_data() {
+void TestAnswerIndex::groupColumns_data() {
     QTest::addColumn<QString>("group");
     QTest::addColumn<bool>("directOnly");
     QTest::addColumn<bool>("lineMode");
@@ -353,7 +353,7 @@ void TstAnswerIndex::groupColumns_data() {
                                          << QStringList{};
 }
 
-void TstAnswerIndex::groupColumns() {
+void TestAnswerIndex::groupColumns() {
     QFETCH(QString, group);
     QFETCH(bool, directOnly);
     QFETCH(bool, lineMode);
@@ -366,7 +366,7 @@ void TstAnswerIndex::groupColumns() {
     QCOMPARE(page.lines, lines);
 }
 
-void TstAnswerIndex::humanizeName_data() {
+void TestAnswerIndex::humanizeName_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("label");
 
@@ -384,13 +384,13 @@ void TstAnswerIndex::humanizeName_data() {
                            << "";
 }
 
-void TstAnswerIndex::humanizeName() {
+void TestAnswerIndex::humanizeName() {
     QFETCH(QString, name);
     QFETCH(QString, label);
     QCOMPARE(HumanizeName(name), label);
 }
 
-void TstAnswerIndex::cpfRegionName() {
+void TestAnswerIndex::cpfRegionName() {
     QCOMPARE(CpfRegionName("0"), QString("RS"));
     QCOMPARE(CpfRegionName("1"), QString("DF, GO, MS, MT, TO"));
     QCOMPARE(CpfRegionName("9"), QString("PR, SC"));
@@ -398,7 +398,7 @@ void TstAnswerIndex::cpfRegionName() {
     QCOMPARE(CpfRegionName(""), QString("_"));
 }
 
-void TstAnswerIndex::moneyText_data() {
+void TestAnswerIndex::moneyText_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("money");
 
@@ -422,13 +422,13 @@ void TstAnswerIndex::moneyText_data() {
                                              << "1.234.567,89";
 }
 
-void TstAnswerIndex::moneyText() {
+void TestAnswerIndex::moneyText() {
     QFETCH(QString, text);
     QFETCH(QString, money);
     QCOMPARE(MoneyText(text), money);
 }
 
-void TstAnswerIndex::moneyTextConversionError() {
+void TestAnswerIndex::moneyTextConversionError() {
     // A number with one decimal after a point cannot be read with a decimal comma.
     QVERIFY_THROWS_EXCEPTION(ScpcError, MoneyText("1234.5"));
     try {
@@ -439,5 +439,5 @@ void TstAnswerIndex::moneyTextConversionError() {
     }
 }
 
-QTEST_GUILESS_MAIN(TstAnswerIndex)
+QTEST_GUILESS_MAIN(TestAnswerIndex)
 #include "tst_answerindex.moc"

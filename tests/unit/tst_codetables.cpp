@@ -28,14 +28,14 @@ Decoder ByName(const QString& name) {
 
 } // namespace
 
-class TstCodeTables : public QObject {
+class TestCodeTables : public QObject {
     Q_OBJECT
 private slots:
     void convert_data();
     void convert();
 };
 
-void TstCodeTables::convert_data() {
+void TestCodeTables::convert_data() {
     QTest::addColumn<QString>("function");
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
@@ -111,7 +111,7 @@ void TstCodeTables::convert_data() {
     row("DecodificarSimNao", "", "_");
 }
 
-void TstCodeTables::convert() {
+void TestCodeTables::convert() {
     QFETCH(QString, function);
     QFETCH(QString, input);
     QFETCH(QString, expected);
@@ -120,5 +120,5 @@ void TstCodeTables::convert() {
     QCOMPARE(decoder(input), expected);
 }
 
-QTEST_GUILESS_MAIN(TstCodeTables)
+QTEST_GUILESS_MAIN(TestCodeTables)
 #include "tst_codetables.moc"
