@@ -191,6 +191,32 @@ int AnswerIndex::Intern(const QString& name) {
     return id;
 }
 
+QString DecodeAnswer(const QByteArray& bytes) {
+    QByteArray data = bytes;
+    QString encoding;
+    if (data.startsWith("\xEF\xBB\xBF")) {
+        data.remove(0, 3);
+        encoding = QStringLiteral("UTF-8");
+    } else if (data.startsWith("\xFF\xFE")) {
+        data.remove(0, 2);
+        encoding = QStringLiteral("UTF-16LE");
+    } else if (data.startsWith("\xFE\xFF")) {
+        data.remove(0, 2);
+        encoding = QStringLiteral("UTF-16BE");
+    } else {
+        encoding = DeclaredEncoding(data);
+        if (encoding.isEmpty())
+            encoding = QStringLiteral("UTF-8");
+    }
+    QStringDecoder decoder(encoding.toLatin1().constData());
+    if (!decoder.isValid())
+        throw ScpcError(QStringLiteral("A resposta XML declara uma codificação desconhecida: \"%1\"").arg(encoding));
+    QString text = decoder.decode(data);
+    if (decoder.hasError())
+        throw ScpcError(QStringLiteral("A resposta XML não está na codificação que declara (%1)").arg(encoding));
+    return text;
+}
+
 AnswerIndex BuildAnswerIndex(const QByteArray& bytes) {
     QXmlStreamReader reader(bytes);
     return BuildFrom(reader);

@@ -55,6 +55,11 @@ inline const QString NotFound = QStringLiteral("_");
 // ScpcError with the parser's message and position for a malformed or wrongly encoded answer.
 QDomDocument ParseAnswer(const QByteArray& bytes);
 
+// The answer's text: the bytes decoded by their byte-order mark, else by the encoding their declaration
+// names, else as UTF-8. This is the text to keep and to render: a document object model's own rendering
+// of it would lose the blank values. Raises ScpcError for an unknown encoding or bytes that do not fit it.
+QString DecodeAnswer(const QByteArray& bytes);
+
 // Builds the index straight from the answer, the bytes in the encoding they declare, the text as it
 // stands. Whitespace-only text counts as text, so "<NOME> </NOME>" is a value element. Raises ScpcError
 // with the parser's message and position for a malformed answer.

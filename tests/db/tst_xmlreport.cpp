@@ -1,0 +1,321 @@
+// The XML report rendered from whole answers: the page after its head, line by line, against pages
+// written by hand; the record values; the error answer; and the failures that must leave nothing behind.
+#include "controller/Platform.h"
+#include "controller/ScpcError.h"
+#include "report/ReportDisplay.h"
+#include "scpc/xml/AnswerIndex.h"
+#include "scpc/xml/XmlReport.h"
+#include "TestDb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+#include <QTest>
+
+using namespace scpc;
+
+namespace {
+
+constexpr int HeadLines = 27;
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray Fixture(const QString& folder, const QString& name) {
+    const QByteArray bytes = ReadFile(test::SourceDir() + QStringLiteral("/tests/fixtures/") + folder + u'/' + name);
+    if (bytes.isEmpty())
+        qFatal("missing fixture %s", qPrintable(name));
+    return bytes;
+}
+
+QString Answer(const QString& name) {
+    return DecodeAnswer(Fixture(QStringLiteral("xml"), name));
+}
+
+// The page as the browser gets it: Windows-1252 lines ended by CR LF.
+QStringList PageLines(const QString& path) {
+    QString text = QStringDecoder("windows-1252").decode(ReadFile(path));
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QStringList ExpectedLines(const QString& name) {
+    QStringList lines = QString::fromUtf8(Fixture(QStringLiteral("pages"), name)).split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QString Description(const QString& code) {
+    if (code == u"222")
+        return QStringLiteral("Localização e Qualificação Pessoa Física");
+    if (code == u"353" || code == u"354" || code == u"395")
+        return QStringLiteral("Score Crédito ") + code;
+    return QStringLiteral("Empresa <Completo> ") + code;
+}
+
+} // namespace
+
+class TstXmlReport : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void pages_data();
+    void pages();
+    void recordValues_data();
+    void recordValues();
+    void errorAnswer_data();
+    void errorAnswer();
+    void failuresLeaveNothing_data();
+    void failuresLeaveNothing();
+
+private:
+    XmlReportInput Input(const QString& answer, const QString& code) const;
+
+    std::unique_ptr<test::TestDb> m_db;
+    std::unique_ptr<ScopedReportPause> m_pause;
+    std::unique_ptr<ScopedReportDisplay> m_display;
+    QStringList m_shown;
+};
+
+void TstXmlReport::initTestCase() {
+    m_db = std::make_unique<test::TestDb>();
+    SetProgramDirectoryForTesting(m_db->dir() + QStringLiteral("/Sistema/ConsultaSCPC"));
+    QVERIFY(QDir().mkpath(ProgramDirectory()));
+    m_pause = std::make_unique<ScopedReportPause>(0);
+    m_display = std::make_unique<ScopedReportDisplay>([this](const QString& path) { m_shown << path; });
+}
+
+void TstXmlReport::cleanupTestCase() {
+    m_display.reset();
+    m_pause.reset();
+    SetProgramDirectoryForTesting(QString());
+}
+
+void TstXmlReport::init() {
+    m_shown.clear();
+    QFile::remove(ReportFilePath());
+}
+
+XmlReportInput TstXmlReport::Input(const QString& answer, const QString& code) const {
+    XmlReportInput input;
+    input.AnswerText = answer;
+    input.ConsultationCode = code;
+    input.Type.str_codigo_scpc = code;
+    input.Type.n_tarifa = 3.5;
+    input.Type.n_tarifa_score = 1.25;
+    input.Mode = QStringLiteral("Consulta");
+    input.Complement.DDD = QStringLiteral("11");
+    input.Complement.Fone = QStringLiteral("3221-4567/8");
+    input.Complement.RG = QStringLiteral("MG-12.345.678");
+    input.DocumentDigits = QStringLiteral("52998224725");
+    input.IsCpf = true;
+    input.CustomerKnown = false;
+    input.ConsultationId = 1;
+    input.DatabaseName = m_db->alias();
+    input.Context = {QDateTime(QDate(2024, 5, 17), QTime(0, 0)), 0};
+    input.TypeDescription = Description;
+    return input;
+}
+
+void TstXmlReport::pages_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("page");
+
+    QTest::newRow("222 complete") << "answer_222_completo.xml"
+                                  << "222"
+                                  << "page_222_completo.txt";
+    QTest::newRow("222 basic, Latin-1, markup in a value") << "answer_222_basico.xml"
+                                                           << "222"
+                                                           << "page_222_basico.txt";
+    QTest::newRow("353, clean, 90-day consultations") << "answer_353.xml"
+                                                      << "353"
+                                                      << "page_353.txt";
+    // The same answer as "354": linked phones and other spellings, absent here, print their titles.
+    QTest::newRow("354, absent groups") << "answer_353.xml"
+                                        << "354"
+                                        << "page_354.txt";
+    QTest::newRow("395, restrictions, repeated groups") << "answer_395.xml"
+                                                        << "395"
+                                                        << "page_395.txt";
+    QTest::newRow("error answer") << "answer_erro.xml"
+                                  << "222"
+                                  << "page_erro.txt";
+}
+
+void TstXmlReport::pages() {
+    QFETCH(QString, answer);
+    QFETCH(QString, code);
+    QFETCH(QString, page);
+    ConsultationRecord record;
+    RenderXmlReport(Input(Answer(answer), code), record);
+    QCOMPARE(m_shown, QStringList{ReportFilePath()});
+    const QStringList lines = PageLines(ReportFilePath());
+    QCOMPARE(lines.value(0), QStringLiteral("<Html>"));
+    const QStringList body = lines.mid(HeadLines);
+    const QStringList expected = ExpectedLines(page);
+    for (qsizetype i = 0; i < std::min(body.size(), expected.size()); ++i)
+        QCOMPARE(body.at(i), expected.at(i));
+    QCOMPARE(body.size(), expected.size());
+}
+
+void TstXmlReport::recordValues_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("known");
+    QTest::addColumn<int>("scoreOption");
+    QTest::addColumn<QStringList>("values"); // column=value, in the record's order of columns below
+
+    // nome, nascimento, mae, endereco, numero, complemento, bairro, cidade, cep, fone1, fone2, fantasia,
+    // inscrestadual, cnae, ini_atividades, rg, codscpc, cpf, cnpj, cliente, constamrestricoes, tarifa
+    const QStringList complete = {"JOÃO CARLOS DA CONCEIÇÃO",
+                                  "14/03/1978",
+                                  "MARIA APARECIDA DA CONCEIÇÃO",
+                                  "RUA. DOS INCONFIDENTES",
+                                  "1520",
+                                  "APTO 42 BLOCO B",
+                                  "SAVASSI",
+                                  "BELO HORIZONTE",
+                                  "30140120",
+                                  "3132214567",
+                                  "31988776655",
+                                  "",
+                                  "",
+                                  "",
+                                  "",
+                                  "MG-12.345.678"};
+    QTest::newRow("222, consultation, unknown customer, score tariff")
+        << "answer_222_completo.xml"
+        << "222"
+        << "Consulta" << false << 2
+        << complete + QStringList{"222", "52998224725", "", "I", "8", "4.75"};
+    QTest::newRow("222, 'Sem Score' charges the type alone")
+        << "answer_222_completo.xml"
+        << "222"
+        << "Consulta" << true << 0 << complete + QStringList{"222", "52998224725", "", "", "8", "3.5"};
+    QTest::newRow("222, cheque mode never marks the customer")
+        << "answer_222_completo.xml"
+        << "222"
+        << "Cheque" << false << -1 << complete + QStringList{"222", "52998224725", "", "", "8", "3.5"};
+    QTest::newRow("222, result mode keeps code, tariff and document")
+        << "answer_222_completo.xml"
+        << "222"
+        << "Resultado" << false << 2 << complete + QStringList{"antigo", "antigo", "antigo", "", "8", "9"};
+    // Name cut to 50 and upper-cased; a missing mother's name is stored as "_"; no address and no phone
+    // in the answer leave "_" (the phones "__": two digits of "_" and the number "_").
+    QTest::newRow("222 basic")
+        << "answer_222_basico.xml"
+        << "222"
+        << "Consulta" << true << -1
+        << QStringList{"<SCRIPT>ALERT(1)</SCRIPT> JOSÉ ANTÔNIO DE ALBUQUER", "01/01/1990", "_", "_. _", "_", "_", "_",
+                       "_", "_", "__", "__", "", "", "", "", "MG-12.345.678", "222", "52998224725", "", "", "8", "3.5"};
+}
+
+void TstXmlReport::recordValues() {
+    QFETCH(QString, answer);
+    QFETCH(QString, code);
+    QFETCH(QString, mode);
+    QFETCH(bool, known);
+    QFETCH(int, scoreOption);
+    QFETCH(QStringList, values);
+
+    XmlReportInput input = Input(Answer(answer), code);
+    input.Mode = mode;
+    input.CustomerKnown = known;
+    input.Complement.ScoreOption = scoreOption;
+    ConsultationRecord r;
+    r.str_cad_codscpc = r.str_cad_cpf = r.str_cad_cnpj = QStringLiteral("antigo");
+    r.n_cad_tarifa = 9;
+    QVERIFY(RenderXmlReport(input, r));
+
+    const QStringList actual = {r.str_cad_nome,     r.str_cad_nascimento,     r.str_cad_mae,
+                                r.str_cad_endereco, r.str_cad_numero,         r.str_cad_complemento,
+                                r.str_cad_bairro,   r.str_cad_cidade,         r.str_cad_cep,
+                                r.str_cad_fone1,    r.str_cad_fone2,          r.str_cad_fantasia,
+                                r.str_cad_inscrestadual, r.str_cad_cnae,      r.str_cad_ini_atividades,
+                                r.str_cad_rg,       r.str_cad_codscpc,        r.str_cad_cpf,
+                                r.str_cad_cnpj,     r.str_cad_cliente,        r.str_constamrestricoes,
+                                QString::number(r.n_cad_tarifa)};
+    QCOMPARE(actual, values);
+    QCOMPARE(r.m_stringdedados, input.AnswerText);
+}
+
+void TstXmlReport::errorAnswer_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("consultation: stored at once") << "Consulta" << true;
+    QTest::newRow("result mode: nothing written") << "Resultado" << false;
+}
+
+void TstXmlReport::errorAnswer() {
+    QFETCH(QString, mode);
+    QFETCH(bool, stored);
+    m_db->exec(QStringLiteral("update TBL_RETORNOCONSULTASSERASA set STR_CONSTAMRESTRICOES = null, "
+                              "STR_CAD_CODSCPC = null where N_ID_CONSULTA = 1"));
+    XmlReportInput input = Input(Answer(QStringLiteral("answer_erro.xml")), QStringLiteral("354"));
+    input.Mode = mode;
+    ConsultationRecord record;
+    QVERIFY(!RenderXmlReport(input, record));
+    QCOMPARE(m_shown.size(), 1);
+
+    const QVariant status = m_db->scalar(
+        QStringLiteral("select STR_CONSTAMRESTRICOES from TBL_RETORNOCONSULTASSERASA where N_ID_CONSULTA = 1"));
+    const QVariant code = m_db->scalar(
+        QStringLiteral("select STR_CAD_CODSCPC from TBL_RETORNOCONSULTASSERASA where N_ID_CONSULTA = 1"));
+    if (stored) {
+        QCOMPARE(status.toString(), QStringLiteral("9"));
+        QCOMPARE(code.toString(), QStringLiteral("354"));
+        QCOMPARE(record.str_constamrestricoes, QStringLiteral("9"));
+    } else {
+        QVERIFY(status.isNull());
+        QVERIFY(code.isNull());
+        QVERIFY(record.str_constamrestricoes.isEmpty());
+    }
+}
+
+void TstXmlReport::failuresLeaveNothing_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("empty answer") << ""
+                                  << "222"
+                                  << "Consulta não efetuada ou não houve retorno da consulta !!!";
+    QTest::newRow("malformed answer") << "<SPCA-XML><RESPOSTA></SPCA-XML>"
+                                      << "222"
+                                      << "Erro ao ler a resposta XML (linha 1, coluna";
+}
+
+void TstXmlReport::failuresLeaveNothing() {
+    QFETCH(QString, answer);
+    QFETCH(QString, code);
+    QFETCH(QString, message);
+    QFile previous(ReportFilePath());
+    QVERIFY(previous.open(QIODevice::WriteOnly));
+    previous.write("previous page");
+    previous.close();
+
+    ConsultationRecord record;
+    record.str_cad_nome = QStringLiteral("antes");
+    try {
+        RenderXmlReport(Input(answer, code), record);
+        QFAIL("the answer was rendered");
+    } catch (const ScpcError& error) {
+        QVERIFY2(error.message().startsWith(message), qPrintable(error.message()));
+    }
+    QVERIFY(m_shown.isEmpty());
+    QCOMPARE(ReadFile(ReportFilePath()), QByteArray("previous page"));
+    QCOMPARE(record.str_cad_nome, QStringLiteral("antes"));
+    QVERIFY(record.m_stringdedados.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TstXmlReport)
+#include "tst_xmlreport.moc"
