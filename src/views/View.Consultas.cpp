@@ -1,0 +1,578 @@
+#include "views/View.Consultas.h"
+
+#include "controller/ScpcError.h"
+#include "views/ClickRect.h"
+#include "views/Formatar.h"
+#include "views/View.uSerasa.Ui.h"
+#include "workflow/CatalogueRules.h"
+#include "workflow/Dialogs.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
+
+#include <numeric>
+
+namespace scpc {
+
+namespace {
+
+const QColor kRowCurrent(0xF6, 0xF6, 0xF6);
+const QColor kMemoText(0x6A, 0x6A, 0x6A);
+const QColor kReturnFill(0xC3, 0xE6, 0xF9);
+const QColor kReturnText(0x1C, 0x6E, 0xC6);
+constexpr double kVeilOpacity = 0.3;
+constexpr int kSideLeft = 20;
+constexpr int kSideRight = 15;
+constexpr int kBottomArea = 156;
+const QString kSpecificationLabel = QStringLiteral("Especificação da Consulta:");
+const QString kSpecificationOf = QStringLiteral("Especificação da Consulta - ");
+const QString kEmptyCatalogue = QStringLiteral("Nenhuma consulta cadastrada para %1.");
+
+// The row prefixes; the code is what follows them in a control's name.
+const QString kColumnPrefix = QStringLiteral("Col%1_");
+constexpr int kPrefixLength = 5;
+
+const QString kStyle = QStringLiteral(R"(
+QLineEdit[styleLookup="transparentedit"] {
+    border: none;
+    background: transparent;
+    color: #3A3A3A;
+    selection-background-color: #1C6EC6;
+}
+QLabel#lbTitulo, QLabel#lbEspecificacao { color: #3A3A3A; background: transparent; }
+QLabel#lbVazio { color: #6A6A6A; background: transparent; }
+QPlainTextEdit#mmEspecificacao2 {
+    color: #6A6A6A;
+    background: #FAFAFA;
+    border: 1px solid #E6E6E6;
+    border-radius: 6px;
+}
+QScrollArea#ScrollBox1, QWidget#ScrollContent { background: transparent; border: none; }
+QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }
+QScrollBar::handle:vertical { background: #C3CCD8; border-radius: 3px; min-height: 24px; }
+QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }
+QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }
+)");
+
+QBoxLayout* NoMargins(QBoxLayout* layout) {
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+int RowsWidth() {
+    return TFrmConsultas::kCheckMargin +
+           std::accumulate(std::begin(TFrmConsultas::kColumnWidths), std::end(TFrmConsultas::kColumnWidths), 0);
+}
+
+QString CodeOfControl(const QObject* control) {
+    return control->objectName().mid(kPrefixLength);
+}
+
+int ColumnOfControl(const QObject* control) {
+    const QString name = control->objectName();
+    if (name.size() < kPrefixLength || !name.startsWith(QStringLiteral("Col")) || name.at(4) != u'_')
+        return 0;
+    return name.at(3).digitValue();
+}
+
+// What the veil covers: the owner's window as it looks now (the whole screen without one). A translucent
+// window is drawn black on a desktop without a compositor, so the veil is painted over this picture.
+std::pair<QRect, QPixmap> CaptureBehind(QWidget* owner) {
+    QWidget* window = owner ? owner->window() : nullptr;
+    if (window && window->isVisible() && !window->isMinimized())
+        return {QRect(window->mapToGlobal(QPoint(0, 0)), window->size()), window->grab()};
+    QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    return {screen->geometry(), screen->grabWindow(0)};
+}
+
+// "Retornar": a light blue button with a double left chevron before its label.
+class TReturnButton : public TClickRect {
+public:
+    explicit TReturnButton(QWidget* parent) : TClickRect(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        TClickRect::paintEvent(event);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QFont font = Roboto(16, QFont::DemiBold);
+        const QString text = QStringLiteral("Retornar");
+        const int textWidth = QFontMetrics(font).horizontalAdvance(text);
+        constexpr int chevrons = 16;
+        constexpr int gap = 8;
+        const qreal left = (width() - (chevrons + gap + textWidth)) / 2.0;
+        const qreal middle = height() / 2.0;
+        painter.setPen(QPen(kReturnText, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        for (qreal x : {left + 1.0, left + 8.0}) {
+            const QPointF points[] = {{x + 6, middle - 6}, {x, middle}, {x + 6, middle + 6}};
+            painter.drawPolyline(points, 3);
+        }
+        painter.setFont(font);
+        painter.drawText(QRectF(left + chevrons + gap, 0, textWidth + 2, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                         text);
+    }
+};
+
+// The default's check box. A click does not tick it by itself: the window decides (the default may not
+// be unticked, and the database may refuse) and sets the tick from the list afterwards.
+class TDefaultCheckBox : public QCheckBox {
+public:
+    TDefaultCheckBox(QWidget* parent, std::function<void()> onClick) : QCheckBox(parent), m_onClick(std::move(onClick)) {}
+
+protected:
+    void nextCheckState() override { m_onClick(); }
+    // The whole cell answers the click, not just the small square.
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
+private:
+    std::function<void()> m_onClick;
+};
+
+} // namespace
+
+TFrmConsultas::TFrmConsultas(QWidget* AOwner, const QString& wOpcoes, const QString& BancoLogado,
+                             QueryTypeList& MTable)
+    : QDialog(AOwner, Qt::Dialog | Qt::FramelessWindowHint), wOpcoes(wOpcoes), BancoLogado(BancoLogado),
+      MTable(MTable) {
+    LoadViewResources();
+    setObjectName(QStringLiteral("FrmConsultas"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setModal(true);
+    setStyleSheet(kStyle);
+    setFont(Roboto(14));
+
+    // Taken before this window shows, or the picture would hold the window itself.
+    auto [area, picture] = CaptureBehind(AOwner);
+    m_behind = picture;
+    if (!area.isEmpty())
+        setGeometry(area);
+    else
+        resize(TfrmSerasaUi::kDesignWidth, TfrmSerasaUi::kDesignHeight);
+
+    m_personKind = CataloguePersonKind(wOpcoes);
+    m_defaultCode = LastDefaultCode(MTable);
+    BuildCard();
+    lbTitulo->setText(QStringLiteral("Definir Consulta SCPC Padrão - ") + wOpcoes);
+    BuildRows();
+    CentreCard();
+
+    if (!MTable.IsEmpty()) {
+        const QString first = MTable.Row(0).str_codigo_scpc;
+        CheckBoxOf(first)->setFocus(Qt::OtherFocusReason);
+        // The focus arrives only once the window is active; the specification shows from the start.
+        RowEnter(first);
+    }
+}
+
+void TFrmConsultas::BuildCard() {
+    rctModal = new TClickRect(this);
+    rctModal->setObjectName(QStringLiteral("rctModal"));
+    rctModal->setFill(Qt::white);
+    rctModal->setCornerRadius(10);
+    rctModal->setShadow(QColor(0, 0, 0, 90), 18, QPointF(2, 2));
+    // The rows decide the width; with no row the columns keep their designed widths all the same.
+    rctModal->setFixedSize(RowsWidth() + 52, kCardHeight);
+    auto* card = NoMargins(new QVBoxLayout(rctModal));
+
+    lySair = new TClickRect(rctModal);
+    lySair->setObjectName(QStringLiteral("lySair"));
+    lySair->setFixedHeight(20);
+    lySair->setCursor(Qt::SizeAllCursor);
+    auto* bar = NoMargins(new QHBoxLayout(lySair));
+    bar->setContentsMargins(0, 4, 6, 0);
+    bar->addStretch(1);
+    Image1 = new TClickRect(lySair);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setIcon(QStringLiteral(":/icons/close.svg"), QSize(16, 16));
+    Image1->setFixedSize(16, 16);
+    Image1->setCursor(Qt::PointingHandCursor);
+    bar->addWidget(Image1);
+    card->addWidget(lySair);
+    connect(lySair, &TClickRect::pressed, this, &TFrmConsultas::lySairMouseDown);
+    connect(lySair, &TClickRect::dragged, this, &TFrmConsultas::lySairMouseMove);
+    connect(Image1, &TClickRect::clicked, this, &TFrmConsultas::Image1Click);
+
+    lbTitulo = new QLabel(rctModal);
+    lbTitulo->setObjectName(QStringLiteral("lbTitulo"));
+    lbTitulo->setFont(Roboto(24, QFont::Bold));
+    lbTitulo->setAlignment(Qt::AlignCenter);
+    lbTitulo->setTextFormat(Qt::PlainText);
+    lbTitulo->setFixedHeight(44);
+    card->addWidget(lbTitulo);
+    card->addSpacing(6);
+
+    auto* headerRow = NoMargins(new QHBoxLayout);
+    headerRow->addSpacing(kSideLeft);
+    lyCabecalho = BuildHeader(rctModal);
+    headerRow->addWidget(lyCabecalho);
+    headerRow->addStretch(1);
+    card->addLayout(headerRow);
+    card->addSpacing(3);
+
+    auto* scrollRow = NoMargins(new QHBoxLayout);
+    scrollRow->setContentsMargins(kSideLeft, 0, kSideRight, 0);
+    ScrollBox1 = new QScrollArea(rctModal);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
+    ScrollBox1->setWidgetResizable(true);
+    ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBox1->setFocusPolicy(Qt::NoFocus);
+    scrollRow->addWidget(ScrollBox1);
+    card->addLayout(scrollRow, 1);
+
+    auto* bottom = new QWidget(rctModal);
+    bottom->setObjectName(QStringLiteral("lyEspecificacao"));
+    bottom->setFixedHeight(kBottomArea);
+    auto* bottomColumn = NoMargins(new QVBoxLayout(bottom));
+    bottomColumn->setContentsMargins(kSideLeft, 8, kSideRight, 4);
+    lbEspecificacao = new QLabel(kSpecificationLabel, bottom);
+    lbEspecificacao->setObjectName(QStringLiteral("lbEspecificacao"));
+    lbEspecificacao->setFont(Roboto(14, QFont::Bold));
+    lbEspecificacao->setTextFormat(Qt::PlainText);
+    bottomColumn->addWidget(lbEspecificacao);
+    bottomColumn->addSpacing(4);
+    mmEspecificacao2 = new QPlainTextEdit(bottom);
+    mmEspecificacao2->setObjectName(QStringLiteral("mmEspecificacao2"));
+    mmEspecificacao2->setReadOnly(true);
+    mmEspecificacao2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    mmEspecificacao2->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    mmEspecificacao2->setFont(Roboto(14));
+    mmEspecificacao2->setFocusPolicy(Qt::NoFocus);
+    bottomColumn->addWidget(mmEspecificacao2, 1);
+    card->addWidget(bottom);
+
+    auto* buttonBar = new QWidget(rctModal);
+    buttonBar->setFixedHeight(68);
+    auto* buttons = NoMargins(new QHBoxLayout(buttonBar));
+    buttons->setContentsMargins(kSideLeft, 6, kSideRight, 10);
+    Rectangle22 = new TReturnButton(buttonBar);
+    Rectangle22->setObjectName(QStringLiteral("Rectangle22"));
+    Rectangle22->setFixedSize(150, 52);
+    Rectangle22->setFill(kReturnFill);
+    Rectangle22->setCornerRadius(7);
+    Rectangle22->setCursor(Qt::PointingHandCursor);
+    Rectangle22->setAccessibleName(QStringLiteral("Retornar"));
+    buttons->addWidget(Rectangle22);
+    buttons->addStretch(1);
+    card->addWidget(buttonBar);
+    connect(Rectangle22, &TClickRect::clicked, this, &TFrmConsultas::Rectangle22Click);
+}
+
+QWidget* TFrmConsultas::BuildHeader(QWidget* parent) {
+    auto* header = new QWidget(parent);
+    header->setObjectName(QStringLiteral("lyCabecalho"));
+    header->setFixedHeight(28);
+    auto* cells = NoMargins(new QHBoxLayout(header));
+    cells->setSpacing(1);
+    static const char* const kTitles[6] = {"Padrão", "Código", "Descricao", "Tarifa", "Tarifa Adic.", "Tarifa Score"};
+    for (int i = 0; i < 6; ++i) {
+        auto* cell = new TClickRect(header);
+        cell->setObjectName(QStringLiteral("lbCabecalho%1").arg(i + 1));
+        cell->setFill(Qt::white);
+        cell->setShadow(QColor(0, 0, 0, 45), 6, QPointF(0, 1));
+        // Each cell is its column's width less one, the pixel between cells; "Padrão" also covers the
+        // check box's margin.
+        const int columnWidth = kColumnWidths[i] + (i == 0 ? kCheckMargin : 0);
+        cell->setFixedWidth(columnWidth - 1);
+        cell->addTextLine(QString::fromUtf8(kTitles[i]), Roboto(13, QFont::Bold), QColor(0x3A, 0x3A, 0x3A));
+        cells->addWidget(cell);
+    }
+    return header;
+}
+
+void TFrmConsultas::BuildRows() {
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("ScrollContent"));
+    auto* column = NoMargins(new QVBoxLayout(content));
+    if (MTable.IsEmpty()) {
+        lbVazio = new QLabel(kEmptyCatalogue.arg(wOpcoes), content);
+        lbVazio->setObjectName(QStringLiteral("lbVazio"));
+        lbVazio->setFont(Roboto(16));
+        lbVazio->setAlignment(Qt::AlignCenter);
+        lbVazio->setWordWrap(true);
+        column->addSpacing(40);
+        column->addWidget(lbVazio);
+    }
+    // Built in list order, so that Tab walks the rows from the first down.
+    for (const QueryType& type : MTable.Rows())
+        column->addWidget(BuildRow(content, type));
+    column->addStretch(1);
+    ScrollBox1->setWidget(content);
+}
+
+QWidget* TFrmConsultas::BuildRow(QWidget* parent, const QueryType& type) {
+    const QString& c = type.str_codigo_scpc;
+    auto* ly = new QWidget(parent);
+    ly->setObjectName(QStringLiteral("ly_") + c);
+    ly->setFixedHeight(kRowHeight);
+    ly->setMinimumWidth(RowsWidth() + 2);
+    auto* lyLayout = NoMargins(new QVBoxLayout(ly));
+    auto* rt = new TClickRect(ly);
+    rt->setObjectName(QStringLiteral("rt_") + c);
+    rt->setFill(Qt::white);
+    lyLayout->addWidget(rt);
+    auto* cells = NoMargins(new QHBoxLayout(rt));
+    cells->setContentsMargins(kCheckMargin, 0, 2, 0);
+
+    auto* check = new TDefaultCheckBox(rt, [this, c] { Col1Click(c); });
+    check->setObjectName(kColumnPrefix.arg(1) + c);
+    check->setFixedWidth(kColumnWidths[0]);
+    check->setChecked(type.str_padrao);
+    check->setFocusPolicy(Qt::StrongFocus);
+    check->installEventFilter(this);
+    cells->addWidget(check);
+
+    const QString texts[5] = {c, type.str_descricao, TariffText(type.n_tarifa), TariffText(type.n_tarifa_adicional),
+                              TariffText(type.n_tarifa_score)};
+    for (int i = 0; i < 5; ++i) {
+        const int number = i + 2;
+        auto* edit = new QLineEdit(rt);
+        edit->setObjectName(kColumnPrefix.arg(number) + c);
+        edit->setProperty("styleLookup", QStringLiteral("transparentedit"));
+        edit->setFixedWidth(kColumnWidths[i + 1]);
+        edit->setFrame(false);
+        edit->setText(texts[i]);
+        edit->setCursorPosition(0);
+        edit->setFont(Roboto(14));
+        if (number <= 3) {
+            // Code and description are shown, not edited, and Tab passes them by.
+            edit->setReadOnly(true);
+            edit->setFocusPolicy(Qt::ClickFocus);
+        } else {
+            edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            edit->setFocusPolicy(Qt::StrongFocus);
+            connect(edit, &QLineEdit::textEdited, this, [this, edit] { ColTariffTyping(edit); });
+        }
+        edit->installEventFilter(this);
+        cells->addWidget(edit);
+    }
+    return ly;
+}
+
+void TFrmConsultas::CentreCard() {
+    if (m_cardMoved)
+        return;
+    rctModal->move((width() - rctModal->width()) / 2, (height() - rctModal->height()) / 2);
+}
+
+QCheckBox* TFrmConsultas::CheckBoxOf(const QString& code) const {
+    return findChild<QCheckBox*>(kColumnPrefix.arg(1) + code);
+}
+
+QLineEdit* TFrmConsultas::EditOf(int column, const QString& code) const {
+    return findChild<QLineEdit*>(kColumnPrefix.arg(column) + code);
+}
+
+bool TFrmConsultas::eventFilter(QObject* watched, QEvent* event) {
+    const int column = ColumnOfControl(watched);
+    if (column < 1 || column > 6)
+        return QDialog::eventFilter(watched, event);
+    const QString code = CodeOfControl(watched);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        // However the focus came (Tab, Enter, a click), its row is brought into view.
+        ScrollBox1->ensureWidgetVisible(static_cast<QWidget*>(watched), 0, 0);
+        RowEnter(code);
+        break;
+    case QEvent::FocusOut: {
+        // The window losing the keyboard to an alert (or to another program) is no leaving of the row:
+        // saving then would only repeat the alert that took it.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            break;
+        RowExit(code);
+        if (column >= 2)
+            ColEditExit(code);
+        break;
+    }
+    case QEvent::KeyRelease: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (column == 1 || column >= 4)) {
+            focusNextChild();
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFrmConsultas::RowEnter(const QString& code) {
+    m_currentCode = code;
+    if (auto* rt = findChild<TClickRect*>(QStringLiteral("rt_") + code))
+        rt->setFill(kRowCurrent);
+    QueryType* row = FindQueryType(MTable, code);
+    if (!row)
+        return;
+    lbEspecificacao->setText(kSpecificationOf + code);
+    mmEspecificacao2->setPlainText(row->m_conteudo_consulta);
+}
+
+void TFrmConsultas::RowExit(const QString& code) {
+    if (auto* rt = findChild<TClickRect*>(QStringLiteral("rt_") + code))
+        rt->setFill(Qt::white);
+}
+
+void TFrmConsultas::ColEditExit(const QString& code) {
+    SaveTariffs(code);
+}
+
+void TFrmConsultas::ColTariffTyping(QLineEdit* edit) {
+    Formatar(edit, TFormato::Valor);
+}
+
+bool TFrmConsultas::SaveTariffs(const QString& code) {
+    QueryType* row = FindQueryType(MTable, code);
+    QLineEdit* edits[3] = {EditOf(4, code), EditOf(5, code), EditOf(6, code)};
+    if (!row || !edits[0] || !edits[1] || !edits[2])
+        return true;
+    TariffDecision decision;
+    try {
+        decision = DecideTariffs(*row, {edits[0]->text(), edits[1]->text(), edits[2]->text()});
+    } catch (const ScpcError& error) {
+        // The edit keeps the operator's text to be put right; nothing is written.
+        ShowAlert(this, error.message(), QStringLiteral("error"));
+        return false;
+    }
+    if (decision.kind == TariffDecision::Kind::Invalid) {
+        ShowAlert(this, kTariffInvalidMessage, QStringLiteral("error"));
+        return false;
+    }
+    try {
+        ApplyTariffs(*row, decision, m_personKind, BancoLogado);
+    } catch (const ScpcError& error) {
+        // The row still holds what the database holds; the edits show it again so the operator sees
+        // what is in force.
+        ShowAlert(this,
+                  QStringLiteral("Não foi possível gravar as tarifas da consulta %1; as tarifas anteriores foram "
+                                 "mantidas.\n%2")
+                      .arg(code, error.message()),
+                  QStringLiteral("error"));
+        ShowTariffs(*row);
+    }
+    return true;
+}
+
+void TFrmConsultas::ShowTariffs(const QueryType& row) {
+    const double values[3] = {row.n_tarifa, row.n_tarifa_adicional, row.n_tarifa_score};
+    for (int i = 0; i < 3; ++i) {
+        if (QLineEdit* edit = EditOf(4 + i, row.str_codigo_scpc))
+            edit->setText(TariffText(values[i]));
+    }
+}
+
+void TFrmConsultas::Col1Click(const QString& code) {
+    QCheckBox* box = CheckBoxOf(code);
+    if (!box || !FindQueryType(MTable, code))
+        return;
+    const QList<DefaultWrite> plan = PlanDefaultChange(MTable, code, m_defaultCode, box->isChecked());
+    if (plan.isEmpty()) {
+        ShowAlert(this, AlreadyDefaultMessage(code), QStringLiteral("error"));
+    } else {
+        try {
+            ApplyDefaultChange(MTable, plan, m_personKind, BancoLogado);
+            m_defaultCode = code;
+        } catch (const ScpcError& error) {
+            // The list holds what the database took; the boxes show that, the default with them.
+            m_defaultCode = LastDefaultCode(MTable);
+            ShowAlert(this,
+                      QStringLiteral("Não foi possível marcar a consulta %1 como padrão.\n%2").arg(code, error.message()),
+                      QStringLiteral("error"));
+        }
+    }
+    ShowTicks();
+}
+
+void TFrmConsultas::ShowTicks() {
+    for (const QueryType& row : MTable.Rows()) {
+        if (QCheckBox* box = CheckBoxOf(row.str_codigo_scpc))
+            box->setChecked(row.str_padrao);
+    }
+}
+
+void TFrmConsultas::Rectangle22Click() {
+    close();
+}
+
+void TFrmConsultas::Image1Click() {
+    close();
+}
+
+void TFrmConsultas::lySairMouseDown(const QPoint& globalPos) {
+    m_dragOffset = mapFromGlobal(globalPos) - rctModal->pos();
+}
+
+void TFrmConsultas::lySairMouseMove(const QPoint& globalPos) {
+    if (!m_dragOffset)
+        return;
+    // The veil stays over the owner's window; the card moves within it and never leaves it.
+    QPoint target = mapFromGlobal(globalPos) - *m_dragOffset;
+    target.setX(qBound(0, target.x(), qMax(0, width() - rctModal->width())));
+    target.setY(qBound(0, target.y(), qMax(0, height() - rctModal->height())));
+    rctModal->move(target);
+    m_cardMoved = true;
+}
+
+void TFrmConsultas::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    if (!m_behind.isNull())
+        painter.drawPixmap(QPoint(0, 0), m_behind);
+    painter.fillRect(rect(), QColor(0, 0, 0, int(kVeilOpacity * 255)));
+}
+
+void TFrmConsultas::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    CentreCard();
+}
+
+void TFrmConsultas::keyPressEvent(QKeyEvent* event) {
+    // Only "Retornar" and the close icon close the window: not QDialog's Escape, and Enter moves the
+    // focus (on its release) instead of pressing a default button.
+    event->accept();
+}
+
+void TFrmConsultas::closeEvent(QCloseEvent* event) {
+    // A tariff still being typed is saved as if the operator had left its edit; texts that cannot be
+    // saved keep the window open so that they are not silently dropped.
+    if (QWidget* focused = focusWidget()) {
+        const int column = ColumnOfControl(focused);
+        if (column >= 2 && column <= 6 && !SaveTariffs(CodeOfControl(focused))) {
+            event->ignore();
+            return;
+        }
+    }
+    QDialog::closeEvent(event);
+}
+
+void OpenCatalogueWindow(QObject* owner, const QString& wOpcoes, const QString& BancoLogado, QueryTypeList& MTable) {
+    QWidget* window = qobject_cast<QWidget*>(owner);
+    if (!window)
+        window = QApplication::activeWindow();
+    auto* catalogue = new TFrmConsultas(window ? window->window() : nullptr, wOpcoes, BancoLogado, MTable);
+    // exec() deletes a window that frees itself on close once the loop has ended.
+    catalogue->exec();
+}
+
+void InstallCatalogueWindow() {
+    // For the life of the program; a test puts its own factory over it with a ScopedCatalogueFactory.
+    static ScopedCatalogueFactory installed(&OpenCatalogueWindow);
+}
+
+} // namespace scpc

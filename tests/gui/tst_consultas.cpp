@@ -1,0 +1,445 @@
+// The catalogue window on a copy of the database: its rows, the default type, the tariffs and failures.
+#include "AlertRecorder.h"
+#include "TestDb.h"
+#include "views/ClickRect.h"
+#include "views/View.Consultas.h"
+#include "workflow/CatalogueRules.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace scpc;
+using namespace scpc::test;
+
+namespace {
+
+// A database copy, the "F" list read from it and the window over that list, shown and active.
+struct Opened {
+    explicit Opened(const std::function<void(TestDb&)>& arrange = {}, const QString& wOpcoes = QStringLiteral("CPF")) {
+        if (arrange)
+            arrange(db);
+        list = ListQueryTypes(CataloguePersonKind(wOpcoes), db.alias());
+        open(wOpcoes);
+    }
+    void open(const QString& wOpcoes = QStringLiteral("CPF")) {
+        form = new TFrmConsultas(nullptr, wOpcoes, db.alias(), list);
+        form->show();
+        QApplication::setActiveWindow(form);
+        activeOk = QTest::qWaitForWindowActive(form);
+    }
+    ~Opened() { delete form.data(); }
+
+    QCheckBox* box(const QString& code) const { return form->findChild<QCheckBox*>(QStringLiteral("Col1_") + code); }
+    QLineEdit* edit(int column, const QString& code) const {
+        return form->findChild<QLineEdit*>(QStringLiteral("Col%1_").arg(column) + code);
+    }
+    QString padrao(const QString& kind, const QString& code) const {
+        return db.scalar(QStringLiteral("select str_padrao from tbl_tarifa_consulta_scpc where str_fisico_juridico = "
+                                        "'%1' and str_codigo_scpc = '%2'")
+                             .arg(kind, code))
+            .toString();
+    }
+    // The three tariffs of a row in the database, as "#0.00" texts.
+    QStringList tariffs(const QString& kind, const QString& code) const {
+        QStringList result;
+        for (const char* column : {"n_tarifa", "n_tarifa_adicional", "n_tarifa_score"})
+            result << TariffText(db.scalar(QStringLiteral("select %1 from tbl_tarifa_consulta_scpc where "
+                                                          "str_fisico_juridico = '%2' and str_codigo_scpc = '%3'")
+                                               .arg(QLatin1String(column), kind, code))
+                                     .toDouble());
+        return result;
+    }
+    QStringList ticked() const {
+        QStringList codes;
+        for (const QueryType& row : list.Rows()) {
+            if (box(row.str_codigo_scpc) && box(row.str_codigo_scpc)->isChecked())
+                codes << row.str_codigo_scpc;
+        }
+        return codes;
+    }
+    QStringList defaultsInList() const {
+        QStringList codes;
+        for (const QueryType& row : list.Rows()) {
+            if (row.str_padrao)
+                codes << row.str_codigo_scpc;
+        }
+        return codes;
+    }
+    // From now on every connection goes to a database that does not exist: any write is an error.
+    void loseDatabase() const { WriteConnectionFile(db.alias(), QString(), db.dir() + QStringLiteral("/sumiu.fdb")); }
+    void leave(QWidget* from) const {
+        from->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(from, Qt::Key_Tab);
+    }
+
+    TestDb db;
+    QueryTypeList list;
+    QPointer<TFrmConsultas> form;
+    bool activeOk = false;
+};
+
+QString companyDefaults(const TestDb& db) {
+    return db
+        .scalar(QStringLiteral("select list(str_codigo_scpc || str_padrao || n_tarifa, ',') from "
+                               "(select * from tbl_tarifa_consulta_scpc where str_fisico_juridico = 'J' "
+                               "order by str_codigo_scpc)"))
+        .toString();
+}
+
+} // namespace
+
+class TestConsultas : public QObject {
+    Q_OBJECT
+private slots:
+    void rowsFollowTheListWithTheirControls() {
+        Opened w;
+        QVERIFY(w.activeOk);
+        QCOMPARE(w.form->lbTitulo->text(), QStringLiteral("Definir Consulta SCPC Padrão - CPF"));
+        QCOMPARE(w.form->rctModal->width(), 702);
+        QCOMPARE(w.form->rctModal->height(), 554);
+        QList<int> headerWidths;
+        for (int i = 1; i <= 6; ++i)
+            headerWidths << w.form->findChild<TClickRect*>(QStringLiteral("lbCabecalho%1").arg(i))->width();
+        QCOMPARE(headerWidths, QList<int>({49, 79, 249, 89, 89, 89}));
+
+        int previousY = -1;
+        for (const QueryType& row : w.list.Rows()) {
+            const QString& c = row.str_codigo_scpc;
+            auto* ly = w.form->findChild<QWidget*>(QStringLiteral("ly_") + c);
+            QVERIFY2(ly && ly->y() > previousY, qPrintable(c));
+            previousY = ly->y();
+            QCOMPARE(w.box(c)->isChecked(), row.str_padrao);
+            QCOMPARE(w.edit(2, c)->text(), c);
+            QCOMPARE(w.edit(3, c)->text(), row.str_descricao);
+            QVERIFY(w.edit(2, c)->isReadOnly() && w.edit(3, c)->isReadOnly());
+            QVERIFY(w.edit(4, c)->alignment() & Qt::AlignRight);
+        }
+        QCOMPARE(w.edit(4, "353")->text(), QStringLiteral("4,90"));
+        QCOMPARE(w.edit(6, "353")->text(), QStringLiteral("2,00"));
+
+        // The first row's box has the focus, its row is grey and its specification is shown.
+        QCOMPARE(QApplication::focusWidget(), w.box("353"));
+        QCOMPARE(w.form->lbEspecificacao->text(), QStringLiteral("Especificação da Consulta - 353"));
+        QCOMPARE(w.form->mmEspecificacao2->toPlainText(), w.list.Row(0).m_conteudo_consulta);
+        QCOMPARE(w.form->CodigoAtual(), QStringLiteral("353"));
+    }
+
+    void tabAndEnterWalkTheEditableControls() {
+        Opened w;
+        QVERIFY(w.activeOk);
+        // Tab passes the code and the description by; Enter moves on like Tab from the box and the tariffs.
+        const QList<QPair<Qt::Key, QString>> walk{{Qt::Key_Tab, "Col4_353"},   {Qt::Key_Return, "Col5_353"},
+                                                  {Qt::Key_Enter, "Col6_353"}, {Qt::Key_Return, "Col1_100"},
+                                                  {Qt::Key_Return, "Col4_100"}};
+        for (const auto& [key, expected] : walk) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QCOMPARE(QApplication::focusWidget()->objectName(), expected);
+        }
+        // Only the row with the focus is grey, and the specification follows it.
+        auto* rt100 = w.form->findChild<TClickRect*>("rt_100");
+        auto* rt353 = w.form->findChild<TClickRect*>("rt_353");
+        QCOMPARE(rt100->grab().toImage().pixelColor(4, 4), QColor(0xF6, 0xF6, 0xF6));
+        QCOMPARE(rt353->grab().toImage().pixelColor(4, 4), QColor(Qt::white));
+        QCOMPARE(w.form->lbEspecificacao->text(), QStringLiteral("Especificação da Consulta - 100"));
+        QCOMPARE(w.form->mmEspecificacao2->toPlainText(), w.list.Row(1).m_conteudo_consulta);
+        // Enter pressed in the read-only code edit does not move the focus.
+        w.edit(2, "100")->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(w.edit(2, "100"), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), w.edit(2, "100"));
+    }
+
+    void choosingAnotherDefault() {
+        Opened w;
+        QVERIFY(w.activeOk);
+        const QString companiesBefore = companyDefaults(w.db);
+        AlertRecorder alerts;
+        QTest::mouseClick(w.box("205"), Qt::LeftButton);
+        QVERIFY(alerts.isEmpty());
+        QCOMPARE(w.ticked(), QStringList{"205"});
+        QCOMPARE(w.defaultsInList(), QStringList{"205"});
+        QCOMPARE(w.padrao("F", "353"), QStringLiteral("N"));
+        QCOMPARE(w.padrao("F", "205"), QStringLiteral("S"));
+        QCOMPARE(w.form->CodigoPadrao(), QStringLiteral("205"));
+        // The companies' rows, "222" among them, are another kind and stay as they were.
+        QCOMPARE(companyDefaults(w.db), companiesBefore);
+
+        // Clicking the new default again is refused and it stays ticked.
+        QTest::mouseClick(w.box("205"), Qt::LeftButton);
+        QCOMPARE(alerts.count(), 1);
+        QCOMPARE(alerts.last().message, QStringLiteral("A consulta 205, já está marcada como padrão."));
+        QCOMPARE(alerts.last().kind, QStringLiteral("error"));
+        QCOMPARE(w.ticked(), QStringList{"205"});
+        QCOMPARE(w.padrao("F", "205"), QStringLiteral("S"));
+    }
+
+    void clickingTheDefaultRightAfterOpeningWritesNothing() {
+        Opened w;
+        QVERIFY(w.activeOk);
+        w.loseDatabase(); // a write would now show a database error instead of the expected alert
+        AlertRecorder alerts;
+        QTest::keyClick(w.box("353"), Qt::Key_Space);
+        QCOMPARE(alerts.count(), 1);
+        QCOMPARE(alerts.last().message, QStringLiteral("A consulta 353, já está marcada como padrão."));
+        QCOMPARE(w.ticked(), QStringList{"353"});
+    }
+
+    void aListWithoutDefault() {
+        Opened w([](TestDb& db) { db.exec("update tbl_tarifa_consulta_scpc set str_padrao = 'N'"); });
+        QVERIFY(w.activeOk);
+        QCOMPARE(w.ticked(), QStringList());
+        QCOMPARE(w.form->CodigoPadrao(), QString());
+        AlertRecorder alerts;
+        QTest::mouseClick(w.box("222"), Qt::LeftButton);
+        QVERIFY(alerts.isEmpty());
+        QCOMPARE(w.ticked(), QStringList{"222"});
+        QCOMPARE(w.padrao("F", "222"), QStringLiteral("S"));
+    }
+
+    void twoDefaultsInTheDatabase() {
+        // The later "S" row is the default the window knows; the earlier one can be chosen and clears it.
+        Opened w([](TestDb& db) {
+            db.exec("update tbl_tarifa_consulta_scpc set str_padrao = 'S' where str_fisico_juridico = 'F' and "
+                    "str_codigo_scpc = '205'");
+        });
+        QCOMPARE(w.form->CodigoPadrao(), QStringLiteral("353"));
+        AlertRecorder alerts;
+        QTest::mouseClick(w.box("205"), Qt::LeftButton);
+        QVERIFY(alerts.isEmpty());
+        QCOMPARE(w.ticked(), QStringList{"205"});
+        QCOMPARE(w.padrao("F", "353"), QStringLiteral("N"));
+    }
+
+    void leavingATariffEdit_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("alert"); // empty: none; else a part of the alert's message
+        QTest::addColumn<QStringList>("stored");
+        const QStringList before{"2,20", "0,00", "1,10"};
+        QTest::newRow("changed tariff") << 4 << "3,75" << "" << QStringList{"3,75", "0,00", "1,10"};
+        QTest::newRow("a thousand and more, as the mask writes it")
+            << 5 << "1.500,00" << "" << QStringList{"2,20", "1500,00", "1,10"};
+        QTest::newRow("negative") << 6 << "-1,00" << "O valor da tarifa é inválido!!!" << before;
+        QTest::newRow("letters") << 4 << "dois reais" << "\"dois reais\" não é um número válido" << before;
+    }
+    void leavingATariffEdit() {
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        QFETCH(QString, alert);
+        Opened w;
+        QVERIFY(w.activeOk);
+        AlertRecorder alerts;
+        QLineEdit* edit = w.edit(column, "205");
+        edit->setFocus(Qt::MouseFocusReason);
+        edit->setText(text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QTEST(w.tariffs("F", "205"), "stored");
+        const QueryType& row = *FindQueryType(w.list, "205");
+        QTEST(QStringList({TariffText(row.n_tarifa), TariffText(row.n_tarifa_adicional),
+                           TariffText(row.n_tarifa_score)}),
+              "stored");
+        if (alert.isEmpty()) {
+            QVERIFY(alerts.isEmpty());
+        } else {
+            QCOMPARE(alerts.count(), 1);
+            QVERIFY2(alerts.last().message.contains(alert), qPrintable(alerts.last().message));
+            QCOMPARE(alerts.last().kind, QStringLiteral("error"));
+            // The operator's text stays to be put right.
+            QCOMPARE(edit->text(), text);
+        }
+    }
+
+    void leavingUnchangedTariffsWritesNothing() {
+        Opened w;
+        QVERIFY(w.activeOk);
+        w.loseDatabase();
+        AlertRecorder alerts;
+        for (int column = 2; column <= 6; ++column)
+            w.leave(w.edit(column, "205"));
+        QVERIFY(alerts.isEmpty());
+    }
+
+    void typingIsMaskedAndSaved_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("cents") << "1500" << "15,00" << "15,00";
+        QTest::newRow("a thousand and more") << "150000" << "1.500,00" << "1500,00";
+        QTest::newRow("letters vanish") << "1a2b5" << "1,25" << "1,25";
+    }
+    void typingIsMaskedAndSaved() {
+        QFETCH(QString, typed);
+        Opened w;
+        QVERIFY(w.activeOk);
+        AlertRecorder alerts;
+        QLineEdit* edit = w.edit(4, "100");
+        edit->setFocus(Qt::MouseFocusReason);
+        edit->clear();
+        QTest::keyClicks(edit, typed);
+        QTEST(edit->text(), "shown");
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(alerts.isEmpty());
+        QTEST(w.tariffs("F", "100").value(0), "stored");
+    }
+
+    void leavingTheCodeOrDescriptionSaves_data() {
+        QTest::addColumn<int>("column");
+        QTest::newRow("code") << 2;
+        QTest::newRow("description") << 3;
+    }
+    void leavingTheCodeOrDescriptionSaves() {
+        QFETCH(int, column);
+        Opened w;
+        QVERIFY(w.activeOk);
+        AlertRecorder alerts;
+        w.edit(6, "222")->setText(QStringLiteral("0,80"));
+        w.edit(column, "222")->setFocus(Qt::MouseFocusReason);
+        w.box("100")->setFocus(Qt::MouseFocusReason);
+        QVERIFY(alerts.isEmpty());
+        QCOMPARE(w.tariffs("F", "222"), QStringList({"3,50", "0,00", "0,80"}));
+    }
+
+    void closingSavesTheTariffBeingTyped() {
+        Opened w;
+        QVERIFY(w.activeOk);
+        AlertRecorder alerts;
+        QLineEdit* edit = w.edit(4, "101");
+        edit->setFocus(Qt::MouseFocusReason);
+        edit->setText(QStringLiteral("2,00"));
+        QTest::mouseClick(w.form->Rectangle22, Qt::LeftButton);
+        QCOMPARE(w.tariffs("F", "101").value(0), QStringLiteral("2,00"));
+        QVERIFY(alerts.isEmpty());
+        QTRY_VERIFY(!w.form);
+
+        // A text that cannot be saved keeps the window open instead of being dropped.
+        w.open();
+        QVERIFY(w.activeOk);
+        QLineEdit* bad = w.edit(4, "101");
+        bad->setFocus(Qt::MouseFocusReason);
+        bad->setText(QStringLiteral("-3,00"));
+        QTest::mouseClick(w.form->Image1, Qt::LeftButton);
+        QVERIFY(w.form && w.form->isVisible());
+        QCOMPARE(alerts.count(), 1);
+        QCOMPARE(alerts.last().message, kTariffInvalidMessage);
+    }
+
+    void databaseDown_data() {
+        QTest::addColumn<bool>("defaultChoice");
+        QTest::newRow("choosing the default") << true;
+        QTest::newRow("saving tariffs") << false;
+    }
+    void databaseDown() {
+        QFETCH(bool, defaultChoice);
+        Opened w;
+        QVERIFY(w.activeOk);
+        w.loseDatabase();
+        AlertRecorder alerts;
+        if (defaultChoice) {
+            QTest::mouseClick(w.box("205"), Qt::LeftButton);
+        } else {
+            w.edit(4, "205")->setText(QStringLiteral("9,99"));
+            w.leave(w.edit(4, "205"));
+        }
+        QCOMPARE(alerts.count(), 1);
+        QCOMPARE(alerts.last().kind, QStringLiteral("error"));
+        QVERIFY2(alerts.last().message.contains("205") && alerts.last().message.contains("sumiu.fdb"),
+                 qPrintable(alerts.last().message));
+        // The list, the boxes and the edits show what the database still holds.
+        QCOMPARE(w.defaultsInList(), QStringList{"353"});
+        QCOMPARE(w.ticked(), QStringList{"353"});
+        QCOMPARE(w.form->CodigoPadrao(), QStringLiteral("353"));
+        QCOMPARE(FindQueryType(w.list, "205")->n_tarifa, 2.2);
+        QCOMPARE(w.edit(4, "205")->text(), QStringLiteral("2,20"));
+    }
+
+    void aWriteRefusedHalfWayLeavesListAndDatabaseAlike() {
+        // The database takes the "N" for 353 and then refuses the "S" for 205.
+        Opened w([](TestDb& db) {
+            db.exec("create exception e_recusa 'marcacao recusada'");
+            db.exec("create trigger t_recusa for tbl_tarifa_consulta_scpc before update as begin "
+                    "if (new.str_codigo_scpc = '205' and new.str_padrao = 'S') then exception e_recusa; end");
+        });
+        QVERIFY(w.activeOk);
+        AlertRecorder alerts;
+        QTest::mouseClick(w.box("205"), Qt::LeftButton);
+        QCOMPARE(alerts.count(), 1);
+        QCOMPARE(w.padrao("F", "353"), QStringLiteral("N"));
+        QCOMPARE(w.padrao("F", "205"), QStringLiteral("N"));
+        QCOMPARE(w.defaultsInList(), QStringList());
+        QCOMPARE(w.ticked(), QStringList());
+        QCOMPARE(w.form->CodigoPadrao(), QString());
+    }
+
+    void emptyCatalogue() {
+        Opened w([](TestDb& db) { db.exec("update tbl_tarifa_consulta_scpc set str_marcado = 'N'"); }, "CNPJ");
+        QVERIFY(w.form->lbVazio && w.form->lbVazio->isVisible());
+        QCOMPARE(w.form->lbVazio->text(), QStringLiteral("Nenhuma consulta cadastrada para CNPJ."));
+        QCOMPARE(w.form->lbTitulo->text(), QStringLiteral("Definir Consulta SCPC Padrão - CNPJ"));
+        QCOMPARE(w.form->rctModal->width(), 702);
+        QVERIFY(w.form->findChildren<QCheckBox*>().isEmpty());
+        QTest::mouseClick(w.form->Rectangle22, Qt::LeftButton);
+        QTRY_VERIFY(!w.form);
+    }
+
+    void oddCodesAndLongTexts() {
+        Opened w([](TestDb& db) {
+            for (const char* code : {"22", "7A"})
+                db.exec(QStringLiteral("insert into tbl_tarifa_consulta_scpc (str_fisico_juridico, str_codigo_scpc, "
+                                       "str_descricao, n_tarifa) values ('F', '%1', 'Código estranho', 1)")
+                            .arg(QLatin1String(code)));
+        });
+        QVERIFY(w.activeOk);
+        for (const QString code : {"22", "7A", "353"})
+            QCOMPARE(w.form->findChildren<QCheckBox*>(QStringLiteral("Col1_") + code).size(), 1);
+        AlertRecorder alerts;
+        // "22" would be written as "022": it is refused instead of reaching another row or none.
+        QTest::mouseClick(w.box("22"), Qt::LeftButton);
+        QCOMPARE(alerts.count(), 1);
+        QVERIFY2(alerts.last().message.contains(UnwritableCodeMessage("22")), qPrintable(alerts.last().message));
+        QCOMPARE(w.ticked(), QStringList{"353"});
+        QCOMPARE(w.padrao("F", "353"), QStringLiteral("S"));
+        w.edit(4, "7A")->setText(QStringLiteral("5,00"));
+        w.leave(w.edit(4, "7A"));
+        QCOMPARE(alerts.count(), 2);
+        QCOMPARE(w.edit(4, "7A")->text(), QStringLiteral("1,00"));
+
+        // A 500-character description and specification fit their column and the memo.
+        QueryTypeList list = w.list;
+        list.Row(0).str_descricao = QString(500, u'D');
+        list.Row(0).m_conteudo_consulta = QString(500, u'M');
+        TFrmConsultas wide(nullptr, QStringLiteral("CPF"), w.db.alias(), list);
+        QCOMPARE(wide.findChild<QLineEdit*>("Col3_353")->text(), QString(500, u'D'));
+        QCOMPARE(wide.findChild<QLineEdit*>("Col3_353")->width(), 250);
+        QCOMPARE(wide.rctModal->width(), 702);
+        QCOMPARE(wide.mmEspecificacao2->toPlainText(), QString(500, u'M'));
+    }
+
+    void sixtyRowsScroll() {
+        Opened w([](TestDb& db) {
+            for (int code = 400; code < 455; ++code)
+                db.exec(QStringLiteral("insert into tbl_tarifa_consulta_scpc (str_fisico_juridico, str_codigo_scpc, "
+                                       "str_descricao) values ('F', '%1', 'Tipo %1')")
+                            .arg(code));
+        });
+        QVERIFY(w.activeOk);
+        QCOMPARE(w.list.RecordCount(), 60);
+        QCOMPARE(w.form->rctModal->height(), 554);
+        QVERIFY(w.form->ScrollBox1->verticalScrollBar()->maximum() > 0);
+        // Walking down with Enter brings the last row into view.
+        QLineEdit* last = w.edit(6, "454");
+        for (int i = 0; i < 4 * 60 && QApplication::focusWidget() != last; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), last);
+        const QRect visible = w.form->ScrollBox1->viewport()->rect();
+        QVERIFY(visible.contains(last->mapTo(w.form->ScrollBox1->viewport(), QPoint(0, 0))));
+    }
+};
+
+QTEST_MAIN(TestConsultas)
+#include "tst_consultas.moc"
