@@ -137,7 +137,7 @@ QString postcode(const QString& stored) {
 
 } // namespace
 
-void WriteConsultationRecord(const ConsultationRecord& record, int ConsultationId, const QString& DatabaseName) {
+int WriteConsultationRecord(const ConsultationRecord& record, int ConsultationId, const QString& DatabaseName) {
     static const QString statement = writeStatement();
     SqlParams params;
     for (const auto& c : kBeforeTariff)
@@ -148,7 +148,7 @@ void WriteConsultationRecord(const ConsultationRecord& record, int ConsultationI
     params.append({QStringLiteral("n_id_consulta"), QVariant(ConsultationId)});
 
     auto connection = TConnection::CreateConnection(DatabaseName);
-    connection->Execute(statement, params);
+    return connection->Execute(statement, params);
 }
 
 void MarkProcessed(int ConsultationId, const QString& DatabaseName) {

@@ -39,9 +39,9 @@ struct ConsultationRecord {
     QString str_constamrestricoes;
 };
 
-// Writes every value of the record into the row ConsultationId. A key the host never inserted (0)
-// matches nothing and is not an error.
-void WriteConsultationRecord(const ConsultationRecord& record, int ConsultationId, const QString& DatabaseName);
+// Writes every value of the record into the row ConsultationId and gives the number of rows written. A
+// key the host never inserted (0) matches nothing and is not an error here: the caller decides.
+int WriteConsultationRecord(const ConsultationRecord& record, int ConsultationId, const QString& DatabaseName);
 
 // str_processado := "S" for the row ConsultationId.
 void MarkProcessed(int ConsultationId, const QString& DatabaseName);

@@ -1,0 +1,132 @@
+#include "workflow/Pipeline.h"
+
+#include "controller/Controller.Tools.h"
+#include "controller/ScpcError.h"
+#include "dao/DAO.Records.h"
+#include "dao/DAO.Repeat.h"
+#include "dao/DAO.Services.h"
+#include "workflow/ChannelSocket.h"
+#include "workflow/ChannelXml.h"
+#include "workflow/ComplementCollection.h"
+#include "workflow/Dialogs.h"
+#include "workflow/DocumentRules.h"
+
+namespace scpc {
+
+const QString kRepeatRefusedResult = QStringLiteral("Resultado:Bloqueio por execução em sequencia|");
+
+namespace {
+
+const QString kErrorKind = QStringLiteral("error");
+
+// The repeat pattern is compared against DADOS, which keeps at most this many characters.
+constexpr qsizetype kAuditPrefixLimit = 4096;
+
+QString MissingRowMessage(int consultationId) {
+    return QStringLiteral("A consulta %1 não foi encontrada no banco de dados do sistema e a decisão não foi "
+                          "gravada. Avise o responsável pelo sistema; a janela pode ser fechada.")
+        .arg(consultationId);
+}
+
+} // namespace
+
+QString AuditPrefix(const QString& documentText, const QString& chosenItem) {
+    return QStringLiteral("CPF/CNPJ:") + documentText + u'|' + QStringLiteral("Consulta:") + chosenItem + u'|';
+}
+
+QString RepeatRefusedMessage(const QString& documentText, const QString& chosenItem) {
+    return QStringLiteral("Atenção!") + QChar(13) + QChar(13) + QStringLiteral("Não é permitido consultar o mesmo ") +
+           u'"' + QStringLiteral("CPF/CNPJ:") + documentText + u'"' + QStringLiteral(", ") +
+           QStringLiteral("para mesmo código de consulta ") + u'"' + chosenItem + u'"' +
+           QStringLiteral(" dentro do período de 1 hora !!!");
+}
+
+bool RecentlyConsulted(const QString& prefix, const QString& DatabaseName) {
+    try {
+        return CountRecentAuditEntries(Copy(prefix, 1, kAuditPrefixLimit).trimmed(), DatabaseName) > 0;
+    } catch (const ScpcError&) {
+        // Bookkeeping must never stop a consultation: without the log the check cannot refuse.
+        return false;
+    }
+}
+
+bool RunConsultation(ConsultationRun& run, ConsultationView& view) {
+    const QString chosenItem = view.ChosenQueryTypeText();
+    const QString prefix = AuditPrefix(view.DocumentText(), chosenItem);
+    const QString& database = run.Launch.DatabaseName;
+    const AuditContext audit = ResolveAuditContext(run.Launch.OperatorCode, database);
+
+    if (RecentlyConsulted(prefix + QStringLiteral("Resultado:Consultado"), database)) {
+        ShowAlert(view.Owner(), RepeatRefusedMessage(view.DocumentText(), chosenItem), kErrorKind);
+        WriteAuditLog(run.Launch.OperatorCode, prefix + kRepeatRefusedResult, database, audit.Station,
+                      audit.HistoryCode, audit.AccessGroup);
+        return false;
+    }
+
+    if (!run.QueryTypes.HasCurrent())
+        throw ScpcError(kNoQueryTypeMessage);
+    const bool viaXml = run.QueryTypes.Current().str_viaxml;
+    const bool performed = viaXml ? ConsultViaXml(run) : ConsultarSocket(run);
+
+    const QString text = prefix + QStringLiteral("Resultado:") +
+                         (performed ? QStringLiteral("Consultado") : QStringLiteral("Não Consultado")) + u'|' +
+                         (viaXml ? QStringLiteral("Via:XML|") : QStringLiteral("Via:Sock|"));
+    WriteAuditLog(run.Launch.OperatorCode, text, database, audit.Station, audit.HistoryCode, audit.AccessGroup);
+    return performed;
+}
+
+void ConsultarClicked(ConsultationRun& run, ConsultationView& view) {
+    if (run.wUmClick)
+        return;
+    try {
+        run.DocumentText = view.DocumentText();
+        run.DocumentIsCpf = view.DocumentIsCpf();
+        run.DocumentDigits = ValidateDocument(run.DocumentText, run.DocumentIsCpf);
+        if (!run.QueryTypes.HasCurrent())
+            throw ScpcError(kNoQueryTypeMessage);
+
+        ResetComplementData(run.Complement);
+        run.CustomerCode.clear();
+        run.CustomerKnown = LookUpCustomer(run.Launch.DatabaseName, run.DocumentText, run.DocumentIsCpf,
+                                           run.Complement, run.CustomerCode);
+
+        if (NeedsComplement(run.QueryTypes.Current()) && !CollectComplement(view.Owner(), run))
+            return;
+
+        if (RunConsultation(run, view)) {
+            view.SetCloseMinimiseEnabled(false);
+            view.ShowPage(WorkflowPage::Decision, SlideDirection::Normal);
+        } else {
+            run.wUmClick = false;
+        }
+    } catch (const ScpcError& error) {
+        run.wUmClick = false;
+        ShowAlert(view.Owner(), error.message(), kErrorKind);
+    }
+}
+
+bool RecordDecision(ConsultationRun& run, ConsultationView& view, const QString& confirmationText,
+                    const QString& decisionLetter) {
+    // A decision already in the host's row is final: a click queued behind the first one writes nothing.
+    if (run.DecisionWritten)
+        return true;
+    try {
+        if (!RunDecisionConfirmation(view.Owner(), confirmationText))
+            return false;
+        run.Record.str_definicao = decisionLetter;
+        if (WriteConsultationRecord(run.Record, run.Launch.ConsultationId, run.Launch.DatabaseName) == 0) {
+            // The host's row is gone (or was never made): the decision cannot be kept anywhere, and the
+            // operator must not be trapped on a page whose only way out is writing it.
+            ShowAlert(view.Owner(), MissingRowMessage(run.Launch.ConsultationId), kErrorKind);
+            view.SetCloseMinimiseEnabled(true);
+            return false;
+        }
+        run.DecisionWritten = true;
+        return true;
+    } catch (const ScpcError& error) {
+        ShowAlert(view.Owner(), error.message(), kErrorKind);
+        return false;
+    }
+}
+
+} // namespace scpc

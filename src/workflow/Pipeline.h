@@ -1,0 +1,37 @@
+#pragma once
+
+#include "workflow/ConsultationRun.h"
+#include "workflow/ConsultationView.h"
+
+namespace scpc {
+
+// The repeat window's refusal, written to the audit log in place of a result.
+extern const QString kRepeatRefusedResult;
+
+// True when the audit log holds an entry beginning with prefix written within the repeat window on
+// the database server's clock. Any failure counts as "not consulted": the consultation goes ahead.
+bool RecentlyConsulted(const QString& prefix, const QString& DatabaseName);
+
+// "CPF/CNPJ:<document as shown>|Consulta:<chosen item>|": what every audit entry of an attempt starts with.
+QString AuditPrefix(const QString& documentText, const QString& chosenItem);
+
+// The operator's message for a repeat refused within the hour.
+QString RepeatRefusedMessage(const QString& documentText, const QString& chosenItem);
+
+// The repeat check, the channel named by the chosen type and the attempt's audit entry; true when the
+// bureau's answer counts as a performed consultation. A channel that raises leaves no audit entry.
+bool RunConsultation(ConsultationRun& run, ConsultationView& view);
+
+// "Consultar": ignored while a consultation is pending. Validates the document, resets and pre-fills
+// the complementary values, asks for more when the type needs them, runs the consultation and, when
+// it was performed, slides to the decision page with close and minimise disabled. Every failure is
+// shown as an error alert and leaves the input page ready for another try.
+void ConsultarClicked(ConsultationRun& run, ConsultationView& view);
+
+// The decision buttons: asks for confirmation and, once confirmed, writes the decision with every
+// record value into the host's row. True when the row was written and the window must now close (its
+// closing marks the row processed). A database failure is shown and the decision page stays.
+bool RecordDecision(ConsultationRun& run, ConsultationView& view, const QString& confirmationText,
+                    const QString& decisionLetter);
+
+} // namespace scpc
