@@ -72,6 +72,11 @@ void BureauSandbox::PointXmlAddress(const TestDb& db) const {
     SetConfigText(db, 1077, xmlAddress());
 }
 
+void BureauSandbox::PointSocket(const TestDb& db, bool blocks) const {
+    SetConfigText(db, 128, QStringLiteral("127.0.0.1"));
+    SetConfigText(db, 129, QString::number(socketPort(blocks)));
+}
+
 void BureauSandbox::SetFaults(const QStringList& switches) const {
     // Written aside and renamed, so the sandbox never reads half a file.
     const QString path = m_dir.filePath(QStringLiteral("faults.txt"));

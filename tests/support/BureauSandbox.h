@@ -42,6 +42,11 @@ public:
     // Points the database's XML service address (configuration 1077) at this sandbox.
     void PointXmlAddress(const TestDb& db) const;
 
+    // The socket service's listeners: "tcp" answers in one line, "tcp-block" in blocks.
+    quint16 socketPort(bool blocks = false) const { return port(blocks ? QStringLiteral("tcp-block") : QStringLiteral("tcp")); }
+    // Points the database's socket service (configuration 128 host, 129 port text) at this sandbox.
+    void PointSocket(const TestDb& db, bool blocks = false) const;
+
     // Replaces the fault switches in force from the next request on; none clears them.
     void SetFaults(const QStringList& switches = {}) const;
     QList<LoggedRequest> Requests() const;

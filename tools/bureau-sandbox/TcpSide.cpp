@@ -86,7 +86,7 @@ TcpSide::Answer TcpSide::AnswerFor(const QString& request, const QMap<QString, Q
         return answer;
     }
 
-    // An answer file: "#" lines are notes, "RESULTADO x" gives the result code, "---" starts the next
+    // An answer file: "#" lines are notes, "RESULTADO x" (one character) gives the result code, "---" starts the next
     // block, every other line is one text line of the current block.
     QFile file(m_answers.filePath(answer.file));
     QChar result = u'0';
@@ -97,8 +97,8 @@ TcpSide::Answer TcpSide::AnswerFor(const QString& request, const QMap<QString, Q
                 line.chop(1);
             if (line.startsWith(u'#'))
                 continue;
-            if (line.startsWith(QStringLiteral("RESULTADO ")))
-                result = line.size() > 10 ? line.at(10) : u' ';
+            if (line.size() == 11 && line.startsWith(QStringLiteral("RESULTADO ")))
+                result = line.at(10);
             else if (line == QStringLiteral("---"))
                 blocks.append(QStringList());
             else

@@ -1,0 +1,275 @@
+#include "BureauSandbox.h"
+#include "TestDb.h"
+#include "controller/Platform.h"
+#include "controller/ScpcError.h"
+#include "report/ReportDisplay.h"
+#include "scpc/socket/SocketChannel.h"
+
+#include <QFile>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace scpc;
+using scpc::test::BureauSandbox;
+using scpc::test::TestDb;
+
+namespace {
+
+const QString kJose = QStringLiteral("52998224725");  // one block, registration data, accented name
+const QString kMaria = QStringLiteral("12345678909"); // three blocks, occurrence in the last
+
+} // namespace
+
+class TestSocketChannel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void lineArrivesAsSent();
+    void singleLineAndBlockModes_data();
+    void singleLineAndBlockModes();
+    void errorBlockIsRecordedOutsideResultMode_data();
+    void errorBlockIsRecordedOutsideResultMode();
+    void faultsEndWithAClearMessage_data();
+    void faultsEndWithAClearMessage();
+    void bytesAbove127BecomeReplacementCharacters();
+    void stillConnectedClientSendsNothing();
+
+private:
+    SocketConsultation consultation(const QString& document, const QString& portText) const;
+
+    std::unique_ptr<BureauSandbox> m_sandbox;
+    QTemporaryDir m_programDir;
+    ScopedReportPause m_noPause{0};
+    ScopedSocketTimeouts m_timeouts{{3000, 3000, 3000}};
+    std::unique_ptr<ScopedSocketBlockPort> m_blockPort;
+};
+
+void TestSocketChannel::initTestCase() {
+    m_sandbox = std::make_unique<BureauSandbox>();
+    QVERIFY(m_sandbox->port(QStringLiteral("tcp")) != 0);
+    QVERIFY(m_sandbox->port(QStringLiteral("tcp-block")) != 0);
+    // The sandbox's block listener plays the bureau's block port.
+    m_blockPort = std::make_unique<ScopedSocketBlockPort>(QString::number(m_sandbox->port(QStringLiteral("tcp-block"))));
+    SetProgramDirectoryForTesting(m_programDir.path());
+}
+
+void TestSocketChannel::init() {
+    m_sandbox->SetFaults();
+    QFile::remove(ReportFilePath());
+}
+
+void TestSocketChannel::cleanup() {
+    m_sandbox->SetFaults();
+}
+
+SocketConsultation TestSocketChannel::consultation(const QString& document, const QString& portText) const {
+    SocketConsultation c;
+    c.Host = QStringLiteral("127.0.0.1");
+    c.PortText = portText;
+    c.Request.OperatorName = QStringLiteral("ANA CAIXA");
+    c.Request.MemberCode = QStringLiteral("123456");
+    c.Request.SocketPassword = QStringLiteral("TAV2024");
+    c.Request.DefaultScoreCode = QStringLiteral("01");
+    c.Request.ConsultationCode = QStringLiteral("205");
+    c.Request.DocumentDigits = document;
+    c.Report.ConsultationCode = QStringLiteral("205");
+    c.Report.DocumentDigits = document;
+    c.Report.Mode = QStringLiteral("Resultado");
+    return c;
+}
+
+void TestSocketChannel::lineArrivesAsSent() {
+    const qsizetype before = m_sandbox->Requests().size();
+    SocketClient sock1;
+    SocketConsultation c = consultation(kJose, QString::number(m_sandbox->port(QStringLiteral("tcp"))));
+    c.Request.Complement.Razao = QStringLiteral("JOSÉ ÇÃO\tX");
+    ConsultationRecord record;
+    QVERIFY(ExecutarConsultaSocket(sock1, c, record));
+
+    const auto requests = m_sandbox->Requests().mid(before);
+    QCOMPARE(requests.size(), 1);
+    QByteArray expected = MontarRequisicaoSocket(c.Request).toLatin1();
+    expected.replace("JOS\xC9 \xC7\xC3O", "JOS? ??O");
+    QCOMPARE(requests.first().body, expected);
+    QCOMPARE(requests.first().body.size(), 300);
+    QCOMPARE(sock1.RequisicaoSocket, MontarRequisicaoSocket(c.Request));
+    // The host's row gets the line without the password.
+    QCOMPARE(record.m_stringdedados_Input.mid(31, 8), QStringLiteral("********"));
+    QVERIFY(!sock1.Transport->Connected());
+}
+
+void TestSocketChannel::singleLineAndBlockModes_data() {
+    QTest::addColumn<QString>("listener");
+    QTest::addColumn<QString>("portPrefix");
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<int>("answerLength");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("nome");
+
+    QTest::newRow("line port, one block") << "tcp" << "" << kJose << 996 << "0" << "JOSE DA SILVA CONCEICAO";
+    QTest::newRow("line port, three blocks in one line") << "tcp" << "" << kMaria << 2988 << "2"
+                                                         << "MARIA APARECIDA GONCALVES";
+    QTest::newRow("block port, blocks 1 1 0") << "tcp-block" << "" << kMaria << 2988 << "2"
+                                              << "MARIA APARECIDA GONCALVES";
+    // A blank before the block port's number still reaches it, but reads one line only.
+    QTest::newRow("block port written with a blank") << "tcp-block" << " " << kMaria << 996 << "8"
+                                                     << "MARIA APARECIDA GONCALVES";
+}
+
+void TestSocketChannel::singleLineAndBlockModes() {
+    QFETCH(QString, listener);
+    QFETCH(QString, portPrefix);
+    QFETCH(QString, document);
+    QFETCH(int, answerLength);
+    QFETCH(QString, status);
+    QFETCH(QString, nome);
+
+    SocketClient sock1;
+    const SocketConsultation c =
+        consultation(document, portPrefix + QString::number(m_sandbox->port(listener)));
+    ConsultationRecord record;
+    QVERIFY(ExecutarConsultaSocket(sock1, c, record));
+    QCOMPARE(sock1.Tag, 1);
+    QCOMPARE(sock1.RespostaSocket.size(), answerLength);
+    QCOMPARE(record.m_stringdedados, sock1.RespostaSocket);
+    QCOMPARE(record.str_constamrestricoes, status);
+    QCOMPARE(record.str_cad_nome, nome);
+    QCOMPARE(record.str_cad_cidade, QStringLiteral("CAMPINAS"));
+    QVERIFY(QFile::exists(ReportFilePath()));
+}
+
+void TestSocketChannel::errorBlockIsRecordedOutsideResultMode_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("consultation: written at once") << "Consulta" << "9";
+    QTest::newRow("result mode: shown only") << "Resultado" << "";
+}
+
+void TestSocketChannel::errorBlockIsRecordedOutsideResultMode() {
+    QFETCH(QString, mode);
+    QFETCH(QString, stored);
+    TestDb db;
+    m_sandbox->SetFaults({QStringLiteral("tcp-error=SENHA INVALIDA PARA O ASSOCIADO")});
+    SocketClient sock1;
+    SocketConsultation c = consultation(kJose, QString::number(m_sandbox->port(QStringLiteral("tcp-block"))));
+    c.Report.Mode = mode;
+    c.Report.DatabaseName = db.alias();
+    c.Report.ConsultationId = 1;
+    ConsultationRecord record;
+    QVERIFY(ExecutarConsultaSocket(sock1, c, record));
+    QCOMPARE(sock1.RespostaSocket.size(), 996);
+
+    QFile page(ReportFilePath());
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QVERIFY(page.readAll().contains("SENHA INVALIDA PARA O ASSOCIADO"));
+    const auto column = [&db](const char* name) {
+        return db.scalar(QStringLiteral("select %1 from tbl_retornoconsultasserasa where n_id_consulta = 1")
+                             .arg(QLatin1String(name)))
+            .toString();
+    };
+    QCOMPARE(column("str_constamrestricoes"), stored);
+    if (!stored.isEmpty()) {
+        QCOMPARE(column("str_cad_codscpc"), QStringLiteral("205"));
+        const QString input = column("m_stringdedados_input");
+        QCOMPARE(input.size(), 300);
+        QVERIFY(!input.contains(QStringLiteral("TAV2024")));
+    }
+}
+
+void TestSocketChannel::faultsEndWithAClearMessage_data() {
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("listener");
+    QTest::addColumn<QStringList>("faults");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("peer closes mid-line") << "127.0.0.1" << "tcp" << QStringList{"tcp-close-mid-line"}
+                                          << "encerrou a conexão antes de completar a resposta";
+    QTest::newRow("line over 50000") << "127.0.0.1" << "tcp" << QStringList{"tcp-overlong"}
+                                     << "maior que o limite de 50000 caracteres";
+    QTest::newRow("non-digit block status") << "127.0.0.1" << "tcp-block" << QStringList{"tcp-bad-status"}
+                                            << "situação de bloco inválida";
+    QTest::newRow("short block") << "127.0.0.1" << "tcp-block" << QStringList{"tcp-short-block"}
+                                 << "situação de bloco inválida";
+    QTest::newRow("no last block") << "127.0.0.1" << "tcp-block" << QStringList{"tcp-no-last-block"}
+                                   << "encerrou a conexão antes de completar a resposta";
+    // The line feed after a carriage return opens the next block, which moves its status off position 40.
+    QTest::newRow("CR LF between blocks") << "127.0.0.1" << "tcp-block" << QStringList{"tcp-crlf"}
+                                          << "situação de bloco inválida";
+    QTest::newRow("slow answer past the limit") << "127.0.0.1" << "tcp" << QStringList{"tcp-slow=6"}
+                                                << "não respondeu em 3 segundos";
+    QTest::newRow("refused port") << "127.0.0.1" << "refused" << QStringList{} << "Não foi possível conectar ao SCPC";
+    QTest::newRow("unreachable host") << "192.0.2.1" << "tcp" << QStringList{} << "SCPC em 192.0.2.1";
+    QTest::newRow("no host configured") << "" << "tcp" << QStringList{} << "não está configurado";
+    QTest::newRow("port that is no number") << "127.0.0.1" << "91a2" << QStringList{} << "'91a2'";
+}
+
+void TestSocketChannel::faultsEndWithAClearMessage() {
+    QFETCH(QString, host);
+    QFETCH(QString, listener);
+    QFETCH(QStringList, faults);
+    QFETCH(QString, message);
+    m_sandbox->SetFaults(faults);
+
+    QString portText = listener;
+    if (listener == u"refused") {
+        // A port that was free a moment ago and has nobody listening now.
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        portText = QString::number(closed.serverPort());
+        closed.close();
+    } else if (listener.startsWith(QStringLiteral("tcp"))) {
+        portText = QString::number(m_sandbox->port(listener));
+    }
+    SocketClient sock1;
+    SocketConsultation c = consultation(kMaria, portText);
+    c.Host = host;
+    ConsultationRecord record;
+    record.str_constamrestricoes = QStringLiteral("antes");
+    try {
+        ExecutarConsultaSocket(sock1, c, record);
+        QFAIL("the fault went unnoticed");
+    } catch (const ScpcError& error) {
+        QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+    }
+    QCOMPARE(sock1.Tag, 0);
+    QVERIFY(!sock1.Transport->Connected());
+    QVERIFY(!QFile::exists(ReportFilePath()));
+    QCOMPARE(record.str_constamrestricoes, QStringLiteral("antes"));
+    QVERIFY(record.m_stringdedados.isEmpty() && record.m_stringdedados_Input.isEmpty());
+}
+
+void TestSocketChannel::bytesAbove127BecomeReplacementCharacters() {
+    m_sandbox->SetFaults({QStringLiteral("tcp-high-bytes")});
+    SocketClient sock1;
+    ConsultationRecord record;
+    QVERIFY(ExecutarConsultaSocket(sock1, consultation(kJose, QString::number(m_sandbox->port(QStringLiteral("tcp")))),
+                                   record));
+    QCOMPARE(sock1.RespostaSocket.size(), 996);
+    QCOMPARE(record.str_cad_nome, QStringLiteral("JOS\uFFFD DA SILVA CONCEI\uFFFD\uFFFDO"));
+    QFile page(ReportFilePath());
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QVERIFY(page.readAll().contains("JOS&#65533; DA SILVA"));
+}
+
+void TestSocketChannel::stillConnectedClientSendsNothing() {
+    const qsizetype before = m_sandbox->Requests().size();
+    SocketClient sock1;
+    const SocketConsultation c = consultation(kJose, QString::number(m_sandbox->port(QStringLiteral("tcp"))));
+    sock1.Transport->Connect(c.Host, m_sandbox->port(QStringLiteral("tcp")));
+    ConsultationRecord record;
+    QVERIFY(!ExecutarConsultaSocket(sock1, c, record));
+    QCOMPARE(sock1.Tag, 0);
+    QVERIFY(sock1.RequisicaoSocket.isEmpty());
+    QVERIFY(!QFile::exists(ReportFilePath()));
+    sock1.Transport->Disconnect();
+    QTest::qWait(100);
+    QCOMPARE(m_sandbox->Requests().size(), before);
+}
+
+QTEST_GUILESS_MAIN(TestSocketChannel)
+#include "tst_socketchannel.moc"
