@@ -1,0 +1,174 @@
+// The decision confirmation window: which block shows, its card, and the answer of each way out.
+#include "views/ClickRect.h"
+#include "views/View.Confirmar.h"
+#include "workflow/Dialogs.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+using namespace scpc;
+
+namespace {
+
+QStringList visibleTexts(QWidget* area) {
+    QStringList texts;
+    for (QLabel* label : area->findChildren<QLabel*>())
+        if (label->isVisible())
+            texts.append(label->text());
+    return texts;
+}
+
+// Plays the operator on the next modal window: clicks the control with this name once it is up.
+void clickWhenUp(QObject* context, const QString& name, int attempts = 200) {
+    QTimer::singleShot(20, context, [context, name, attempts] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            if (attempts > 0)
+                clickWhenUp(context, name, attempts - 1);
+            return;
+        }
+        if (auto* target = modal->findChild<QWidget*>(name))
+            QTest::mouseClick(target, Qt::LeftButton);
+    });
+}
+
+} // namespace
+
+class TestConfirmar : public QObject {
+    Q_OBJECT
+
+private slots:
+    void showsTheBlockOfTheDecision_data();
+    void showsTheBlockOfTheDecision();
+    void eachWayOutGivesItsAnswer_data();
+    void eachWayOutGivesItsAnswer();
+    void keysDoNotAnswer();
+    void factoryShowsAFreshWindowAndReturnsTheAnswer();
+};
+
+void TestConfirmar::showsTheBlockOfTheDecision_data() {
+    QTest::addColumn<QString>("wOpcoes");
+    QTest::addColumn<bool>("liberado");
+    QTest::addColumn<bool>("bloqueado");
+    QTest::newRow("released") << "Liberado" << true << false;
+    QTest::newRow("blocked") << "Bloqueado" << false << true;
+    QTest::newRow("other case") << "liberado" << false << false;
+    QTest::newRow("letter only") << "L" << false << false;
+    QTest::newRow("empty") << "" << false << false;
+}
+
+void TestConfirmar::showsTheBlockOfTheDecision() {
+    QFETCH(QString, wOpcoes);
+    QFETCH(bool, liberado);
+    QFETCH(bool, bloqueado);
+    QWidget owner;
+    owner.resize(1000, 700);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    TFrmConfirmar window(&owner, wOpcoes);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    auto* lyLiberado = window.findChild<QWidget*>(QStringLiteral("lyLiberado"));
+    auto* lyBloqueado = window.findChild<QWidget*>(QStringLiteral("lyBloqueado"));
+    QVERIFY(lyLiberado && lyBloqueado);
+    QCOMPARE(lyLiberado->isVisible(), liberado);
+    QCOMPARE(lyBloqueado->isVisible(), bloqueado);
+    QCOMPARE(visibleTexts(&window).contains(QStringLiteral("Crédito Liberado")), liberado);
+    QCOMPARE(visibleTexts(&window).contains(QStringLiteral("Crédito Bloqueado")), bloqueado);
+
+    auto* card = window.findChild<QWidget*>(QStringLiteral("rctModal"));
+    QCOMPARE(card->size(), QSize(361, 398));
+    // The card sits in the middle of what it covers, and the veil covers the owner's window.
+    QCOMPARE(window.size(), owner.size());
+    QCOMPARE(card->geometry().center(), window.rect().center());
+    QCOMPARE(window.findChild<QWidget*>(QStringLiteral("Rectangle1"))->geometry(), window.rect());
+
+    // The bars and the warnings keep their place whatever the decision.
+    for (const char* name : {"lySair", "lyTitulo", "lyMensagem", "lyBotao"})
+        QVERIFY2(window.findChild<QWidget*>(QLatin1String(name))->isVisible(), name);
+    QCOMPARE(window.findChild<QWidget*>(QStringLiteral("lyBotao"))->geometry().bottom(), card->rect().bottom());
+    const QStringList texts = visibleTexts(&window);
+    QVERIFY(texts.contains(QStringLiteral("Determinação do Operador")));
+    QVERIFY(texts.contains(QStringLiteral("A determinação do resultado da consulta é responsabilidade do operador!")));
+    QVERIFY(texts.contains(QStringLiteral(
+        "As informações das consultas são confidenciais e não devem ser compartilhadas com clientes.")));
+    QCOMPARE(window.findChild<TClickRect*>(QStringLiteral("Rectangle22"))->texts(), QStringList{"Retornar"});
+    QCOMPARE(window.findChild<TClickRect*>(QStringLiteral("Rectangle9"))->texts(), QStringList{"Confirmar"});
+}
+
+void TestConfirmar::eachWayOutGivesItsAnswer_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Confirmar") << "Rectangle9" << 1;
+    QTest::newRow("Retornar") << "Rectangle22" << 0;
+    QTest::newRow("close icon") << "Image1" << 0;
+}
+
+void TestConfirmar::eachWayOutGivesItsAnswer() {
+    QFETCH(QString, control);
+    QFETCH(int, answer);
+    for (const QString& decision : {QStringLiteral("Liberado"), QStringLiteral("Bloqueado")}) {
+        TFrmConfirmar window(nullptr, decision);
+        // The caller's starting answer is "back"; anything but "Confirmar" must leave it there.
+        window.setResult(answer == 1 ? 0 : 1);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* target = window.findChild<QWidget*>(control);
+        QVERIFY(target);
+        QVERIFY(target->isVisible());
+        QCOMPARE(target->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseClick(target, Qt::LeftButton);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(window.result(), answer);
+    }
+}
+
+void TestConfirmar::keysDoNotAnswer() {
+    TFrmConfirmar window(nullptr, QStringLiteral("Liberado"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        QTest::keyClick(&window, key);
+        QVERIFY2(window.isVisible(), qPrintable(QKeySequence(key).toString()));
+    }
+}
+
+void TestConfirmar::factoryShowsAFreshWindowAndReturnsTheAnswer() {
+    InstallConfirmarWindow();
+    QWidget owner;
+    owner.resize(800, 600);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+
+    // Back from "Liberado", then confirm "Bloqueado": each request gets its own window and block.
+    QList<QPointer<TFrmConfirmar>> windows;
+    QStringList blocks;
+    const auto watch = [&] {
+        QTimer::singleShot(10, this, [&] {
+            if (auto* window = qobject_cast<TFrmConfirmar*>(QApplication::activeModalWidget())) {
+                windows.append(window);
+                blocks.append(window->lyLiberado->isVisible() ? QStringLiteral("L") : QStringLiteral("B"));
+            }
+        });
+    };
+    watch();
+    clickWhenUp(this, QStringLiteral("Rectangle22"));
+    QCOMPARE(RunDecisionConfirmation(&owner, QStringLiteral("Liberado")), false);
+    watch();
+    clickWhenUp(this, QStringLiteral("Rectangle9"));
+    QCOMPARE(RunDecisionConfirmation(&owner, QStringLiteral("Bloqueado")), true);
+
+    QCOMPARE(blocks, QStringList({"L", "B"}));
+    QCOMPARE(windows.size(), 2);
+    for (const auto& window : windows)
+        QVERIFY2(window.isNull(), "the window must be gone once the answer is back");
+}
+
+QTEST_MAIN(TestConfirmar)
+#include "tst_confirmar.moc"
