@@ -145,6 +145,20 @@ void TstXmlReport::pages_data() {
     QTest::newRow("395, restrictions, repeated groups") << "answer_395.xml"
                                                         << "395"
                                                         << "page_395.txt";
+    QTest::newRow("621, every optional block") << "answer_621.xml"
+                                               << "621"
+                                               << "page_621.txt";
+    // The same answer under "624": no caution level, risk, turnover, credit limit, holdings or
+    // consultations; FGTS and SUFRAMA lines.
+    QTest::newRow("624 boundaries") << "answer_621.xml"
+                                    << "624"
+                                    << "page_624.txt";
+    QTest::newRow("626, outside every list") << "answer_621.xml"
+                                             << "626"
+                                             << "page_626.txt";
+    QTest::newRow("623, basic identification") << "answer_623.xml"
+                                               << "623"
+                                               << "page_623.txt";
     QTest::newRow("error answer") << "answer_erro.xml"
                                   << "222"
                                   << "page_erro.txt";
@@ -217,6 +231,70 @@ void TstXmlReport::recordValues_data() {
         << "Consulta" << true << -1
         << QStringList{"<SCRIPT>ALERT(1)</SCRIPT> JOSÉ ANTÔNIO DE ALBUQUER", "01/01/1990", "_", "_. _", "_", "_", "_",
                        "_", "_", "__", "__", "", "", "", "", "MG-12.345.678", "222", "52998224725", "", "", "8", "3.5"};
+    QTest::newRow("395") << "answer_395.xml"
+                         << "395"
+                         << "Consulta" << true << 1
+                         << QStringList{"FERNANDA OLIVEIRA GONÇALVES",
+                                        "22/09/1985",
+                                        "TEREZINHA DE JESUS OLIVEIRA",
+                                        "R. VOLUNTÁRIOS DA PÁTRIA",
+                                        "190",
+                                        "CASA 2",
+                                        "BOTAFOGO",
+                                        "RIO DE JANEIRO",
+                                        "22270010",
+                                        "2125371234",
+                                        "21998123456",
+                                        "",
+                                        "",
+                                        "",
+                                        "",
+                                        "MG-12.345.678",
+                                        "395",
+                                        "52998224725",
+                                        "",
+                                        "",
+                                        "8",
+                                        "4.75"};
+    // Company values keep their case; the phone stays the one typed; the document goes to the CNPJ.
+    QTest::newRow("621") << "answer_621.xml"
+                         << "621"
+                         << "Consulta" << true << -1
+                         << QStringList{"PADARIA PÃO DE OURO LTDA", "03/11/2005", "", "RUA AUGUSTA 1200", "", "",
+                                        "CONSOLAÇÃO", "SÃO PAULO", "01304001", "11 322145678", "", "PÃO DE OURO",
+                                        "114567890", "1091102", "03/11/2005", "MG-12.345.678", "621", "",
+                                        "52998224725", "", "8", "3.5"};
+    QTest::newRow("623, no foundation date") << "answer_623.xml"
+                                             << "623"
+                                             << "Consulta" << true << -1
+                                             << QStringList{"MERCEARIA SÃO JOÃO ME",
+                                                            "",
+                                                            "",
+                                                            "RUA DA AURORA 55",
+                                                            "",
+                                                            "",
+                                                            "BOA VISTA",
+                                                            "RECIFE",
+                                                            "50050000",
+                                                            "11 322145678",
+                                                            "",
+                                                            "MERCEARIA SÃO JOÃO",
+                                                            "32145",
+                                                            "4712100",
+                                                            "",
+                                                            "MG-12.345.678",
+                                                            "623",
+                                                            "",
+                                                            "52998224725",
+                                                            "",
+                                                            "8",
+                                                            "3.5"};
+    QTest::newRow("626 takes nothing from the answer")
+        << "answer_621.xml"
+        << "626"
+        << "Consulta" << true << -1
+        << QStringList{"", "", "", "", "", "", "", "", "", "11 322145678", "", "", "", "", "", "MG-12.345.678", "626", "",
+                       "52998224725", "", "8", "3.5"};
 }
 
 void TstXmlReport::recordValues() {
@@ -228,6 +306,7 @@ void TstXmlReport::recordValues() {
     QFETCH(QStringList, values);
 
     XmlReportInput input = Input(Answer(answer), code);
+    input.IsCpf = !code.startsWith(u'6');
     input.Mode = mode;
     input.CustomerKnown = known;
     input.Complement.ScoreOption = scoreOption;
@@ -292,6 +371,15 @@ void TstXmlReport::failuresLeaveNothing_data() {
     QTest::newRow("malformed answer") << "<SPCA-XML><RESPOSTA></SPCA-XML>"
                                       << "222"
                                       << "Erro ao ler a resposta XML (linha 1, coluna";
+    QTest::newRow("total that is no number") << Answer("answer_353.xml").replace("<TOTAL>012</TOTAL>", "<TOTAL>abc</TOTAL>")
+                                             << "353"
+                                             << "'abc' não é um valor inteiro válido";
+    // A score answer without the 90-day summary under a code that reads it: its total is "_".
+    QTest::newRow("total missing") << Answer("answer_395.xml") << "354"
+                                   << "'_' não é um valor inteiro válido";
+    QTest::newRow("amount that is no number")
+        << Answer("answer_395.xml").replace("<SCORE>1,250.00</SCORE>", "<SCORE>1250.5</SCORE>") << "395"
+        << "'1250.5' não é um valor de ponto flutuante válido";
 }
 
 void TstXmlReport::failuresLeaveNothing() {
