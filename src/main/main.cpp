@@ -5,6 +5,7 @@
 #include "views/View.uSerasa.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -13,8 +14,13 @@
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
+#include <functional>
+#include <iterator>
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
@@ -45,50 +51,109 @@ QString LockFilePath() {
 }
 
 #ifdef Q_OS_UNIX
-// A hang-up (the session that started us ending, or the host asking us to finish) closes the window
-// the normal way, so the host's row is still marked processed. SIGTERM is left alone on purpose: the
-// embedded Firebird engine takes it to shut itself down. The signal only writes to a socket pair, so
-// a hang-up that comes before the window exists waits there until the window can act on it.
-int g_hangUpPipe[2] = {-1, -1};
+// A hang-up (the terminal that started us going away), SIGTERM (the user's session ending, `kill`,
+// `timeout`) and SIGINT close the module the normal way, so the host's row is still marked processed and
+// the single-instance lock is released. The handler only writes a byte to a socket pair; the event loop
+// reads it. It is installed before anything else runs, so a signal that comes while the application is
+// still being built waits in the socket until there is something to close.
+int g_signalPipe[2] = {-1, -1};
 
-void OnHangUp(int) {
+void OnTerminationSignal(int) {
+    const int saved = errno;
     const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(g_hangUpPipe[0], &byte, 1);
+    [[maybe_unused]] const auto written = ::write(g_signalPipe[0], &byte, 1);
+    errno = saved;
 }
 
-void CatchHangUp() {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_hangUpPipe) != 0)
-        return;
+constexpr int kTerminationSignals[] = {SIGHUP, SIGTERM, SIGINT};
+// A signal the parent set to be ignored (nohup, a background job's SIGINT) stays ignored: that was asked for.
+bool g_ignoredAtStart[std::size(kTerminationSignals)] = {};
+
+void InstallTerminationHandlers() {
+    static bool first = true;
+    if (first) {
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
+            return;
+        // A burst of signals must never block the handler; one byte is enough to act on.
+        ::fcntl(g_signalPipe[0], F_SETFL, ::fcntl(g_signalPipe[0], F_GETFL) | O_NONBLOCK);
+        ::fcntl(g_signalPipe[1], F_SETFL, ::fcntl(g_signalPipe[1], F_GETFL) | O_NONBLOCK);
+        for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i) {
+            struct sigaction previous = {};
+            ::sigaction(kTerminationSignals[i], nullptr, &previous);
+            g_ignoredAtStart[i] = previous.sa_handler == SIG_IGN;
+        }
+    }
     struct sigaction action = {};
-    action.sa_handler = OnHangUp;
+    action.sa_handler = OnTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGHUP, &action, nullptr);
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigset_t ours;
+    sigemptyset(&ours);
+    for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i) {
+        ::sigaction(kTerminationSignals[i], g_ignoredAtStart[i] ? &ignore : &action, nullptr);
+        sigaddset(&ours, kTerminationSignals[i]);
+    }
+    // A mask inherited from the parent would hold them back for ever; one already pending arrives now,
+    // and finds the handler in place.
+    if (first)
+        ::pthread_sigmask(SIG_UNBLOCK, &ours, nullptr);
+    first = false;
 }
 
-void CloseOnHangUp(QWidget* window) {
-    if (g_hangUpPipe[1] < 0)
+// The embedded Firebird engine puts its own SIGTERM and SIGINT handler in place when the first database
+// is attached: it would shut the engine down and leave the window open on a dead database. Ours goes
+// back on top once that has happened.
+void ReinstallTerminationHandlersAfterAttach() {
+    InstallTerminationHandlers();
+}
+
+// Closes whatever is open: modal boxes first (a start-up message, an alert), then the main window, whose
+// close marks the host's row processed. Before the window exists there is nothing more to do: start-up
+// ends when its message box closes.
+void WatchTerminationSignals(QObject* context, const std::function<QWidget*()>& mainWindow) {
+    if (g_signalPipe[1] < 0)
         return;
-    auto* notifier = new QSocketNotifier(g_hangUpPipe[1], QSocketNotifier::Read, window);
-    QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
-        char byte;
-        [[maybe_unused]] const auto read = ::read(g_hangUpPipe[1], &byte, 1);
-        window->close();
+    auto* notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, context);
+    QObject::connect(notifier, &QSocketNotifier::activated, context, [mainWindow] {
+        char bytes[64];
+        while (::read(g_signalPipe[1], bytes, sizeof bytes) > 0) {
+        }
+        // Each modal widget hides as it is closed; the bound keeps one that refuses from looping here.
+        for (int i = 0; i < 16; ++i) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                break;
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        }
+        if (QWidget* window = mainWindow())
+            window->close();
     });
 }
 #else
-void CatchHangUp() {}
-void CloseOnHangUp(QWidget*) {}
+void InstallTerminationHandlers() {}
+void ReinstallTerminationHandlersAfterAttach() {}
+void WatchTerminationSignals(QObject*, const std::function<QWidget*()>&) {}
 #endif
 
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // First of all, before the application exists: a hang-up in the first milliseconds must not kill
+    // the module with the host's row unprocessed.
+    InstallTerminationHandlers();
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ConsultaSCPC"));
     QApplication::setApplicationDisplayName(scpc::kSingleInstanceName);
 
-    CatchHangUp();
+    scpc::TfrmSerasa* mainWindow = nullptr;
+    WatchTerminationSignals(&app, [&mainWindow]() -> QWidget* { return mainWindow; });
 
     // One instance per user. The lock dies with its process: a lock left by a killed process is
     // recognised as stale and taken over; a live one never ages out.
@@ -101,13 +166,15 @@ int main(int argc, char* argv[]) {
 
     scpc::InstallAlertWindow();
     scpc::TfrmSerasa form;
-    CloseOnHangUp(&form);
     try {
         form.FormCreate(app.arguments().mid(1));
     } catch (const scpc::ScpcError& error) {
+        ReinstallTerminationHandlersAfterAttach();
         ShowStartupMessage(error.message());
         return 1;
     }
+    ReinstallTerminationHandlersAfterAttach();
+    mainWindow = &form;
     // Maximised; a restore brings back the designed size in the middle of the screen.
     if (const QScreen* screen = form.screen())
         form.move(screen->availableGeometry().center() - form.rect().center());
@@ -115,5 +182,7 @@ int main(int argc, char* argv[]) {
     // The start-up benchmark times process start to a window ready for the operator, then leaves.
     if (qEnvironmentVariableIsSet("SCPC_QUIT_WHEN_READY"))
         QTimer::singleShot(0, &app, &QCoreApplication::quit);
-    return app.exec();
+    const int code = app.exec();
+    mainWindow = nullptr;
+    return code;
 }

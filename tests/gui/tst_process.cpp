@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <pthread.h>
 
 using namespace scpc::test;
 
@@ -18,11 +19,16 @@ const QString kSecond = QStringLiteral("O Sistema Tavrino - Consulta SCPC, está
 // Runs the module with its start-up messages written to a file instead of a message box.
 class Module {
 public:
-    Module(const QString& workDir, const QString& runtimeDir) : m_messages(workDir + QStringLiteral("/mensagens.txt")) {
+    // messageBox: start-up messages in a real (offscreen) message box, as the operator sees them.
+    Module(const QString& workDir, const QString& runtimeDir, bool messageBox = false)
+        : m_messages(workDir + QStringLiteral("/mensagens.txt")) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
-        env.insert(QStringLiteral("SCPC_STARTUP_MESSAGE_FILE"), m_messages);
+        if (messageBox)
+            env.remove(QStringLiteral("SCPC_STARTUP_MESSAGE_FILE"));
+        else
+            env.insert(QStringLiteral("SCPC_STARTUP_MESSAGE_FILE"), m_messages);
         m_process.setProcessEnvironment(env);
         m_process.setWorkingDirectory(workDir);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -47,6 +53,15 @@ private:
     QString m_messages;
     QProcess m_process;
 };
+
+bool hasLock(const QString& runtimeDir) {
+    return !QDir(runtimeDir).entryList({QStringLiteral("*.lock")}, QDir::Files).isEmpty();
+}
+
+QString processedMark(const TestDb& db) {
+    return db.scalar(QStringLiteral("select str_processado from tbl_retornoconsultasserasa where n_id_consulta = 1"))
+        .toString();
+}
 
 } // namespace
 
@@ -101,22 +116,51 @@ private slots:
         QCOMPARE(third.messages(), kRefusal);
     }
 
-    void hangUpClosesTheWindowNormally() {
+    // The host ending the run, the user's session ending, `timeout`, `kill`, Ctrl+C: the module closes
+    // the normal way, with the embedded engine attached (it brings a SIGTERM handler of its own).
+    void signalsCloseTheModuleNormally_data() {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("mark");
+        QTest::newRow("hang-up, window up") << int(SIGHUP) << "window" << 0 << "S";
+        QTest::newRow("SIGTERM, window up") << int(SIGTERM) << "window" << 0 << "S";
+        QTest::newRow("SIGINT, window up") << int(SIGINT) << "window" << 0 << "S";
+        // Sent while the module cannot take it yet (held back by the mask it inherits, as a signal in
+        // the first milliseconds is): it waits until the window can close.
+        QTest::newRow("hang-up before the handler exists") << int(SIGHUP) << "early" << 0 << "S";
+        QTest::newRow("SIGTERM before the handler exists") << int(SIGTERM) << "early" << 0 << "S";
+        // A refused start after the database was attached: the message box goes, the start-up ends.
+        QTest::newRow("SIGTERM, start-up message box") << int(SIGTERM) << "box" << 1 << "N";
+        QTest::newRow("hang-up, start-up message box") << int(SIGHUP) << "box" << 1 << "N";
+    }
+    void signalsCloseTheModuleNormally() {
+        QFETCH(int, signal);
+        QFETCH(QString, situation);
         TestDb db;
         QTemporaryDir runtime;
-        Module module(db.dir(), runtime.path());
-        module.start({"1", "5", db.alias(), "", "Consulta", "1"});
-        QTRY_VERIFY_WITH_TIMEOUT(!QDir(runtime.path()).entryList({QStringLiteral("*.lock")}, QDir::Files).isEmpty(),
-                                 30000);
-        ::kill(static_cast<pid_t>(module.process().processId()), SIGHUP);
-        const int code = module.finish();
+        Module module(db.dir(), runtime.path(), situation == u"box");
+        const QStringList args{"1", situation == u"box" ? "404" : "5", db.alias(), "", "Consulta", "1"};
+        if (situation == u"early") {
+            sigset_t held;
+            sigemptyset(&held);
+            sigaddset(&held, signal);
+            sigset_t previous;
+            pthread_sigmask(SIG_BLOCK, &held, &previous);
+            module.start(args);
+            ::kill(static_cast<pid_t>(module.process().processId()), signal);
+            pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+        } else {
+            module.start(args);
+            QTRY_VERIFY_WITH_TIMEOUT(hasLock(runtime.path()), 30000);
+            // Give the window (or the box) time to come up; a signal that comes sooner waits for it anyway.
+            QTest::qWait(1500);
+            ::kill(static_cast<pid_t>(module.process().processId()), signal);
+        }
+        QTEST(module.finish(), "exitCode");
         QCOMPARE(module.messages(), QString());
-        QCOMPARE(code, 0);
-        // Closed the normal way: the host's row carries the processed mark.
-        QCOMPARE(
-            db.scalar(QStringLiteral("select str_processado from tbl_retornoconsultasserasa where n_id_consulta = 1"))
-                .toString(),
-            QStringLiteral("S"));
+        QTEST(processedMark(db), "mark");
+        QVERIFY(!hasLock(runtime.path()));
     }
 };
 
