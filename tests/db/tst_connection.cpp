@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -305,6 +306,38 @@ private slots:
         const int second = NextSequentialId(QStringLiteral("TBL_LOG_AUDITORIA"), QStringLiteral("ID_LOG"), db.alias());
         QVERIFY(second > first);
         QCOMPARE(ReadConfigText(126, db.alias()), QStringLiteral("Ação 126 – ç"));
+    }
+
+    void aLockHeldByAnUncommittedStatementEndsInAnError() {
+        TestDb db;
+        db.setStatementLimit(2);
+        // Another attachment keeps a change to the row uncommitted, as a statement left open would.
+        const QString holderName = QStringLiteral("holder");
+        {
+            QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), holderName);
+            holder.setDatabaseName(db.databasePath());
+            holder.setUserName(QStringLiteral("SYSDBA"));
+            QVERIFY(holder.open());
+            QVERIFY(holder.transaction());
+            QSqlQuery hold(holder);
+            QVERIFY(hold.exec(
+                QStringLiteral("update TBL_CONFIGURACAO set STR_RESPOTA = 'a' where N_CODIGOCONFIGURACAO = 126")));
+        }
+        QString message;
+        try {
+            TConnection::CreateConnection(db.alias())
+                ->Execute(QStringLiteral("update TBL_CONFIGURACAO set STR_RESPOTA = 'b' where N_CODIGOCONFIGURACAO = 126"));
+        } catch (const ScpcError& e) {
+            message = e.message();
+        }
+        {
+            QSqlDatabase holder = QSqlDatabase::database(holderName, false);
+            holder.rollback();
+            holder.close();
+        }
+        QSqlDatabase::removeDatabase(holderName);
+        QVERIFY2(message.startsWith(QStringLiteral("Erro no banco de dados: ")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("cancelled")), qPrintable(message));
     }
 
     void portugueseTextRoundTrips() {

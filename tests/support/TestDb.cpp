@@ -7,7 +7,12 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QUuid>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace scpc::test {
 
@@ -36,6 +41,81 @@ void WriteConnectionFile(const QString& alias, const QString& server, const QStr
     file.write(text.toUtf8());
 }
 
+// Watches one database copy from a thread of its own. It looks only after the limit has passed, so a
+// test that finishes sooner never pays for it; from then on it polls the engine's monitoring tables
+// once a second and cancels statements that have been running longer than the limit.
+class StatementWatchdog {
+public:
+    explicit StatementWatchdog(const QString& path) : m_path(path), m_thread([this] { run(); }) {}
+    ~StatementWatchdog() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    void setLimit(int seconds) { m_limit = seconds; }
+
+private:
+    void run() {
+        const auto start = std::chrono::steady_clock::now();
+        std::unique_lock lock(m_mutex);
+        while (!m_stop) {
+            m_wake.wait_for(lock, std::chrono::seconds(1));
+            if (m_stop)
+                break;
+            if (std::chrono::steady_clock::now() - start < std::chrono::seconds(m_limit))
+                continue;
+            lock.unlock();
+            cancelLongStatements();
+            lock.lock();
+        }
+    }
+
+    void cancelLongStatements() {
+        const QString name = QStringLiteral("watchdog-") + QUuid::createUuid().toString(QUuid::Id128);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+            db.setDatabaseName(m_path);
+            db.setUserName(QStringLiteral("SYSDBA"));
+            // Another process (the module under test) may hold the file; then there is nothing to do here.
+            if (db.open()) {
+                db.transaction();
+                QSqlQuery find(db);
+                find.prepare(QStringLiteral(
+                    "select MON$STATEMENT_ID, MON$SQL_TEXT from MON$STATEMENTS where MON$STATE = 1 "
+                    "and MON$ATTACHMENT_ID <> current_connection "
+                    "and MON$TIMESTAMP < dateadd(%1 second to current_timestamp)")
+                                 .arg(-m_limit));
+                QList<std::pair<qint64, QString>> stuck;
+                if (find.exec()) {
+                    while (find.next())
+                        stuck.append({find.value(0).toLongLong(), find.value(1).toString().simplified()});
+                }
+                find.finish();
+                for (const auto& [id, text] : stuck) {
+                    qWarning("watchdog: a statement ran for more than %d s, waiting on a lock an uncommitted "
+                             "statement holds; cancelling it: %s",
+                             int(m_limit), qPrintable(text.left(300)));
+                    QSqlQuery cancel(db);
+                    cancel.exec(QStringLiteral("delete from MON$STATEMENTS where MON$STATEMENT_ID = %1").arg(id));
+                }
+                db.commit();
+                db.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    QString m_path;
+    std::atomic<int> m_limit{kStatementLimitSeconds};
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::thread m_thread; // last: it starts running in the constructor
+};
+
 TestDb::TestDb(const QString& alias) : m_alias(alias), m_previousDir(QDir::currentPath()) {
     if (!m_dir.isValid())
         throw std::runtime_error("cannot create a temporary folder");
@@ -47,10 +127,16 @@ TestDb::TestDb(const QString& alias) : m_alias(alias), m_previousDir(QDir::curre
                                QFileDevice::WriteGroup);
     QDir::setCurrent(m_dir.path());
     WriteConnectionFile(m_alias, QString(), copy);
+    m_watchdog = std::make_unique<StatementWatchdog>(copy);
 }
 
 TestDb::~TestDb() {
+    m_watchdog.reset();
     QDir::setCurrent(m_previousDir);
+}
+
+void TestDb::setStatementLimit(int seconds) {
+    m_watchdog->setLimit(seconds);
 }
 
 QString TestDb::databasePath() const {

@@ -2,12 +2,22 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <memory>
 
 namespace scpc::test {
 
+// How long one statement may run on a test database before the watchdog cancels it. Nothing the
+// module does takes more than a fraction of a second; a statement still running after this is waiting
+// on a lock that an uncommitted statement holds, and would otherwise wait until CTest's time-out.
+constexpr int kStatementLimitSeconds = 15;
+
+class StatementWatchdog;
+
 // A private copy of the host database for one test: the template (built once per test run) is copied
 // into a fresh folder, that folder becomes the current directory, and the alias's connection file
-// there points at the copy with an empty Server, so the embedded engine serves it.
+// there points at the copy with an empty Server, so the embedded engine serves it. While it lives, a
+// watchdog cancels any statement on the copy that runs longer than the limit, so the test fails with
+// the database's "cancelled" error within seconds instead of hanging.
 class TestDb {
 public:
     explicit TestDb(const QString& alias = QStringLiteral("TESTE"));
@@ -23,10 +33,14 @@ public:
     void exec(const QString& sql) const;
     QVariant scalar(const QString& sql) const;
 
+    // A shorter limit for a test that shows the watchdog at work.
+    void setStatementLimit(int seconds);
+
 private:
     QString m_alias;
     QTemporaryDir m_dir;
     QString m_previousDir;
+    std::unique_ptr<StatementWatchdog> m_watchdog;
 };
 
 // Writes a connection file for alias in the current directory.
