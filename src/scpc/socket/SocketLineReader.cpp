@@ -2,6 +2,8 @@
 
 #include "controller/ScpcError.h"
 
+#include <algorithm>
+
 namespace scpc {
 
 QByteArray EncodeSocketText(const QString& text) {
@@ -15,6 +17,9 @@ QByteArray EncodeSocketText(const QString& text) {
 }
 
 QString DecodeSocketText(QByteArrayView bytes) {
+    // Plain ASCII, by far the common answer, converts in one pass of the library's own.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) < 128; }))
+        return QString::fromLatin1(bytes);
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
     for (const char b : bytes)
