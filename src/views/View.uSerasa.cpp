@@ -5,6 +5,7 @@
 #include "views/SlidingPages.h"
 #include "workflow/Dialogs.h"
 #include "workflow/InputPage.h"
+#include "workflow/Pipeline.h"
 #include "workflow/Startup.h"
 
 #include <QApplication>
@@ -95,6 +96,8 @@ void TfrmSerasa::ConnectWorkflowHandlers() {
     connect(ui.cbConsultas, &QComboBox::currentIndexChanged, this, &TfrmSerasa::cbConsultasChange);
     connect(ui.ImgPesquisa, &TClickRect::clicked, this, &TfrmSerasa::ImgPesquisaClick);
     connect(ui.rtConsultar, &TClickRect::clicked, this, &TfrmSerasa::rtConsultarClick);
+    connect(ui.rtLiberar, &TClickRect::clicked, this, &TfrmSerasa::rtLiberarClick);
+    connect(ui.rtBloquear, &TClickRect::clicked, this, &TfrmSerasa::rtBloquearClick);
 }
 
 // Both buttons change when the kind is switched; the one that became checked does the work, once.
@@ -120,7 +123,17 @@ void TfrmSerasa::ImgPesquisaClick() {
 }
 
 void TfrmSerasa::rtConsultarClick() {
-    ConsultarRequested(m_run, *this);
+    ConsultarClicked(m_run, *this);
+}
+
+void TfrmSerasa::rtLiberarClick() {
+    if (RecordDecision(m_run, *this, QStringLiteral("Liberado"), QStringLiteral("L")))
+        close();
+}
+
+void TfrmSerasa::rtBloquearClick() {
+    if (RecordDecision(m_run, *this, QStringLiteral("Bloqueado"), QStringLiteral("B")))
+        close();
 }
 
 // --- the keyboard ---

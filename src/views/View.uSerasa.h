@@ -65,6 +65,9 @@ private:
     void cbConsultasChange();
     void ImgPesquisaClick();
     void rtConsultarClick();
+    // The decision page: "Crédito Liberado" and "Crédito Bloqueado".
+    void rtLiberarClick();
+    void rtBloquearClick();
 
     // Frame handlers: dragging, closing and minimising the frameless window.
     void ConnectFrameHandlers();

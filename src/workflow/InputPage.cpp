@@ -63,16 +63,4 @@ void CatalogueRequested(ConsultationRun& run, ConsultationView& view) {
     AsOperatorAction(view, [&] { LoadQueryTypes(run, view); });
 }
 
-void ConsultarRequested(ConsultationRun& run, ConsultationView& view) {
-    if (run.wUmClick)
-        return;
-    AsOperatorAction(view, [&] {
-        run.DocumentText = view.DocumentText();
-        run.DocumentIsCpf = view.DocumentIsCpf();
-        run.DocumentDigits = ValidateDocument(run.DocumentText, run.DocumentIsCpf);
-        if (!run.QueryTypes.HasCurrent())
-            throw ScpcError(kNoQueryTypeMessage);
-    });
-}
-
 } // namespace scpc

@@ -26,8 +26,4 @@ void PreselectChequeType(ConsultationRun& run, ConsultationView& view);
 // The catalogue icon: the types are read again (the catalogue may change the default and the tariffs).
 void CatalogueRequested(ConsultationRun& run, ConsultationView& view);
 
-// "Consultar": ignored while a consultation is pending; checks the document (keeping DocumentDigits)
-// and that a type is chosen.
-void ConsultarRequested(ConsultationRun& run, ConsultationView& view);
-
 } // namespace scpc

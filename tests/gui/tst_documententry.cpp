@@ -1,6 +1,7 @@
 // The input page of the main window: document kind, typing, type list, validation and close.
 #include "Controls.h"
 #include "AlertRecorder.h"
+#include "ScriptedDialogs.h"
 #include "views/ClickRect.h"
 #include "TestDb.h"
 #include "views/View.uSerasa.h"
@@ -123,9 +124,12 @@ private slots:
             control<QRadioButton>(form, "rbCNPJ")->click();
         control<QLineEdit>(form, "eCPF")->setText(text);
         AlertRecorder alerts;
+        // A valid document goes on to the complementary data, where the operator turns back.
+        ScriptedComplement complement(false);
         QTest::mouseClick(control<TClickRect>(form, "rtConsultar"), Qt::LeftButton);
         if (message.isEmpty()) {
             QVERIFY(alerts.isEmpty());
+            QCOMPARE(complement.requests().size(), 1);
             QCOMPARE(form.Run().DocumentDigits, QString(text).remove(u'.').remove(u'-').remove(u'/'));
         } else {
             QCOMPARE(alerts.count(), 1);
@@ -180,12 +184,14 @@ private slots:
         TfrmSerasa form;
         form.FormCreate(launch(db, document, QStringLiteral("Cheque")));
         AlertRecorder alerts;
+        ScriptedComplement complement(false);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTEST(control<QComboBox>(form, "cbConsultas")->currentText().left(3), "code");
         QTEST(form.Run().QueryTypes.Current().str_codigo_scpc, "code");
         // The consultation started by itself: the document was validated without a click.
         QTRY_COMPARE(form.Run().DocumentDigits, document);
+        QCOMPARE(complement.requests().size(), 1);
         QVERIFY(alerts.isEmpty());
     }
 

@@ -2,6 +2,7 @@
 // rectangle buttons answer Space and Enter, and the type list stays out of the document field's way.
 #include "AlertRecorder.h"
 #include "Controls.h"
+#include "ScriptedDialogs.h"
 #include "TestDb.h"
 #include "views/ClickRect.h"
 #include "views/View.uSerasa.h"
@@ -57,6 +58,7 @@ private slots:
         eCPF->setFocus();
         QTest::keyClicks(eCPF, typed);
         AlertRecorder alerts;
+        ScriptedComplement complement(false);
         QTest::keyClick(eCPF, Qt::Key_Return);
         QCOMPARE(alerts.isEmpty(), message.isEmpty());
         if (!message.isEmpty())
