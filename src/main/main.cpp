@@ -1,8 +1,8 @@
 // The module's program block: one instance per user, the main window, the event loop.
-#include "workflow/Launch.h"
 #include "controller/ScpcError.h"
 #include "views/View.Alert.h"
 #include "views/View.uSerasa.h"
+#include "workflow/Launch.h"
 
 #include <QApplication>
 #include <QDialog>

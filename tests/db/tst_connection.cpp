@@ -1,9 +1,9 @@
 // The connection-definition file and the connection handle, against real databases.
-#include "dao/DAO.Connection.h"
-#include "dao/DAO.Services.h"
+#include "TestDb.h"
 #include "controller/Platform.h"
 #include "controller/ScpcError.h"
-#include "TestDb.h"
+#include "dao/DAO.Connection.h"
+#include "dao/DAO.Services.h"
 
 #include <QDir>
 #include <QFile>
@@ -200,7 +200,8 @@ private slots:
             }
             done = true;
             unblock.join();
-            QVERIFY2(message.startsWith(QStringLiteral("Não foi possível ler o arquivo de conexão")), qPrintable(message));
+            QVERIFY2(message.startsWith(QStringLiteral("Não foi possível ler o arquivo de conexão")),
+                     qPrintable(message));
             QVERIFY2(message.contains(QStringLiteral("não é um arquivo comum")), qPrintable(message));
             QVERIFY2(message.contains(QDir(dir.path()).filePath(QStringLiteral("FDConnectionDefs_FILA.ini"))),
                      qPrintable(message));
@@ -326,7 +327,8 @@ private slots:
         QString message;
         try {
             TConnection::CreateConnection(db.alias())
-                ->Execute(QStringLiteral("update TBL_CONFIGURACAO set STR_RESPOTA = 'b' where N_CODIGOCONFIGURACAO = 126"));
+                ->Execute(
+                    QStringLiteral("update TBL_CONFIGURACAO set STR_RESPOTA = 'b' where N_CODIGOCONFIGURACAO = 126"));
         } catch (const ScpcError& e) {
             message = e.message();
         }

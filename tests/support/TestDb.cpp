@@ -83,11 +83,11 @@ private:
             if (db.open()) {
                 db.transaction();
                 QSqlQuery find(db);
-                find.prepare(QStringLiteral(
-                    "select MON$STATEMENT_ID, MON$SQL_TEXT from MON$STATEMENTS where MON$STATE = 1 "
-                    "and MON$ATTACHMENT_ID <> current_connection "
-                    "and MON$TIMESTAMP < dateadd(%1 second to current_timestamp)")
-                                 .arg(-m_limit));
+                find.prepare(
+                    QStringLiteral("select MON$STATEMENT_ID, MON$SQL_TEXT from MON$STATEMENTS where MON$STATE = 1 "
+                                   "and MON$ATTACHMENT_ID <> current_connection "
+                                   "and MON$TIMESTAMP < dateadd(%1 second to current_timestamp)")
+                        .arg(-m_limit));
                 QList<std::pair<qint64, QString>> stuck;
                 if (find.exec()) {
                     while (find.next())
