@@ -269,7 +269,12 @@ void TFrmComplemento::BuildGroups() {
     cbScore->setObjectName(QStringLiteral("cbScore"));
     cbScore->setFont(Roboto(14));
     cbScore->setFrame(false);
-    cbScore->setStyleSheet(QStringLiteral("QComboBox { background: transparent; color: #6A6A6A; }"));
+    cbScore->setStyleSheet(QStringLiteral(
+        "QComboBox { background: #F2F2F2; color: #6A6A6A; border: none; padding-left: 2px; }"
+        "QComboBox::drop-down { border: none; width: 22px; }"
+        "QComboBox::down-arrow { image: url(:/icons/chevron-down.svg); width: 12px; height: 12px; }"
+        "QComboBox QAbstractItemView { background: white; color: #333333; selection-background-color: #C3E6F9; "
+        "selection-color: #1C6EC6; }"));
     auto* faded = new QGraphicsOpacityEffect(cbScore);
     faded->setOpacity(0.7);
     cbScore->setGraphicsEffect(faded);
