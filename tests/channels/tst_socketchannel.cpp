@@ -4,6 +4,8 @@
 #include "controller/ScpcError.h"
 #include "report/ReportDisplay.h"
 #include "scpc/socket/SocketChannel.h"
+#include "workflow/ChannelSocket.h"
+#include "workflow/Launch.h"
 
 #include <QFile>
 #include <QTcpServer>
@@ -38,6 +40,7 @@ private slots:
     void faultsEndWithAClearMessage();
     void bytesAbove127BecomeReplacementCharacters();
     void stillConnectedClientSendsNothing();
+    void runThroughTheWorkflow();
 
 private:
     SocketConsultation consultation(const QString& document, const QString& portText) const;
@@ -269,6 +272,42 @@ void TestSocketChannel::stillConnectedClientSendsNothing() {
     sock1.Transport->Disconnect();
     QTest::qWait(100);
     QCOMPARE(m_sandbox->Requests().size(), before);
+}
+
+void TestSocketChannel::runThroughTheWorkflow() {
+    TestDb db;
+    m_sandbox->PointSocket(db);
+    const qsizetype before = m_sandbox->Requests().size();
+
+    ConsultationRun run;
+    run.Launch.DatabaseName = db.alias();
+    run.Launch.Mode = QStringLiteral("Consulta");
+    run.Launch.ConsultationId = 1;
+    run.Launch.OperatorName = QStringLiteral("ANA CAIXA");
+    run.Settings = LoadStartupSettings(db.alias());
+    run.QueryTypes = ListQueryTypes(QStringLiteral("F"), db.alias());
+    QVERIFY(run.QueryTypes.Locate(QStringLiteral("100")));
+    run.DocumentDigits = kJose;
+    run.DocumentIsCpf = true;
+    // Left by an earlier consultation of the run; this answer has no registration section.
+    run.Record.str_cad_mae = QStringLiteral("DE OUTRA CONSULTA");
+
+    SocketClient sock1;
+    QVERIFY(ConsultarSocket(run, sock1));
+    QVERIFY(run.wUmClick);
+    QCOMPARE(run.RespostaSocket.size(), 996);
+    QCOMPARE(run.RequisicaoSocket, sock1.RequisicaoSocket);
+    QCOMPARE(run.Record.str_constamrestricoes, QStringLiteral("3"));
+    QCOMPARE(run.Record.str_cad_codscpc, QStringLiteral("100"));
+    QCOMPARE(run.Record.n_cad_tarifa, run.QueryTypes.Current().n_tarifa);
+    QCOMPARE(run.Record.str_cad_cliente, QStringLiteral("I"));
+    QVERIFY(run.Record.str_cad_mae.isEmpty());
+
+    const auto requests = m_sandbox->Requests().mid(before);
+    QCOMPARE(requests.size(), 1);
+    // Member code, password and consultation code come from the store's configuration and catalogue.
+    QCOMPARE(requests.first().body.mid(23, 24), QByteArray("00123456TAV2024 100     "));
+    QCOMPARE(requests.first().body.mid(207, 2), QByteArray("01"));
 }
 
 QTEST_GUILESS_MAIN(TestSocketChannel)
