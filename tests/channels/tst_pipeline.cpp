@@ -1,0 +1,387 @@
+#include "AlertRecorder.h"
+#include "BureauSandbox.h"
+#include "ScriptedDialogs.h"
+#include "TestDb.h"
+#include "controller/Platform.h"
+#include "report/ReportDisplay.h"
+#include "report/ReportPageFile.h"
+#include "scpc/xml/HttpTransport.h"
+#include "workflow/ConsultationRun.h"
+#include "workflow/ConsultationView.h"
+#include "workflow/InputPage.h"
+#include "workflow/Pipeline.h"
+#include "workflow/Startup.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace scpc;
+using namespace scpc::test;
+
+namespace {
+
+// The main window as the workflow sees it, without a display: it keeps what it was told.
+class HeadlessView : public ConsultationView {
+public:
+    QObject* Owner() override { return nullptr; }
+    QString DocumentText() const override { return m_document; }
+    void SetDocumentText(const QString& text) override { m_document = text; }
+    bool DocumentIsCpf() const override { return m_isCpf; }
+    void SetDocumentKind(bool isCpf) override { m_isCpf = isCpf; }
+    void SetDocumentField(const DocumentFieldSetup&) override { m_document.clear(); }
+    void FocusDocument() override {}
+    void ShowQueryTypes(const QStringList& items, int chosen) override {
+        m_items = items;
+        m_chosen = chosen;
+    }
+    void ChooseQueryType(int index) override { m_chosen = index; }
+    QString ChosenQueryTypeText() const override { return m_items.value(m_chosen); }
+    void ShowSpecification(const QString&) override {}
+    void ShowStoreName(const QString&) override {}
+    void ShowPage(WorkflowPage page, SlideDirection) override { m_page = page; }
+    void SetCloseMinimiseEnabled(bool enabled) override { m_closeEnabled = enabled; }
+    void ShowReport(const QString& path) override { m_reports.append(path); }
+    void SetResultMode() override {}
+
+    QStringList m_items;
+    int m_chosen = -1;
+    QString m_document;
+    bool m_isCpf = true;
+    WorkflowPage m_page = WorkflowPage::Input;
+    bool m_closeEnabled = true;
+    QStringList m_reports;
+};
+
+} // namespace
+
+class TestPipeline : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void performedConsultationReachesTheDecisionPage_data();
+    void performedConsultationReachesTheDecisionPage();
+    void confirmedDecisionWritesTheWholeRow();
+    void backFromTheConfirmationWritesNothing();
+    void decisionOnAMissingRowLetsTheOperatorLeave();
+    void xmlErrorAnswerStaysOnTheInputPage();
+    void repeatWithinTheHour_data();
+    void repeatWithinTheHour();
+    void wildcardsInTheItemMatchOnlyThemselves();
+    void transportFailureLeavesNoAuditEntry();
+    void secondClickWhilePendingIsIgnored();
+    void goingBackFromTheComplementStopsSilently();
+    void lostDatabaseShowsTheErrorAndKeepsTheRow();
+
+private:
+    // A run started as the host starts the module, with the document typed and the type chosen.
+    void start(const QString& document, const QString& code);
+    int auditCount(const QString& like) const;
+    // Requests the sandbox received since the test began (its log spans the whole run).
+    qsizetype sent() const { return m_sandbox->Requests().size() - m_requestsBefore; }
+
+    std::unique_ptr<BureauSandbox> m_sandbox;
+    std::unique_ptr<TestDb> m_db;
+    QTemporaryDir m_programDir;
+    ScopedReportPause m_noPause{0};
+    ConsultationRun m_run;
+    HeadlessView m_view;
+    qsizetype m_requestsBefore = 0;
+};
+
+void TestPipeline::initTestCase() {
+    m_sandbox = std::make_unique<BureauSandbox>();
+    SetProgramDirectoryForTesting(m_programDir.path());
+}
+
+void TestPipeline::init() {
+    m_sandbox->SetFaults();
+    m_db.reset();
+    m_db = std::make_unique<TestDb>();
+    m_sandbox->PointXmlAddress(*m_db);
+    m_sandbox->PointSocket(*m_db);
+    m_run = ConsultationRun{};
+    m_view = HeadlessView{};
+    QFile::remove(ReportFilePath());
+    m_requestsBefore = m_sandbox->Requests().size();
+}
+
+void TestPipeline::start(const QString& document, const QString& code) {
+    StartRun(m_run, m_view, {QStringLiteral("1"), QStringLiteral("5"), m_db->alias(), QString(),
+                             QStringLiteral("Consulta"), QStringLiteral("1")});
+    m_view.SetDocumentText(document);
+    int index = -1;
+    for (int i = 0; i < m_view.m_items.size(); ++i)
+        if (m_view.m_items[i].startsWith(code + QStringLiteral(" - ")))
+            index = i;
+    QVERIFY2(index >= 0, qPrintable(m_view.m_items.join(u',')));
+    m_view.ChooseQueryType(index);
+    QueryTypeChosen(m_run, m_view);
+    QCOMPARE(m_run.QueryTypes.Current().str_codigo_scpc, code);
+}
+
+int TestPipeline::auditCount(const QString& like) const {
+    return m_db->scalar(QStringLiteral("select count(*) from tbl_log_auditoria where dados like '%1'").arg(like)).toInt();
+}
+
+void TestPipeline::performedConsultationReachesTheDecisionPage_data() {
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("via");
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("xml person") << "529.982.247-25" << "222" << "Via:XML|" << "";
+    QTest::newRow("xml score") << "111.444.777-35" << "353" << "Via:XML|" << "";
+    QTest::newRow("socket") << "529.982.247-25" << "205" << "Via:Sock|" << "";
+    // The socket channel counts any answer that reached its report, the bureau's error included.
+    QTest::newRow("socket error block") << "529.982.247-25" << "205" << "Via:Sock|" << "error-block";
+}
+
+void TestPipeline::performedConsultationReachesTheDecisionPage() {
+    QFETCH(QString, document);
+    QFETCH(QString, code);
+    QFETCH(QString, via);
+    QFETCH(QString, fault);
+    if (!fault.isEmpty())
+        m_sandbox->SetFaults({fault});
+    start(document, code);
+    AlertRecorder alerts;
+    ScriptedComplement complement(true);
+
+    ConsultarClicked(m_run, m_view);
+
+    QVERIFY2(alerts.isEmpty(), alerts.isEmpty() ? "" : qPrintable(alerts.last().message));
+    QCOMPARE(m_view.m_page, WorkflowPage::Decision);
+    QCOMPARE(m_view.m_closeEnabled, false);
+    QVERIFY(m_run.wUmClick);
+    QVERIFY(QFile::exists(ReportFilePath()));
+    const QString entry = QStringLiteral("CPF/CNPJ:") + document + QStringLiteral("|Consulta:") +
+                          m_view.ChosenQueryTypeText() + QStringLiteral("|Resultado:Consultado|") + via;
+    QCOMPARE(m_db->scalar(QStringLiteral("select dados from tbl_log_auditoria")).toString(), entry);
+    QCOMPARE(sent(), 1);
+}
+
+void TestPipeline::confirmedDecisionWritesTheWholeRow() {
+    start(QStringLiteral("529.982.247-25"), QStringLiteral("222"));
+    AlertRecorder alerts;
+    ScriptedComplement complement(true);
+    ConsultarClicked(m_run, m_view);
+    QCOMPARE(m_view.m_page, WorkflowPage::Decision);
+
+    ScriptedConfirmation confirmation({true});
+    QVERIFY(RecordDecision(m_run, m_view, QStringLiteral("Liberado"), QStringLiteral("L")));
+    QCOMPARE(confirmation.asked(), QList<QString>{QStringLiteral("Liberado")});
+    QCOMPARE(m_db->scalar(QStringLiteral("select str_definicao from tbl_retornoconsultasserasa where n_id_consulta = 1"))
+                 .toString(),
+             QStringLiteral("L"));
+    QCOMPARE(m_db->scalar(QStringLiteral("select str_cad_codscpc from tbl_retornoconsultasserasa where n_id_consulta = 1"))
+                 .toString(),
+             QStringLiteral("222"));
+    QVERIFY(!m_db->scalar(QStringLiteral("select m_stringdedados from tbl_retornoconsultasserasa where n_id_consulta = 1"))
+                 .toString()
+                 .isEmpty());
+    // A second click that was already queued writes nothing more and asks nothing more.
+    m_db->exec(QStringLiteral("update tbl_retornoconsultasserasa set str_definicao = 'X' where n_id_consulta = 1"));
+    QVERIFY(RecordDecision(m_run, m_view, QStringLiteral("Bloqueado"), QStringLiteral("B")));
+    QCOMPARE(confirmation.asked().size(), 1);
+    QCOMPARE(m_db->scalar(QStringLiteral("select str_definicao from tbl_retornoconsultasserasa where n_id_consulta = 1"))
+                 .toString(),
+             QStringLiteral("X"));
+    QVERIFY(alerts.isEmpty());
+}
+
+void TestPipeline::backFromTheConfirmationWritesNothing() {
+    start(QStringLiteral("529.982.247-25"), QStringLiteral("222"));
+    AlertRecorder alerts;
+    ScriptedComplement complement(true);
+    ConsultarClicked(m_run, m_view);
+
+    ScriptedConfirmation confirmation({false, true});
+    QVERIFY(!RecordDecision(m_run, m_view, QStringLiteral("Liberado"), QStringLiteral("L")));
+    QVERIFY(m_db->scalar(QStringLiteral("select str_definicao from tbl_retornoconsultasserasa where n_id_consulta = 1"))
+                .isNull());
+    QCOMPARE(m_view.m_page, WorkflowPage::Decision);
+    // The operator changes their mind: the other decision is asked about and written.
+    QVERIFY(RecordDecision(m_run, m_view, QStringLiteral("Bloqueado"), QStringLiteral("B")));
+    QCOMPARE(confirmation.asked(), (QList<QString>{QStringLiteral("Liberado"), QStringLiteral("Bloqueado")}));
+    QCOMPARE(m_db->scalar(QStringLiteral("select str_definicao from tbl_retornoconsultasserasa where n_id_consulta = 1"))
+                 .toString(),
+             QStringLiteral("B"));
+}
+
+void TestPipeline::decisionOnAMissingRowLetsTheOperatorLeave() {
+    start(QStringLiteral("529.982.247-25"), QStringLiteral("222"));
+    AlertRecorder alerts;
+    ScriptedComplement complement(true);
+    ConsultarClicked(m_run, m_view);
+    QCOMPARE(m_view.m_closeEnabled, false);
+    m_db->exec(QStringLiteral("delete from tbl_retornoconsultasserasa where n_id_consulta = 1"));
+
+    ScriptedConfirmation confirmation({true});
+    QVERIFY(!RecordDecision(m_run, m_view, QStringLiteral("Liberado"), QStringLiteral("L")));
+    QCOMPARE(alerts.count(), 1);
+    QVERIFY(alerts.last().message.contains(QStringLiteral("não foi encontrada")));
+    QCOMPARE(m_view.m_closeEnabled, true);
+    QVERIFY(!m_run.DecisionWritten);
+}
+
+void TestPipeline::xmlErrorAnswerStaysOnTheInputPage() {
+    m_sandbox->SetFaults({QStringLiteral("status9=SENHA EXPIRADA")});
+    start(QStringLiteral("529.982.247-25"), QStringLiteral("222"));
+    AlertRecorder alerts;
+    ScriptedComplement complement(true);
+
+    ConsultarClicked(m_run, m_view);
+
+    QVERIFY(alerts.isEmpty());
+    QCOMPARE(m_view.m_page, WorkflowPage::Input);
+    QVERIFY(m_view.m_closeEnabled);
+    QVERIFY(!m_run.wUmClick);
+    QCOMPARE(auditCount(QStringLiteral("%|Resultado:Não Consultado|Via:XML|")), 1);
+    // The error answer is stored at once, with its status.
+    QCOMPARE(m_db->scalar(QStringLiteral("select str_constamrestricoes from tbl_retornoconsultasserasa "
+                                         "where n_id_consulta = 1"))
+                 .toString(),
+             QStringLiteral("9"));
+    // A "Não Consultado" attempt does not block the next one.
+    m_sandbox->SetFaults();
+    ConsultarClicked(m_run, m_view);
+    QVERIFY(alerts.isEmpty());
+    QCOMPARE(m_view.m_page, WorkflowPage::Decision);
+}
+
+void TestPipeline::repeatWithinTheHour_data() {
+    QTest::addColumn<QString>("earlier");
+    QTest::addColumn<QString>("age");
+    QTest::addColumn<bool>("refused");
+    const QString same = QStringLiteral("CPF/CNPJ:529.982.247-25|Consulta:222 - Localização e Cadastro|");
+    QTest::newRow("same, 30 minutes ago") << same + "Resultado:Consultado|Via:XML|" << "0.0208" << true;
+    QTest::newRow("same, 2 hours ago") << same + "Resultado:Consultado|Via:XML|" << "0.0833" << false;
+    QTest::newRow("same, not consulted") << same + "Resultado:Não Consultado|Via:XML|" << "0.0035" << false;
+    QTest::newRow("same, refused repeat")
+        << same + "Resultado:Bloqueio por execução em sequencia|" << "0.0035" << false;
+    QTest::newRow("other type")
+        << QStringLiteral("CPF/CNPJ:529.982.247-25|Consulta:353 - Score Boa Vista Pessoa Física|"
+                          "Resultado:Consultado|Via:XML|")
+        << "0.0035" << false;
+    QTest::newRow("other document") << QStringLiteral("CPF/CNPJ:111.444.777-35|Consulta:222 - Localização e "
+                                                      "Cadastro|Resultado:Consultado|Via:XML|")
+                                    << "0.0035" << false;
+}
+
+void TestPipeline::repeatWithinTheHour() {
+    QFETCH(QString, earlier);
+    QFETCH(QString, age);
+    QFETCH(bool, refused);
+    // Written by another operator at another station.
+    m_db->exec(QStringLiteral("insert into tbl_log_auditoria (id_log, operacao, dados, n_codigooperador, dh_acao, "
+                              "estacao) values (900001, 'O', '%1', 1, current_timestamp - %2, 'CAIXA-07')")
+                   .arg(QString(earlier).replace(u'\'', QStringLiteral("''")), age));
+    start(QStringLiteral("529.982.247-25"), QStringLiteral("222"));
+    AlertRecorder alerts;
+    ScriptedComplement complement(true);
+
+    ConsultarClicked(m_run, m_view);
+
+    if (refused) {
+        QCOMPARE(alerts.count(), 1);
+        QCOMPARE(alerts.last().message,
+                 QStringLiteral("Atenção!\r\rNão é permitido consultar o mesmo \"CPF/CNPJ:529.982.247-25\", para mesmo "
+                                "código de consulta \"222 - Localização e Cadastro\" dentro do período de 1 hora !!!"));
+        QCOMPARE(m_view.m_page, WorkflowPage::Input);
+        QVERIFY(!m_run.wUmClick);
+        QVERIFY(sent() == 0);
+        QCOMPARE(auditCount(QStringLiteral("CPF/CNPJ:529.982.247-25|Consulta:222 - Localização e Cadastro|"
+                                           "Resultado:Bloqueio por execução em sequencia|")),
+                 earlier.contains(QStringLiteral("Bloqueio")) ? 2 : 1);
+    } else {
+        QVERIFY2(alerts.isEmpty(), alerts.isEmpty() ? "" : qPrintable(alerts.last().message));
+        QCOMPARE(m_view.m_page, WorkflowPage::Decision);
+        QCOMPARE(sent(), 1);
+    }
+}
+
+void TestPipeline::wildcardsInTheItemMatchOnlyThemselves() {
+    // "%" and "_" in the type's description must not turn the repeat check into a search.
+    m_db->exec(QStringLiteral("update tbl_tarifa_consulta_scpc set str_descricao = 'Localização_% Cadastro' "
+                              "where str_codigo_scpc = '222' and str_fisico_juridico = 'F'"));
+    m_db->exec(QStringLiteral("insert into tbl_log_auditoria (id_log, operacao, dados, n_codigooperador, dh_acao) "
+                              "values (900002, 'O', 'CPF/CNPJ:529.982.247-25|Consulta:222 - LocalizaçãoXYZ Cadastro|"
+                              "Resultado:Consultado|Via:XML|', 1, current_timestamp - 0.001)"));
+    start(QStringLiteral("529.982.247-25"), QStringLiteral("222"));
+    AlertRecorder alerts;
+    ScriptedComplement complement(true);
+    ConsultarClicked(m_run, m_view);
+    QVERIFY2(alerts.isEmpty(), alerts.isEmpty() ? "" : qPrintable(alerts.last().message));
+    QCOMPARE(m_view.m_page, WorkflowPage::Decision);
+
+    // The same text, written literally, is still a repeat.
+    m_run.wUmClick = false;
+    m_view.ShowPage(WorkflowPage::Input, SlideDirection::Normal);
+    m_sandbox->SetFaults();
+    ConsultarClicked(m_run, m_view);
+    QCOMPARE(alerts.count(), 1);
+    QVERIFY(alerts.last().message.startsWith(QStringLiteral("Atenção!")));
+}
+
+void TestPipeline::transportFailureLeavesNoAuditEntry() {
+    m_sandbox->SetFaults({QStringLiteral("http404")});
+    start(QStringLiteral("529.982.247-25"), QStringLiteral("222"));
+    AlertRecorder alerts;
+    ScriptedComplement complement(true);
+
+    ConsultarClicked(m_run, m_view);
+
+    QCOMPARE(alerts.count(), 1);
+    QCOMPARE(alerts.last().kind, QStringLiteral("error"));
+    QVERIFY(alerts.last().message.contains(QStringLiteral("404")));
+    QVERIFY(!m_run.wUmClick);
+    QCOMPARE(m_view.m_page, WorkflowPage::Input);
+    QCOMPARE(auditCount(QStringLiteral("%")), 0);
+}
+
+void TestPipeline::secondClickWhilePendingIsIgnored() {
+    start(QStringLiteral("529.982.247-25"), QStringLiteral("222"));
+    AlertRecorder alerts;
+    ScriptedComplement complement(true);
+    m_run.wUmClick = true;
+    ConsultarClicked(m_run, m_view);
+    QVERIFY(complement.requests().isEmpty());
+    QVERIFY(sent() == 0);
+    QVERIFY(alerts.isEmpty());
+}
+
+void TestPipeline::goingBackFromTheComplementStopsSilently() {
+    start(QStringLiteral("529.982.247-25"), QStringLiteral("222"));
+    AlertRecorder alerts;
+    ScriptedComplement complement(false);
+    ConsultarClicked(m_run, m_view);
+    QCOMPARE(complement.requests().size(), 1);
+    QVERIFY(alerts.isEmpty());
+    QVERIFY(sent() == 0);
+    QCOMPARE(auditCount(QStringLiteral("%")), 0);
+    QCOMPARE(m_view.m_page, WorkflowPage::Input);
+}
+
+void TestPipeline::lostDatabaseShowsTheErrorAndKeepsTheRow() {
+    start(QStringLiteral("529.982.247-25"), QStringLiteral("222"));
+    AlertRecorder alerts;
+    // The database goes away while the operator fills in the complementary data.
+    ScriptedComplement complement(true, [this](ComplementData&) {
+        WriteConnectionFile(m_db->alias(), QString(), m_db->dir() + QStringLiteral("/sumiu.fdb"));
+    });
+    ConsultarClicked(m_run, m_view);
+    QCOMPARE(alerts.count(), 1);
+    QCOMPARE(alerts.last().kind, QStringLiteral("error"));
+    QVERIFY(!m_run.wUmClick);
+    QCOMPARE(m_view.m_page, WorkflowPage::Input);
+    QVERIFY(sent() == 0);
+    WriteConnectionFile(m_db->alias(), QString(), m_db->databasePath());
+    QVERIFY(m_db->scalar(QStringLiteral("select str_definicao from tbl_retornoconsultasserasa where n_id_consulta = 1"))
+                .isNull());
+    QCOMPARE(auditCount(QStringLiteral("%")), 0);
+}
+
+QTEST_MAIN(TestPipeline)
+#include "tst_pipeline.moc"
