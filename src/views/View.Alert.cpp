@@ -77,10 +77,7 @@ TLottieIcon* MakeIcon(QWidget* parent, const char* name, bool loop) {
     return animation;
 }
 
-struct Backdrop {
-    QRect area;      // in global coordinates
-    QPixmap picture; // what the operator sees there now
-};
+} // namespace
 
 // A picture of what the alert will cover: the owner's window over the windows it belongs to (a dialog
 // over the main window), each drawn from its own widgets. A translucent top-level window is drawn
@@ -115,8 +112,6 @@ Backdrop CaptureBehind(QWidget* owner) {
     backdrop.picture = picture;
     return backdrop;
 }
-
-} // namespace
 
 TFrmAlert::TFrmAlert(QWidget* AOwner, const QString& mensagem, const QString& tipo)
     : QDialog(AOwner, Qt::Dialog | Qt::FramelessWindowHint) {

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QPixmap>
+#include <QRect>
 
 class QGraphicsOpacityEffect;
 class QLabel;
@@ -45,6 +46,15 @@ private:
 
     QPixmap m_behind;
 };
+
+// What a veiled modal window covers: the area in global coordinates and a picture of what the operator
+// sees there now (the owner's window over the windows it belongs to, or the screen without an owner).
+// The other dialog windows dim the same picture.
+struct Backdrop {
+    QRect area;
+    QPixmap picture;
+};
+Backdrop CaptureBehind(QWidget* owner);
 
 // Makes ShowAlert open the alert window, modal over its owner's window.
 void InstallAlertWindow();

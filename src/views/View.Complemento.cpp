@@ -1,5 +1,6 @@
 #include "views/View.Complemento.h"
 
+#include "controller/CMC7.h"
 #include "controller/Controller.Tools.h"
 #include "controller/FormatSettings.h"
 #include "controller/ScpcError.h"
@@ -175,6 +176,8 @@ bool IsLeaveReason(Qt::FocusReason reason) {
 TFrmComplemento::TFrmComplemento(QWidget* AOwner, const QString& wOpcoes, const QString& BancoLogado)
     : TVeiledDialog(AOwner, 0.3, kCardWidth), m_wOpcoes(wOpcoes), m_bancoLogado(BancoLogado) {
     setObjectName(QStringLiteral("FrmComplemento"));
+    CMC7 = new TCMC7(this);
+    CMC7->setObjectName(QStringLiteral("CMC7"));
     BuildGroups();
     SizeForRequest();
     ConnectHandlers();
@@ -470,14 +473,18 @@ void TFrmComplemento::ReturnFocusToBank() {
 
 void TFrmComplemento::eAgenciaExit() {
     eAgencia->setText(CompletarZerosEsquerda(eAgencia->text(), 4));
+    eDV->setText(QString(CMC7->Modulo11I(eAgencia->text(), eBanco->text())));
+    eC1->setText(QString(CMC7->DvsLinha1(eComp->text() + eBanco->text() + eAgencia->text())));
 }
 
 void TFrmComplemento::eContaExit() {
     eConta->setText(CompletarZerosEsquerda(eConta->text(), 10));
+    eC2->setText(QString(CMC7->DvsLinha1(eConta->text())));
 }
 
 void TFrmComplemento::eChequeExit() {
     eCheque->setText(CompletarZerosEsquerda(eCheque->text(), 6));
+    eC3->setText(QString(CMC7->DvsLinha1(eCheque->text())));
 }
 
 void TFrmComplemento::showEvent(QShowEvent* event) {

@@ -1,6 +1,7 @@
 #include "views/View.DialogParts.h"
 
 #include "views/ClickRect.h"
+#include "views/View.Alert.h"
 #include "views/View.uSerasa.Ui.h"
 
 #include <QApplication>
@@ -8,7 +9,6 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QScreen>
 
 namespace scpc {
 
@@ -16,20 +16,6 @@ namespace {
 
 const QColor kButtonFill(0xC3, 0xE6, 0xF9);
 const QColor kButtonText(0x1C, 0x6E, 0xC6);
-
-// What the dialog will cover: the owner's window as it is drawn now, or the screen without an owner.
-QPixmap CaptureBehind(QWidget* owner, QRect& area) {
-    QWidget* window = owner ? owner->window() : nullptr;
-    if (window && window->isVisible() && !window->isMinimized()) {
-        area = QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
-        return window->grab();
-    }
-    QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return {};
-    area = screen->geometry();
-    return screen->grabWindow(0);
-}
 
 } // namespace
 
@@ -39,10 +25,10 @@ TVeiledDialog::TVeiledDialog(QWidget* AOwner, double veilOpacity, int cardWidth)
     setModal(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Taken before this window shows, or the picture would hold the dialog itself.
-    QRect area;
-    m_behind = CaptureBehind(AOwner, area);
-    if (!area.isEmpty())
-        setGeometry(area);
+    const Backdrop backdrop = CaptureBehind(AOwner);
+    m_behind = backdrop.picture;
+    if (!backdrop.area.isEmpty())
+        setGeometry(backdrop.area);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);

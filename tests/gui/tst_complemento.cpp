@@ -75,6 +75,7 @@ void seedBanks(const TestDb& db) {
     db.exec(QStringLiteral("delete from tbl_bancos"));
     db.exec(QStringLiteral("insert into tbl_bancos (str_codigobanco, str_nomebanco) values ('341', 'Itaú Unibanco S.A.')"));
     db.exec(QStringLiteral("insert into tbl_bancos (str_codigobanco, str_nomebanco) values ('001', 'Banco do Brasil S.A.')"));
+    db.exec(QStringLiteral("insert into tbl_bancos (str_codigobanco, str_nomebanco) values ('237', 'Banco Bradesco S.A.')"));
 }
 
 } // namespace
@@ -302,40 +303,73 @@ void TestComplemento::firstFocus() {
 
 void TestComplemento::leavingPadsTheChequeFields_data() {
     QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("bank");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("left");
+    QTest::addColumn<QStringList>("digits"); // eDV, eC1, eC2, eC3 afterwards
+    QTest::addColumn<bool>("alert");
     QTest::newRow("branch") << "eAgencia"
+                            << "341"
                             << "12"
-                            << "0012";
+                            << "0012" << QStringList{"4", "4", "", ""} << false;
+    QTest::newRow("branch, remainder 10 at bank 001") << "eAgencia"
+                                                      << "001"
+                                                      << "6"
+                                                      << "0006" << QStringList{"X", "7", "", ""} << false;
+    QTest::newRow("branch, remainder 10 at bank 237") << "eAgencia"
+                                                      << "237"
+                                                      << "6"
+                                                      << "0006" << QStringList{"P", "0", "", ""} << false;
+    QTest::newRow("branch, remainder 10 elsewhere") << "eAgencia"
+                                                    << "341"
+                                                    << "6"
+                                                    << "0006" << QStringList{"0", "0", "", ""} << false;
     QTest::newRow("branch empty") << "eAgencia"
+                                  << "341"
                                   << ""
-                                  << "0000";
-    QTest::newRow("branch full") << "eAgencia"
-                                 << "1234"
-                                 << "1234";
+                                  << "0000" << QStringList{"0", "0", "", ""} << false;
+    QTest::newRow("branch with a letter from the host") << "eAgencia"
+                                                        << "341"
+                                                        << "12B4"
+                                                        << "12B4" << QStringList{"", "", "", ""} << true;
     QTest::newRow("account") << "eConta"
+                             << "341"
                              << "123"
-                             << "0000000123";
-    QTest::newRow("cheque number") << "eCheque"
-                                   << "45"
-                                   << "000045";
+                             << "0000000123" << QStringList{"", "", "6", ""} << false;
+    QTest::newRow("cheque number, remainder 0 gives 0") << "eCheque"
+                                                        << "341"
+                                                        << "45"
+                                                        << "000045" << QStringList{"", "", "", "0"} << false;
     QTest::newRow("other fields are left alone") << "eQuantidade"
+                                                 << "341"
                                                  << "2"
-                                                 << "2";
+                                                 << "2" << QStringList{"", "", "", ""} << false;
 }
 
 void TestComplemento::leavingPadsTheChequeFields() {
     QFETCH(QString, field);
+    QFETCH(QString, bank);
     QFETCH(QString, typed);
     QFETCH(QString, left);
+    QFETCH(QStringList, digits);
+    QFETCH(bool, alert);
     TestDb db;
+    seedBanks(db);
+    AlertRecorder alerts;
     auto window = shown(QStringLiteral(";DadosCheque-0257"), db.alias());
+    window->eBanco->setText(bank);
     QLineEdit* target = edit(window.get(), field);
     target->setFocus(Qt::MouseFocusReason);
     QApplication::processEvents();
     target->setText(typed);
     leave(target, edit(window.get(), QStringLiteral("eData")));
     QCOMPARE(target->text(), left);
+    QCOMPARE((QStringList{window->eDV->text(), window->eC1->text(), window->eC2->text(), window->eC3->text()}),
+             digits);
+    QCOMPARE(alerts.count(), alert ? 1 : 0);
+    if (alert)
+        QCOMPARE(alerts.last().kind, QStringLiteral("error"));
+    QVERIFY(window->isVisible());
 }
 
 void TestComplemento::bankLookup_data() {
