@@ -35,7 +35,8 @@ int LoggedRequest::headerCount(const QString& name) const {
 BureauSandbox::BureauSandbox(const QStringList& extraArguments) {
     QStringList arguments{QStringLiteral("--answers"), SourceDir() + QStringLiteral("/tools/bureau-sandbox/answers"),
                           QStringLiteral("--log"), m_dir.filePath(QStringLiteral("requests.log")),
-                          QStringLiteral("--control"), m_dir.filePath(QStringLiteral("faults.txt"))};
+                          QStringLiteral("--control"), m_dir.filePath(QStringLiteral("faults.txt")),
+                          QStringLiteral("--exit-with-stdin")};
     arguments += extraArguments;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral(SCPC_BINARY_DIR "/bureau-sandbox"), arguments);

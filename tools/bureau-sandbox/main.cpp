@@ -1,6 +1,7 @@
 // The bureau on loopback: real peers for the module's channels in tests and in the demo.
 //
 //   bureau-sandbox [--http-port N] [--answers DIR] [--log FILE] [--control FILE] [--fault NAME[=VALUE]]...
+//                  [--exit-with-stdin]
 //
 // Prints one line "<listener> <port>" per listener once it listens (port 0 picks a free one), then
 // "ready", and serves until it is ended. See README.md beside this file for the answer files and the fault switches.
@@ -11,8 +12,12 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QSocketNotifier>
 
 #include <cstdio>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 #include <tuple>
 
 namespace {
@@ -40,7 +45,9 @@ int main(int argc, char** argv) {
                                      QStringLiteral("file"));
     const QCommandLineOption fault(QStringLiteral("fault"), QStringLiteral("A fault switch always in force."),
                                    QStringLiteral("name[=value]"));
-    parser.addOptions({httpPort, answers, log, control, fault});
+    const QCommandLineOption exitWithStdin(QStringLiteral("exit-with-stdin"),
+                                           QStringLiteral("End when standard input closes (the caller is gone)."));
+    parser.addOptions({httpPort, answers, log, control, fault, exitWithStdin});
     const QCommandLineOption tcpPort(QStringLiteral("tcp-port"),
                                      QStringLiteral("Socket port answering in one line (0: any free one)."),
                                      QStringLiteral("port"), QStringLiteral("0"));
@@ -88,6 +95,20 @@ int main(int argc, char** argv) {
     // Every listener is up: callers wait for this line before they read the ports.
     std::printf("ready\n");
     std::fflush(stdout);
+
+#ifdef Q_OS_UNIX
+    // A test that crashes never ends its sandbox; the pipe to it closes, though, and that ends us.
+    if (parser.isSet(exitWithStdin)) {
+        auto* notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app, notifier] {
+            char buffer[256];
+            if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
+                notifier->setEnabled(false);
+                app.quit();
+            }
+        });
+    }
+#endif
 
     return app.exec();
 }

@@ -10,7 +10,11 @@
 
 namespace scpc {
 
-QString DecodeAnswer(const QByteArray& bytes) {
+namespace {
+
+// The answer's bytes as text, kept as received (blank values included, which a document object model's
+// own rendering would lose): a byte-order mark wins, then the declaration's encoding, else UTF-8.
+QString AnswerText(const QByteArray& bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes.mid(3));
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
@@ -31,13 +35,18 @@ QString DecodeAnswer(const QByteArray& bytes) {
     return decoder.decode(bytes);
 }
 
-QString ExchangeSpcaXml(const QString& requestText, const QString& DatabaseName) {
-    const QString address = ReadConfigText(kXmlServiceAddressCode, DatabaseName);
+} // namespace
+
+QString PostSpcaXml(const QString& address, const QString& requestText) {
     // QString::toUtf8 writes no byte-order mark.
     const QByteArray body = CurrentHttpTransport().Post(address, requestText.toUtf8());
     // The parser decides whether the answer is XML at all, with its message, line and column.
     ParseAnswer(body);
-    return DecodeAnswer(body);
+    return AnswerText(body);
+}
+
+QString ExchangeSpcaXml(const QString& requestText, const QString& DatabaseName) {
+    return PostSpcaXml(ReadConfigText(kXmlServiceAddressCode, DatabaseName), requestText);
 }
 
 } // namespace scpc

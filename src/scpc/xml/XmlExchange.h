@@ -15,9 +15,7 @@ inline constexpr int kXmlServiceAddressCode = 1077;
 // bureau's error status is not a failure here.
 QString ExchangeSpcaXml(const QString& requestText, const QString& DatabaseName);
 
-// The answer's bytes as text: a byte-order mark wins, then the declaration's encoding, else UTF-8.
-// The text is the document as received (whitespace-only values included), declaration and all; the
-// bytes must already have passed the parser. Raises ScpcError for an encoding nobody can read.
-QString DecodeAnswer(const QByteArray& bytes);
+// The same exchange with an address already known.
+QString PostSpcaXml(const QString& address, const QString& requestText);
 
 } // namespace scpc

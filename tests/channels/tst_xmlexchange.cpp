@@ -1,0 +1,239 @@
+// The SPCA-XML exchange against the bureau sandbox on loopback: what leaves, what comes back, and how
+// every kind of failure reaches the operator.
+#include "controller/ScpcError.h"
+#include "scpc/xml/AnswerIndex.h"
+#include "scpc/xml/HttpTransport.h"
+#include "scpc/xml/SpcaXmlRequest.h"
+#include "scpc/xml/XmlExchange.h"
+#include "BureauSandbox.h"
+#include "TestDb.h"
+
+#include <QTcpServer>
+#include <QTest>
+
+using namespace scpc;
+using namespace scpc::test;
+
+namespace {
+
+const QString kMaria = QStringLiteral("MARIA DA CONCEIÇÃO ARAÚJO NOGUEIRA");
+
+QString PersonRequest() {
+    SpcaXmlRequestInput in;
+    in.MemberCode = QStringLiteral("123456");
+    in.XmlPassword = QStringLiteral("Senha#1391");
+    in.ConsultationCode = QStringLiteral("222");
+    in.DocumentText = QStringLiteral("529.982.247-25");
+    in.Complement.QuadroSocial = true;
+    return BuildSpcaXmlRequest(in);
+}
+
+QString CompanyRequest(const QString& code) {
+    SpcaXmlRequestInput in;
+    in.MemberCode = QStringLiteral("123456");
+    in.XmlPassword = QStringLiteral("Senha#1391");
+    in.ConsultationCode = code;
+    in.DocumentIsCpf = false;
+    in.DocumentText = QStringLiteral("11.222.333/0001-81");
+    in.Complement.Razao = QStringLiteral("Açougue & Mercearia <Irmãos Peçanha>");
+    return BuildSpcaXmlRequest(in);
+}
+
+// Runs the exchange and gives the message it raised, or a null text when it raised none.
+QString FailureOf(const QString& request, const QString& alias) {
+    try {
+        ExchangeSpcaXml(request, alias);
+    } catch (const ScpcError& e) {
+        return e.message();
+    }
+    return QString();
+}
+
+} // namespace
+
+class TstXmlExchange : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { SetXmlTimeoutsForTesting(XmlTimeouts()); }
+
+    void requestArrivesAsSent();
+    void answersReadInTheirEncoding_data();
+    void answersReadInTheirEncoding();
+    void failures_data();
+    void failures();
+    void addressReadOnEveryCall();
+    void addressMissingOrUnreachable();
+    void silentBureauEndsWithinTheBound();
+    void hostileDocumentTypes();
+};
+
+void TstXmlExchange::requestArrivesAsSent() {
+    TestDb db;
+    BureauSandbox sandbox;
+    sandbox.PointXmlAddress(db);
+    const QString request = CompanyRequest(QStringLiteral("621"));
+    ExchangeSpcaXml(request, db.alias());
+
+    const auto received = sandbox.Requests();
+    QCOMPARE(received.size(), 1);
+    const LoggedRequest& r = received.first();
+    QCOMPARE(r.method, QStringLiteral("Post"));
+    QCOMPARE(r.path, QStringLiteral("/spcaxml"));
+    QCOMPARE(r.header(QStringLiteral("Content-Type")), QStringLiteral("text/xml; charset=utf-8"));
+    QCOMPARE(r.header(QStringLiteral("SOAPAction")), QStringLiteral("\"\""));
+    QCOMPARE(r.headerCount(QStringLiteral("Content-Type")), 1);
+    // UTF-8, no byte-order mark, escaped markup as built.
+    QCOMPARE(r.body, request.toUtf8());
+    QVERIFY(!r.body.startsWith("\xEF\xBB\xBF"));
+    QVERIFY(r.body.contains("A\xC3\xA7ougue &amp; Mercearia &lt;Irm\xC3\xA3os Pe\xC3\xA7""anha&gt;"));
+}
+
+void TstXmlExchange::answersReadInTheirEncoding_data() {
+    QTest::addColumn<QStringList>("faults");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("UTF-8 with declaration") << QStringList() << QStringLiteral("0");
+    QTest::newRow("ISO-8859-1 declared") << QStringList{QStringLiteral("latin1")} << QStringLiteral("0");
+    QTest::newRow("UTF-8 with byte-order mark") << QStringList{QStringLiteral("bom")} << QStringLiteral("0");
+    // A 500 carries the bureau's XML and is read like a success.
+    QTest::newRow("status 500 with an XML body") << QStringList{QStringLiteral("http500")} << QStringLiteral("0");
+    QTest::newRow("bureau's error status is an answer, not a failure")
+        << QStringList{QStringLiteral("status9=SENHA BLOQUEADA POR EXCESSO DE TENTATIVAS")} << QStringLiteral("9");
+}
+
+void TstXmlExchange::answersReadInTheirEncoding() {
+    QFETCH(QStringList, faults);
+    QFETCH(QString, status);
+    TestDb db;
+    BureauSandbox sandbox;
+    sandbox.PointXmlAddress(db);
+    sandbox.SetFaults(faults);
+
+    const QString answer = ExchangeSpcaXml(PersonRequest(), db.alias());
+    QVERIFY(!answer.startsWith(QChar(0xFEFF)));
+    const AnswerIndex index = BuildAnswerIndex(answer);
+    QCOMPARE(AnswerValue(index, QStringLiteral("STATUS-RESPOSTA")), status);
+    if (status == QStringLiteral("9")) {
+        QCOMPARE(AnswerValue(index, QStringLiteral("MENSAGEM-RESPOSTA")),
+                 QStringLiteral("SENHA BLOQUEADA POR EXCESSO DE TENTATIVAS"));
+        return;
+    }
+    QCOMPARE(AnswerValue(index, QStringLiteral("NOME"), QStringLiteral("CADASTRO-BASICO")), kMaria);
+    QCOMPARE(AnswerValue(index, QStringLiteral("CIDADE"), QStringLiteral("ENDERECO")), QStringLiteral("SÃO PAULO"));
+    // The bureau echoes the switches it was sent.
+    QCOMPARE(AnswerValue(index, QStringLiteral("S-CADASTRO-BASICO")), QStringLiteral("S"));
+}
+
+void TstXmlExchange::failures_data() {
+    QTest::addColumn<QStringList>("faults");
+    QTest::addColumn<QString>("expected"); // "%1" stands for the address
+    QTest::addColumn<bool>("exact");
+    QTest::newRow("404") << QStringList{QStringLiteral("http404")} << QStringLiteral("Not Found (404) - '%1'") << true;
+    QTest::newRow("text/html") << QStringList{QStringLiteral("html")}
+                               << QStringLiteral("Received content of invalid Content-Type setting: text/html - "
+                                                 "SOAP expects \"text/xml\"")
+                               << true;
+    QTest::newRow("text/plain") << QStringList{QStringLiteral("plain")}
+                                << QStringLiteral("Received content of invalid Content-Type setting: text/plain - "
+                                                  "SOAP expects \"text/xml\"")
+                                << true;
+    QTest::newRow("HTML inside a 404 is still the status") << QStringList{QStringLiteral("http404"), QStringLiteral("html")}
+                                                            << QStringLiteral("Not Found (404) - '%1'") << true;
+    QTest::newRow("malformed XML") << QStringList{QStringLiteral("malformed")} << QStringLiteral("linha") << false;
+    QTest::newRow("closed without an answer")
+        << QStringList{QStringLiteral("close")}
+        << QStringLiteral("Falha na comunicação com o serviço XML de consulta em '%1': ") << false;
+}
+
+void TstXmlExchange::failures() {
+    QFETCH(QStringList, faults);
+    QFETCH(QString, expected);
+    QFETCH(bool, exact);
+    TestDb db;
+    BureauSandbox sandbox;
+    sandbox.PointXmlAddress(db);
+    sandbox.SetFaults(faults);
+    const QString wanted = expected.contains(QStringLiteral("%1")) ? expected.arg(sandbox.xmlAddress()) : expected;
+
+    const QString message = FailureOf(PersonRequest(), db.alias());
+    QVERIFY2(!message.isNull(), "the exchange must fail");
+    if (exact)
+        QCOMPARE(message, wanted);
+    else
+        QVERIFY2(message.contains(wanted) && message.size() > wanted.size(), qPrintable(message));
+    QVERIFY(!sandbox.Requests().isEmpty());
+}
+
+void TstXmlExchange::addressReadOnEveryCall() {
+    TestDb db;
+    BureauSandbox first;
+    BureauSandbox second;
+    first.PointXmlAddress(db);
+    ExchangeSpcaXml(PersonRequest(), db.alias());
+    second.PointXmlAddress(db);
+    ExchangeSpcaXml(PersonRequest(), db.alias());
+    QCOMPARE(first.Requests().size(), 1);
+    QCOMPARE(second.Requests().size(), 1);
+}
+
+void TstXmlExchange::addressMissingOrUnreachable() {
+    TestDb db;
+    RemoveConfig(db, 1077);
+    const QString missing = FailureOf(PersonRequest(), db.alias());
+    QVERIFY2(missing.contains(QStringLiteral("1077")), qPrintable(missing));
+
+    // A port nobody listens on: take a free one and let it go again.
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        port = probe.serverPort();
+    }
+    const QString address = QStringLiteral("http://127.0.0.1:%1/spcaxml").arg(port);
+    SetConfigText(db, 1077, address);
+    const QString refused = FailureOf(PersonRequest(), db.alias());
+    QVERIFY2(refused.startsWith(QStringLiteral("Falha na comunicação com o serviço XML de consulta em '%1': ")
+                                    .arg(address)),
+             qPrintable(refused));
+
+    SetConfigText(db, 1077, QStringLiteral("127.0.0.1/spcaxml"));
+    const QString noScheme = FailureOf(PersonRequest(), db.alias());
+    QVERIFY2(noScheme.contains(QStringLiteral("'127.0.0.1/spcaxml'")), qPrintable(noScheme));
+}
+
+void TstXmlExchange::silentBureauEndsWithinTheBound() {
+    TestDb db;
+    BureauSandbox sandbox;
+    sandbox.PointXmlAddress(db);
+    sandbox.SetFaults({QStringLiteral("slow=5")});
+    SetXmlTimeoutsForTesting({5000, 400});
+    const QString message = FailureOf(PersonRequest(), db.alias());
+    QVERIFY2(message.contains(QStringLiteral("não respondeu")) && message.contains(sandbox.xmlAddress()),
+             qPrintable(message));
+
+    // The next consultation is not disturbed by the abandoned one.
+    sandbox.SetFaults();
+    SetXmlTimeoutsForTesting(XmlTimeouts());
+    QVERIFY(ExchangeSpcaXml(PersonRequest(), db.alias()).contains(kMaria));
+}
+
+void TstXmlExchange::hostileDocumentTypes() {
+    TestDb db;
+    BureauSandbox sandbox({QStringLiteral("--answers"), SourceDir() + QStringLiteral("/tests/fixtures/sandbox")});
+    sandbox.PointXmlAddress(db);
+
+    // Nested entities that would grow to gigabytes: refused, not expanded.
+    const QString bomb = FailureOf(CompanyRequest(QStringLiteral("900")), db.alias());
+    QVERIFY2(!bomb.isNull(), "an entity expansion bomb must be refused");
+
+    // An external entity is never fetched: whatever the answer becomes, the file's text is not in it.
+    try {
+        const QString answer = ExchangeSpcaXml(CompanyRequest(QStringLiteral("901")), db.alias());
+        QVERIFY2(!answer.contains(QStringLiteral("root:")), qPrintable(answer));
+        QVERIFY(!BuildAnswerIndex(answer).Entries().join(u'\n').contains(QStringLiteral("root:")));
+    } catch (const ScpcError& e) {
+        QVERIFY(!e.message().contains(QStringLiteral("root:")));
+    }
+}
+
+QTEST_GUILESS_MAIN(TstXmlExchange)
+#include "tst_xmlexchange.moc"
