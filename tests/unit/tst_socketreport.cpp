@@ -70,6 +70,7 @@ private slots:
     void pageBody_data();
     void pageBody();
     void errorBlockInResultMode();
+    void manyBlocksWithControlBytes();
     void emptyAnswerKeepsThePreviousPage();
     void recordValues_data();
     void recordValues();
@@ -243,6 +244,29 @@ void TestSocketReport::errorBlockInResultMode() {
     QVERIFY(record.str_cad_codscpc.isEmpty());
     QCOMPARE(tag, 1);
     QCOMPARE(m_shown.size(), 1);
+}
+
+void TestSocketReport::manyBlocksWithControlBytes() {
+    // 200 blocks whose text holds NUL bytes, a lone line feed and a lone carriage return.
+    const QStringList odd{QStringLiteral("NUL") + QChar(0) + QStringLiteral("AQUI"), QStringLiteral("LF\nSO"),
+                          QStringLiteral("CR\rSO")};
+    QString answer;
+    for (int i = 0; i < 199; ++i)
+        answer += block(u'1', u'0', odd);
+    answer += block(u'0', u'0', {QStringLiteral("FIM")});
+    ConsultationRecord record;
+    int tag = 0;
+    GerarPaginaSocket(answer, input(), record, tag);
+
+    QFile file(ReportFilePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(!bytes.contains('\0'));
+    // Every text line of every block, plus the empty ones of the head and the tail.
+    QCOMPARE(bytes.count("<font color=navy size=2>"), 200 * 12 + 2);
+    QVERIFY(bytes.contains("<font color=navy size=2>NULAQUI"));
+    QVERIFY(bytes.endsWith("</HTML>\r\n"));
+    QCOMPARE(record.str_constamrestricoes, QStringLiteral("0"));
 }
 
 void TestSocketReport::emptyAnswerKeepsThePreviousPage() {
