@@ -364,7 +364,8 @@ QWidget* TFrmConsultas::BuildRow(QWidget* parent, const QueryType& type) {
 }
 
 void TFrmConsultas::CentreCard() {
-    if (m_cardMoved)
+    // Grabbing the owner's picture resizes this window before the card exists.
+    if (!rctModal || m_cardMoved)
         return;
     rctModal->move((width() - rctModal->width()) / 2, (height() - rctModal->height()) / 2);
 }

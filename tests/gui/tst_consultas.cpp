@@ -29,7 +29,12 @@ struct Opened {
         open(wOpcoes);
     }
     void open(const QString& wOpcoes = QStringLiteral("CPF")) {
-        form = new TFrmConsultas(nullptr, wOpcoes, db.alias(), list);
+        // Over a window on screen, as the main window opens it.
+        if (!owner.isVisible()) {
+            owner.resize(1050, 729);
+            owner.show();
+        }
+        form = new TFrmConsultas(&owner, wOpcoes, db.alias(), list);
         form->show();
         QApplication::setActiveWindow(form);
         activeOk = QTest::qWaitForWindowActive(form);
@@ -81,6 +86,7 @@ struct Opened {
 
     TestDb db;
     QueryTypeList list;
+    QWidget owner;
     QPointer<TFrmConsultas> form;
     bool activeOk = false;
 };
