@@ -1,6 +1,8 @@
 // The module's program block: one instance per user, the main window, the event loop.
 #include "controller/ScpcError.h"
 #include "views/View.Alert.h"
+#include "views/View.Complemento.h"
+#include "views/View.Consultas.h"
 #include "views/View.uSerasa.h"
 #include "workflow/Launch.h"
 
@@ -165,6 +167,8 @@ int main(int argc, char* argv[]) {
     }
 
     scpc::InstallAlertWindow();
+    scpc::InstallDialogWindows();
+    scpc::InstallCatalogueWindow();
     scpc::TfrmSerasa form;
     try {
         form.FormCreate(app.arguments().mid(1));

@@ -242,6 +242,12 @@ void TfrmSerasa::ShowReport(const QString& path) {
         ui.WebBrowser1->setSource(url);
 }
 
+void TfrmSerasa::ShowStoredType(const QString& description, const QString& specification) {
+    ui.lbConsulta->setText(description);
+    ui.mmEspecficacao->setPlainText(specification);
+    ui.mmEspecificacao2->setPlainText(specification);
+}
+
 void TfrmSerasa::SetResultMode() {
     ui.lbConsulta->setVisible(true);
     ui.cbConsultas->setVisible(false);

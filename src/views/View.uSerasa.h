@@ -44,6 +44,7 @@ public:
     void SetCloseMinimiseEnabled(bool enabled) override;
     void ShowReport(const QString& path) override;
     void SetResultMode() override;
+    void ShowStoredType(const QString& description, const QString& specification) override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -51,6 +51,8 @@ public:
     virtual void ShowReport(const QString& path) = 0;
     // Result mode: the stored consultation is shown read-only, with no way to start another.
     virtual void SetResultMode() = 0;
+    // Result mode: the stored consultation's type (in place of the type list) and its specification.
+    virtual void ShowStoredType(const QString& description, const QString& specification) = 0;
 };
 
 } // namespace scpc

@@ -20,6 +20,9 @@ void AsOperatorAction(ConsultationView& view, Step step) {
 }
 
 void ShowQuerySpecification(ConsultationRun& run, ConsultationView& view) {
+    // A stored consultation keeps its own specification, also when the prefill reloads the types.
+    if (run.IsResultMode())
+        return;
     const std::optional<QString> description = LocateChosenType(run.QueryTypes, view.ChosenQueryTypeText());
     if (description)
         view.ShowSpecification(*description);

@@ -2,6 +2,7 @@
 
 #include "dao/DAO.Records.h"
 #include "workflow/InputPage.h"
+#include "workflow/StoredResult.h"
 
 namespace scpc {
 
@@ -43,7 +44,7 @@ void StartRun(ConsultationRun& run, ConsultationView& view, const QStringList& a
 
     if (run.IsResultMode()) {
         view.SetResultMode();
-        // The stored consultation is displayed here once result mode exists.
+        ShowStoredConsultation(run, view);
     }
     view.ShowPage(WorkflowPage::Input, SlideDirection::Normal);
 

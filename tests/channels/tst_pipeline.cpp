@@ -3,6 +3,7 @@
 #include "ScriptedDialogs.h"
 #include "TestDb.h"
 #include "controller/Platform.h"
+#include "controller/ScpcError.h"
 #include "report/ReportDisplay.h"
 #include "report/ReportPageFile.h"
 #include "scpc/xml/HttpTransport.h"
@@ -43,6 +44,7 @@ public:
     void SetCloseMinimiseEnabled(bool enabled) override { m_closeEnabled = enabled; }
     void ShowReport(const QString& path) override { m_reports.append(path); }
     void SetResultMode() override {}
+    void ShowStoredType(const QString&, const QString&) override {}
 
     QStringList m_items;
     int m_chosen = -1;
@@ -74,6 +76,10 @@ private slots:
     void secondClickWhilePendingIsIgnored();
     void goingBackFromTheComplementStopsSilently();
     void lostDatabaseShowsTheErrorAndKeepsTheRow();
+    void storedConsultationIsShownAgain_data();
+    void storedConsultationIsShownAgain();
+    void storedConsultationFailuresEndTheStart_data();
+    void storedConsultationFailuresEndTheStart();
 
 private:
     // A run started as the host starts the module, with the document typed and the type chosen.
@@ -381,6 +387,64 @@ void TestPipeline::lostDatabaseShowsTheErrorAndKeepsTheRow() {
     QVERIFY(m_db->scalar(QStringLiteral("select str_definicao from tbl_retornoconsultasserasa where n_id_consulta = 1"))
                 .isNull());
     QCOMPARE(auditCount(QStringLiteral("%")), 0);
+}
+
+void TestPipeline::storedConsultationIsShownAgain_data() {
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("pageText");
+    QTest::newRow("xml person") << "1" << "529.982.247-25" << "";
+    QTest::newRow("socket person") << "2" << "123.456.789-09" << "MARIA APARECIDA";
+    QTest::newRow("xml company") << "3" << "11.222.333/0001-81" << "";
+    QTest::newRow("socket company") << "4" << "45.723.174/0001-10" << "PADARIA PAO DOURADO";
+}
+
+void TestPipeline::storedConsultationIsShownAgain() {
+    QFETCH(QString, number);
+    QFETCH(QString, document);
+    QFETCH(QString, pageText);
+    const QString rowBefore = m_db->scalar(QStringLiteral("select coalesce(str_definicao, '-') || "
+                                                          "coalesce(str_cad_nome, '-') from tbl_retornoconsultasserasa "
+                                                          "where n_id_consulta = 1")).toString();
+    StartRun(m_run, m_view, {QStringLiteral("1"), QStringLiteral("5"), m_db->alias(), QString(),
+                             QStringLiteral("Resultado"), QStringLiteral("1"), number});
+    QCOMPARE(m_view.DocumentText(), document);
+    QCOMPARE(m_view.DocumentIsCpf(), document.size() == 14);
+    QFile page(ReportFilePath());
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromLatin1(page.readAll());
+    QVERIFY(html.contains(pageText));
+    QVERIFY(!html.contains(QStringLiteral("MENSAGEM DE ERRO")));
+    // Nothing but the processed mark at the end may reach the host's row.
+    QCOMPARE(m_db->scalar(QStringLiteral("select coalesce(str_definicao, '-') || coalesce(str_cad_nome, '-') "
+                                         "from tbl_retornoconsultasserasa where n_id_consulta = 1")).toString(),
+             rowBefore);
+    QVERIFY(m_sandbox->Requests().size() == m_requestsBefore);
+}
+
+void TestPipeline::storedConsultationFailuresEndTheStart_data() {
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << "999" << "Consulta não efetuada ou não houve retorno da consulta !!!";
+    QTest::newRow("not a number") << "12a" << "12a";
+    QTest::newRow("broken xml") << "1" << "";
+}
+
+void TestPipeline::storedConsultationFailuresEndTheStart() {
+    QFETCH(QString, number);
+    QFETCH(QString, message);
+    if (QTest::currentDataTag() == QByteArrayLiteral("broken xml"))
+        m_db->exec(QStringLiteral("update tbl_historicoconsultasserasa set m_stringdedados = '<SPCA-XML><RESPOSTA>' "
+                                  "where n_codigoconsulta = 1"));
+    try {
+        StartRun(m_run, m_view, {QStringLiteral("1"), QStringLiteral("5"), m_db->alias(), QString(),
+                                 QStringLiteral("Resultado"), QStringLiteral("1"), number});
+        QFAIL("the start went on");
+    } catch (const ScpcError& error) {
+        QVERIFY2(!error.message().isEmpty(), "no message");
+        QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+    }
+    QVERIFY(!QFile::exists(ReportFilePath()));
 }
 
 QTEST_MAIN(TestPipeline)

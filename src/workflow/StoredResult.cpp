@@ -1,0 +1,61 @@
+#include "workflow/StoredResult.h"
+
+#include "controller/FormatSettings.h"
+#include "dao/DAO.Catalogue.h"
+#include "dao/DAO.Records.h"
+#include "dao/DAO.Services.h"
+#include "scpc/socket/SocketReport.h"
+#include "scpc/xml/XmlReport.h"
+#include "workflow/ChannelXml.h"
+
+namespace scpc {
+
+namespace {
+
+ReportContext PageContext(const ConsultationRun& run) {
+    return {ServerClock(ClockKind::CachedDate, run.Launch.DatabaseName), static_cast<quint8>(run.Settings.PartnerLogo)};
+}
+
+void ShowStoredXml(ConsultationRun& run, const StoredConsultation& stored) {
+    XmlReportInput input;
+    if (run.QueryTypes.HasCurrent()) {
+        input = XmlReportInputFor(run, stored.M_STRINGDEDADOS, stored.str_codigo_scpc);
+    } else {
+        // An empty catalogue still shows what was stored; the type only feeds the record, which result
+        // mode never writes.
+        input.AnswerText = stored.M_STRINGDEDADOS;
+        input.ConsultationCode = stored.str_codigo_scpc;
+        input.Mode = run.Launch.Mode;
+        input.DatabaseName = run.Launch.DatabaseName;
+        input.ConsultationId = run.Launch.ConsultationId;
+    }
+    input.Context = PageContext(run);
+    run.XmlAnswer = stored.M_STRINGDEDADOS;
+    RenderXmlReport(input, run.Record);
+}
+
+void ShowStoredText(ConsultationRun& run, const StoredConsultation& stored) {
+    SocketReportInput input;
+    input.Report = PageContext(run);
+    input.ConsultationCode = stored.str_codigo_scpc;
+    input.Mode = run.Launch.Mode;
+    input.DatabaseName = run.Launch.DatabaseName;
+    input.ConsultationId = run.Launch.ConsultationId;
+    run.RespostaSocket = stored.M_STRINGDEDADOS;
+    int tag = 0;
+    GerarPaginaSocket(stored.M_STRINGDEDADOS, input, run.Record, tag);
+}
+
+} // namespace
+
+void ShowStoredConsultation(ConsultationRun& run, ConsultationView& view) {
+    const StoredConsultation stored = LoadStoredConsultation(StrToInt(run.Launch.ModeData), run.Launch.DatabaseName);
+    view.ShowStoredType(stored.Str_DescricaoCompleta, stored.m_conteudo_consulta);
+    run.Launch.Document = stored.CFPCNPJ;
+    if (stored.str_viaxml == QStringLiteral("S"))
+        ShowStoredXml(run, stored);
+    else
+        ShowStoredText(run, stored);
+}
+
+} // namespace scpc
