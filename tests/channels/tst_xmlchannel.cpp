@@ -1,0 +1,207 @@
+// A whole consultation through the XML channel, without a window: the run goes in, the sandbox answers on
+// loopback, the page and the record come out; and when anything fails, nothing is left half done.
+#include "controller/Platform.h"
+#include "controller/ScpcError.h"
+#include "dao/DAO.Catalogue.h"
+#include "report/ReportDisplay.h"
+#include "report/ReportPageFile.h"
+#include "scpc/xml/HttpTransport.h"
+#include "workflow/ChannelXml.h"
+#include "workflow/Launch.h"
+#include "BureauSandbox.h"
+#include "TestDb.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QTest>
+
+using namespace scpc;
+using namespace scpc::test;
+
+namespace {
+
+const QString kMaria = QStringLiteral("MARIA DA CONCEIÇÃO ARAÚJO NOGUEIRA");
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString PageText() {
+    return QStringDecoder("windows-1252").decode(ReadAll(ReportFilePath()));
+}
+
+} // namespace
+
+class TstXmlChannel : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void reportReadInEveryEncoding_data();
+    void reportReadInEveryEncoding();
+    void errorAnswerByMode_data();
+    void errorAnswerByMode();
+    void failureLeavesPageAndRecord_data();
+    void failureLeavesPageAndRecord();
+    void badBirthDateSendsNothing();
+
+private:
+    // A run of store 1, operator 5, on consultation row 1, with the type `code` of the person kind chosen.
+    void prepare(const QString& code, bool cpf = true, const QString& mode = QStringLiteral("Consulta"));
+    QString rowValue(const QString& column) const;
+
+    QTemporaryDir m_programDir;
+    std::unique_ptr<BureauSandbox> m_sandbox;
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<ScopedReportPause> m_noPause;
+    std::unique_ptr<ScopedReportDisplay> m_display;
+    QStringList m_shown;
+    ConsultationRun m_run;
+};
+
+void TstXmlChannel::initTestCase() {
+    SetProgramDirectoryForTesting(m_programDir.path());
+    m_sandbox = std::make_unique<BureauSandbox>();
+    m_noPause = std::make_unique<ScopedReportPause>(0);
+    m_display = std::make_unique<ScopedReportDisplay>([this](const QString& path) { m_shown.append(path); });
+}
+
+void TstXmlChannel::init() {
+    m_sandbox->SetFaults();
+    m_db.reset();
+    m_db = std::make_unique<TestDb>();
+    m_sandbox->PointXmlAddress(*m_db);
+    m_shown.clear();
+    m_run = ConsultationRun{};
+    QFile::remove(ReportFilePath());
+}
+
+void TstXmlChannel::cleanup() {
+    SetXmlTimeoutsForTesting(XmlTimeouts());
+}
+
+void TstXmlChannel::prepare(const QString& code, bool cpf, const QString& mode) {
+    m_run.Launch = ReadLaunchArguments({QStringLiteral("1"), QStringLiteral("5"), m_db->alias(), QString(), mode,
+                                        QStringLiteral("1")});
+    m_run.Settings = LoadStartupSettings(m_db->alias());
+    m_run.QueryTypes = ListQueryTypes(cpf ? QStringLiteral("F") : QStringLiteral("J"), m_db->alias());
+    QVERIFY2(m_run.QueryTypes.Locate(code), qPrintable(code));
+    m_run.DocumentIsCpf = cpf;
+    m_run.DocumentText = cpf ? QStringLiteral("529.982.247-25") : QStringLiteral("11.222.333/0001-81");
+    m_run.DocumentDigits = cpf ? QStringLiteral("52998224725") : QStringLiteral("11222333000181");
+}
+
+QString TstXmlChannel::rowValue(const QString& column) const {
+    return m_db->scalar(QStringLiteral("select %1 from tbl_retornoconsultasserasa where n_id_consulta = 1").arg(column))
+        .toString();
+}
+
+void TstXmlChannel::reportReadInEveryEncoding_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("UTF-8") << QString();
+    QTest::newRow("ISO-8859-1") << QStringLiteral("latin1");
+    QTest::newRow("UTF-8 with byte-order mark") << QStringLiteral("bom");
+    QTest::newRow("status 500 carrying the answer") << QStringLiteral("http500");
+}
+
+void TstXmlChannel::reportReadInEveryEncoding() {
+    QFETCH(QString, fault);
+    if (!fault.isEmpty())
+        m_sandbox->SetFaults({fault});
+    prepare(QStringLiteral("222"));
+    m_run.Complement.QuadroSocial = true; // basic registration
+    const qsizetype before = m_sandbox->Requests().size();
+
+    QVERIFY(ConsultViaXml(m_run));
+
+    QVERIFY(m_run.wUmClick);
+    QCOMPARE(m_shown, QStringList{ReportFilePath()});
+    // The same accents whichever way the bureau encoded them: in the record, the kept answer and the page.
+    QCOMPARE(m_run.Record.str_cad_nome, kMaria);
+    QCOMPARE(m_run.Record.str_cad_cidade, QStringLiteral("SÃO PAULO"));
+    QCOMPARE(m_run.Record.str_constamrestricoes, QStringLiteral("8"));
+    QVERIFY(m_run.XmlAnswer.contains(kMaria));
+    QCOMPARE(m_run.Record.m_stringdedados, m_run.XmlAnswer);
+    QVERIFY(PageText().contains(QStringLiteral("Nome: ") + kMaria));
+    // The request went out once, and the row is written by the decision, not here.
+    QCOMPARE(m_sandbox->Requests().size(), before + 1);
+    QVERIFY(rowValue(QStringLiteral("str_constamrestricoes")).isEmpty());
+}
+
+void TstXmlChannel::errorAnswerByMode_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("storedStatus");
+    QTest::addColumn<QString>("storedCode");
+    QTest::newRow("consultation: row written at once") << QStringLiteral("Consulta") << QStringLiteral("9")
+                                                       << QStringLiteral("222");
+    QTest::newRow("result mode: nothing written") << QStringLiteral("Resultado") << QString() << QString();
+}
+
+void TstXmlChannel::errorAnswerByMode() {
+    QFETCH(QString, mode);
+    QFETCH(QString, storedStatus);
+    QFETCH(QString, storedCode);
+    m_sandbox->SetFaults({QStringLiteral("status9=ASSOCIADO <BLOQUEADO> & SEM CRÉDITO")});
+    prepare(QStringLiteral("222"), true, mode);
+
+    QVERIFY(!ConsultViaXml(m_run));
+
+    QCOMPARE(m_shown, QStringList{ReportFilePath()});
+    // The bureau's message is shown as text, its markup escaped.
+    QVERIFY2(PageText().contains(QStringLiteral("ASSOCIADO &lt;BLOQUEADO&gt; &amp; SEM CRÉDITO")), qPrintable(PageText()));
+    QCOMPARE(rowValue(QStringLiteral("str_constamrestricoes")), storedStatus);
+    QCOMPARE(rowValue(QStringLiteral("str_cad_codscpc")), storedCode);
+}
+
+void TstXmlChannel::failureLeavesPageAndRecord_data() {
+    QTest::addColumn<QStringList>("faults");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("404") << QStringList{QStringLiteral("http404")} << QStringLiteral("Not Found (404)");
+    QTest::newRow("HTML page") << QStringList{QStringLiteral("html")} << QStringLiteral("text/html");
+    QTest::newRow("malformed answer") << QStringList{QStringLiteral("malformed")} << QStringLiteral("linha");
+    QTest::newRow("closed without an answer") << QStringList{QStringLiteral("close")} << QStringLiteral("Falha");
+    QTest::newRow("past the time bound") << QStringList{QStringLiteral("slow=3")} << QStringLiteral("não respondeu");
+}
+
+void TstXmlChannel::failureLeavesPageAndRecord() {
+    QFETCH(QStringList, faults);
+    QFETCH(QString, expected);
+    // A first consultation leaves its page and record values.
+    prepare(QStringLiteral("222"));
+    QVERIFY(ConsultViaXml(m_run));
+    const QByteArray page = ReadAll(ReportFilePath());
+    const ConsultationRecord record = m_run.Record;
+    const QString answer = m_run.XmlAnswer;
+    m_shown.clear();
+
+    m_sandbox->SetFaults(faults);
+    SetXmlTimeoutsForTesting({5000, 300});
+    try {
+        ConsultViaXml(m_run);
+        QFAIL("the consultation must fail");
+    } catch (const ScpcError& e) {
+        QVERIFY2(e.message().contains(expected), qPrintable(e.message()));
+    }
+    QVERIFY(m_shown.isEmpty());
+    QCOMPARE(ReadAll(ReportFilePath()), page);
+    QCOMPARE(m_run.Record.str_cad_nome, record.str_cad_nome);
+    QCOMPARE(m_run.Record.m_stringdedados, record.m_stringdedados);
+    QCOMPARE(m_run.XmlAnswer, answer);
+    QVERIFY(rowValue(QStringLiteral("str_constamrestricoes")).isEmpty());
+}
+
+void TstXmlChannel::badBirthDateSendsNothing() {
+    prepare(QStringLiteral("353"));
+    m_run.Complement.Nascimento = QStringLiteral("30/02/1980");
+    const qsizetype before = m_sandbox->Requests().size();
+    QVERIFY_THROWS_EXCEPTION(ScpcError, ConsultViaXml(m_run));
+    QCOMPARE(m_sandbox->Requests().size(), before);
+    QVERIFY(!m_run.wUmClick);
+    QVERIFY(m_shown.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TstXmlChannel)
+#include "tst_xmlchannel.moc"
