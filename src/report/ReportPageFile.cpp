@@ -34,6 +34,32 @@ ReportPageFile::~ReportPageFile() {
         m_file.cancelWriting();
 }
 
+namespace {
+
+// Appends one line's bytes. Every character that goes in as itself is Latin-1 outside 0x80-0x9F, where
+// Windows-1252 and Latin-1 agree, so the bytes are the characters' own codes.
+void AppendEncoded(QByteArray& out, QStringView line) {
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        char32_t c = line.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < line.size() && line.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(line.at(i).unicode(), line.at(++i).unicode());
+        else if (QChar::isSurrogate(c))
+            c = 0xFFFD; // half a pair stands for nothing; shown as the replacement character
+        const bool control = (c < 0x20 && c != u'\t' && c != u'\r' && c != u'\n') || (c >= 0x7F && c <= 0x9F);
+        if (control)
+            continue;
+        if (c <= 0xFF) {
+            out.append(char(c));
+        } else {
+            out.append("&#");
+            out.append(QByteArray::number(uint(c)));
+            out.append(';');
+        }
+    }
+}
+
+} // namespace
+
 QByteArray ReportPageFile::EncodeLine(const QString& line) {
     // The page declares ISO-8859-1 and the browser decodes it as exactly that, so the few characters
     // beyond Latin-1 that Windows-1252 would put in its 0x80-0x9F bytes (the en dash, the euro sign)
@@ -43,32 +69,26 @@ QByteArray ReportPageFile::EncodeLine(const QString& line) {
     // the C0 controls other than tab, CR and LF, DEL and the C1 controls (U+0080-U+009F) are left out.
     // A reference would not do for them: "&#0;" is invalid and browsers read "&#128;".."&#159;" as
     // Windows-1252 punctuation, which is not what the text said.
-    QString text;
-    text.reserve(line.size());
-    for (const uint c : line.toUcs4()) {
-        const bool control = (c < 0x20 && c != u'\t' && c != u'\r' && c != u'\n') || (c >= 0x7F && c <= 0x9F);
-        if (control)
-            continue;
-        if (c <= 0xFF)
-            text += QChar(c);
-        else
-            text += QStringLiteral("&#%1;").arg(c);
-    }
-    QStringEncoder encoder("windows-1252");
-    return encoder.encode(text);
+    QByteArray bytes;
+    bytes.reserve(line.size());
+    AppendEncoded(bytes, line);
+    return bytes;
 }
 
 void ReportPageFile::WriteLine(const QString& line) {
     if (m_closed)
         Fail(QStringLiteral("a página já foi fechada"));
-    const QByteArray bytes = EncodeLine(line) + "\r\n";
-    if (m_file.write(bytes) != bytes.size())
-        Fail(m_file.errorString());
+    // Gathered in memory and written at Close(): a page is a few dozen kilobytes, and one write costs
+    // less than a thousand.
+    AppendEncoded(m_bytes, line);
+    m_bytes.append("\r\n");
 }
 
 void ReportPageFile::Close() {
     if (m_closed)
         return;
+    if (m_file.write(m_bytes) != m_bytes.size())
+        Fail(m_file.errorString());
     m_closed = true;
     if (!m_file.commit())
         Fail(m_file.errorString());

@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QSaveFile>
 #include <QString>
-#include <QStringEncoder>
 #include <memory>
 
 namespace scpc {
@@ -63,6 +62,7 @@ private:
 
     QString m_path;
     QSaveFile m_file;
+    QByteArray m_bytes;
     bool m_closed = false;
 };
 

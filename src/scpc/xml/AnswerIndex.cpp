@@ -47,6 +47,7 @@ struct OpenElement {
     bool lastChildIsText = false; // text merges with adjacent text, as one node
     bool onlyChildIsText = false;
     QString text;
+    QString childLabel; // "(Grp NAME)", made once for all its value children
 };
 
 // Reads the answer without recursion: the depth of the answer costs heap, never stack.
@@ -98,14 +99,27 @@ AnswerIndex BuildFrom(QXmlStreamReader& reader) {
         case QXmlStreamReader::EndElement: {
             const OpenElement element = open.takeLast();
             const int level = int(open.size());
-            const QString levelText = LevelMark + QString::number(level) + NameMark;
+            QString text;
             if (element.childNodes == 1 && element.onlyChildIsText) {
-                const QString label =
-                    open.isEmpty() ? QString() : QStringLiteral("(Grp ") + open.last().name + u')';
-                const QString text = label + ValueMark + levelText + element.name + u'=' + element.text;
-                index.Set(element.slot, text, level, element.name, true, text.size() - element.text.size());
+                if (!open.isEmpty()) {
+                    OpenElement& parent = open.last();
+                    if (parent.childLabel.isEmpty())
+                        parent.childLabel = QStringLiteral("(Grp ") + parent.name + u')';
+                    text.reserve(parent.childLabel.size() + element.name.size() + element.text.size() + 20);
+                    text += parent.childLabel;
+                }
+                text += ValueMark;
+                text += LevelMark;
+                text += QString::number(level);
+                text += NameMark;
+                text += element.name;
+                text += u'=';
+                const qsizetype valueFrom = text.size();
+                text += element.text;
+                index.Set(element.slot, text, level, element.name, true, valueFrom);
             } else {
-                index.Set(element.slot, levelText + element.name, level, element.name, false, 0);
+                text = LevelMark + QString::number(level) + NameMark + element.name;
+                index.Set(element.slot, text, level, element.name, false, 0);
             }
             break;
         }
@@ -175,7 +189,8 @@ void AnswerIndex::Set(qsizetype at, const QString& text, int level, const QStrin
     // The rules tell a value entry by the "-Inf-" in its text, and an element name may hold that too: such
     // a group entry counts as a value entry, but it has no value for a name to find.
     entry.IsValue = isValue || text.contains(ValueMark);
-    entry.NameId = isValue || !entry.IsValue ? Intern(name) : -1;
+    entry.IsValueElement = isValue;
+    entry.NameId = Intern(name);
     entry.ValueFrom = valueFrom;
     entry.ValueHasMark = isValue && QStringView(text).mid(valueFrom).contains(u'>');
     m_anyValueHasMark = m_anyValueHasMark || entry.ValueHasMark;
@@ -188,6 +203,7 @@ int AnswerIndex::Intern(const QString& name) {
         return found.value();
     const int id = int(m_names.size());
     m_names.insert(name, id);
+    m_nameTable.append(name);
     return id;
 }
 
@@ -266,7 +282,6 @@ QString AnswerValue(const AnswerIndex& index, const QString& name, const QString
     const int groupId = group.isEmpty() ? NoGroup : index.NameId(group);
     if (groupId == -1 || (nameId < 0 && !index.AnyValueHasMark()))
         return NotFound;
-    const QString wanted = u'>' + name + u'=';
     const QStringList& texts = index.Entries();
     const QList<AnswerIndex::Entry>& meta = index.Meta();
     int current = -1;
@@ -284,9 +299,9 @@ QString AnswerValue(const AnswerIndex& index, const QString& name, const QString
         }
         if (count != occurrence || (groupId != NoGroup && current != groupId))
             continue;
-        if (entry.NameId == nameId)
+        if (entry.IsValueElement && entry.NameId == nameId)
             return texts.at(i).mid(entry.ValueFrom);
-        if (entry.ValueHasMark && texts.at(i).contains(wanted)) {
+        if (entry.ValueHasMark && texts.at(i).contains(u'>' + name + u'=')) {
             const QString& text = texts.at(i);
             return text.mid(text.indexOf(name + u'=') + name.size() + 1);
         }
@@ -294,13 +309,47 @@ QString AnswerValue(const AnswerIndex& index, const QString& name, const QString
     return NotFound;
 }
 
+namespace {
+
+// Which entries hold ">" + group. The only '>' of an entry outside its value is the one just before its
+// element's name, so an entry holds it when its name starts with the group's name, or when its value
+// holds a '>' and the text says so. Names are compared once each, not once per entry.
+class GroupMark {
+public:
+    GroupMark(const AnswerIndex& index, const QString& group) : m_index(index), m_mark(u'>' + group) {
+        m_literal = group.isEmpty() || group.contains(u'>') || group.contains(u'=');
+        if (m_literal)
+            return;
+        for (const QString& name : index.Names())
+            m_startsWith.append(name.startsWith(group));
+    }
+    const QString& Mark() const { return m_mark; }
+    bool In(qsizetype i) const {
+        const QString& text = m_index.Entries().at(i);
+        if (m_literal)
+            return text.contains(m_mark);
+        const AnswerIndex::Entry& entry = m_index.Meta().at(i);
+        return m_startsWith.at(entry.NameId) || (entry.ValueHasMark && text.contains(m_mark));
+    }
+
+private:
+    const AnswerIndex& m_index;
+    QString m_mark;
+    bool m_literal = false;
+    QList<bool> m_startsWith;
+};
+
+} // namespace
+
 void RenderGroupFields(ReportPage& page, const AnswerIndex& index, const QString& group,
                        const QString& consultationCode) {
-    const QString groupMark = u'>' + group;
     const QStringList& texts = index.Entries();
     const QList<AnswerIndex::Entry>& meta = index.Meta();
+    const GroupMark marked(index, group);
     qsizetype start = -1;
     for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (!marked.In(i))
+            continue; // without ">" + group anywhere, the first occurrence cannot follow a '>'
         const QString& entry = texts.at(i);
         const qsizetype at = entry.indexOf(group);
         if (at > 0 && entry.at(at - 1) == u'>') {
@@ -326,7 +375,7 @@ void RenderGroupFields(ReportPage& page, const AnswerIndex& index, const QString
                 page.WriteLine(QStringLiteral("<br>"));
         }
         if (level <= baseLevel) {
-            if (!entry.contains(groupMark))
+            if (!marked.In(i))
                 break;
             page.WriteLine(QStringLiteral("<br>"));
             continue;
@@ -367,16 +416,16 @@ void RenderGroupFields(ReportPage& page, const AnswerIndex& index, const QString
 void RenderGroupColumns(ReportPage& page, const AnswerIndex& index, const QString& group, bool directOnly,
                         bool lineMode, const QStringList& labels, const QStringList& names,
                         const QString& consultationCode) {
-    const QString groupMark = u'>' + group;
     const QString directMark = QStringLiteral("Grp ") + group;
     const QString lineEnd = lineMode ? QStringLiteral("<br>") : QString();
 
     const QStringList& texts = index.Entries();
     const QList<AnswerIndex::Entry>& meta = index.Meta();
+    const GroupMark marked(index, group);
     qsizetype start = texts.size();
     int baseLevel = 0;
     for (qsizetype i = 0; i < texts.size(); ++i) {
-        if (texts.at(i).contains(groupMark)) {
+        if (marked.In(i)) {
             start = i + 1;
             baseLevel = meta.at(i).Level;
             break;
@@ -400,7 +449,7 @@ void RenderGroupColumns(ReportPage& page, const AnswerIndex& index, const QStrin
         const QString& entry = texts.at(i);
         const AnswerIndex::Entry& info = meta.at(i);
         if (info.Level <= baseLevel) {
-            if (entry.contains(groupMark))
+            if (marked.In(i))
                 continue; // the group's next repetition
             break;
         }
@@ -409,8 +458,9 @@ void RenderGroupColumns(ReportPage& page, const AnswerIndex& index, const QStrin
         for (qsizetype k = 0; k < names.size(); ++k) {
             const QString& name = names.at(k);
             const QString& mark = marks.at(k);
-            const bool matches = literal ? entry.contains(mark)
-                                         : info.NameId == nameIds.at(k) || (info.ValueHasMark && entry.contains(mark));
+            const bool matches =
+                literal ? entry.contains(mark)
+                        : (info.IsValueElement && info.NameId == nameIds.at(k)) || (info.ValueHasMark && entry.contains(mark));
             if (!matches || (directOnly && !entry.contains(directMark)))
                 continue;
             if (rowStart < 0) {

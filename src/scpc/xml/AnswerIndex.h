@@ -23,7 +23,8 @@ public:
     struct Entry {
         int Level = 0;
         int NameId = -1;            // the element's name, numbered by NameId()
-        bool IsValue = false;       // a value entry ("-Inf-")
+        bool IsValue = false;       // a value entry by the rules: its text holds "-Inf-"
+        bool IsValueElement = false; // the entry of a value element: a name can find its value
         bool ValueHasMark = false;  // the value holds a '>', so a name may match inside it
         qsizetype ValueFrom = 0;    // where the value starts in the entry's text
     };
@@ -33,6 +34,7 @@ public:
     qsizetype size() const { return m_texts.size(); }
     // The number of an element name present in the answer, -1 for a name no element has.
     int NameId(const QString& name) const { return m_names.value(name, -1); }
+    const QStringList& Names() const { return m_nameTable; }
     bool AnyValueHasMark() const { return m_anyValueHasMark; }
 
     void Append(const QString& text, int level, const QString& name, bool isValue, qsizetype valueFrom);
@@ -45,6 +47,7 @@ private:
     QStringList m_texts;
     QList<Entry> m_meta;
     QHash<QString, int> m_names;
+    QStringList m_nameTable;
     bool m_anyValueHasMark = false;
 };
 
