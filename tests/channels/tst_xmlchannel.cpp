@@ -12,6 +12,7 @@
 #include "TestDb.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTest>
 
@@ -47,6 +48,8 @@ private slots:
     void failureLeavesPageAndRecord_data();
     void failureLeavesPageAndRecord();
     void badBirthDateSendsNothing();
+    void sandboxAnswersRender_data();
+    void sandboxAnswersRender();
 
 private:
     // A run of store 1, operator 5, on consultation row 1, with the type `code` of the person kind chosen.
@@ -201,6 +204,44 @@ void TstXmlChannel::badBirthDateSendsNothing() {
     QCOMPARE(m_sandbox->Requests().size(), before);
     QVERIFY(!m_run.wUmClick);
     QVERIFY(m_shown.isEmpty());
+}
+
+// The sandbox's answers serve the demo and the benchmarks: each renders whole, with its record values.
+void TstXmlChannel::sandboxAnswersRender_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("cpf");
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("onPage");
+    const QString restricted = QStringLiteral("ANTÔNIO CARLOS DE ALMEIDA PRADO");
+    const QString clean = QStringLiteral("JOSÉ ANTÔNIO NOGUEIRA FILHO");
+    for (const char* code : {"353", "354", "395"}) {
+        QTest::addRow("%s with restrictions", code)
+            << QString::fromLatin1(code) << true << QStringLiteral("529.982.247-25") << restricted
+            << QStringLiteral("MAGAZINE ESTRELA DO SUL LTDA");
+        QTest::addRow("%s clean", code) << QString::fromLatin1(code) << true << QStringLiteral("111.444.777-35") << clean
+                                        << QStringLiteral("Nada Consta");
+    }
+}
+
+void TstXmlChannel::sandboxAnswersRender() {
+    QFETCH(QString, code);
+    QFETCH(bool, cpf);
+    QFETCH(QString, document);
+    QFETCH(QString, name);
+    QFETCH(QString, onPage);
+    prepare(cpf ? QStringLiteral("353") : QStringLiteral("621"), cpf);
+    m_run.QueryTypes.Current().str_codigo_scpc = code;
+    m_run.DocumentText = document;
+    m_run.DocumentDigits = document;
+    m_run.DocumentDigits.remove(QRegularExpression(QStringLiteral("\\D")));
+
+    QVERIFY(ConsultViaXml(m_run));
+    QCOMPARE(m_run.Record.str_cad_nome, name);
+    QCOMPARE(m_run.Record.str_constamrestricoes, QStringLiteral("8"));
+    const QString page = PageText();
+    QVERIFY2(page.contains(onPage), qPrintable(onPage));
+    QVERIFY(!page.contains(QStringLiteral("{{")));
 }
 
 QTEST_GUILESS_MAIN(TstXmlChannel)
