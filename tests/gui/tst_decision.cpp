@@ -1,0 +1,87 @@
+#include "AlertRecorder.h"
+#include "BureauSandbox.h"
+#include "Controls.h"
+#include "ScriptedDialogs.h"
+#include "TestDb.h"
+#include "controller/Platform.h"
+#include "report/ReportDisplay.h"
+#include "views/ClickRect.h"
+#include "views/SlidingPages.h"
+#include "views/View.uSerasa.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+
+using namespace scpc;
+using namespace scpc::test;
+
+// The main window's wiring around a performed consultation: "Consultar" reaches the decision page, the
+// decision buttons reach the confirmation and the host's row, and the window closes only once the
+// decision is written. The rules themselves are tested headless with the pipeline.
+class TestDecision : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        m_sandbox = std::make_unique<BureauSandbox>();
+        SetProgramDirectoryForTesting(m_programDir.path());
+    }
+
+    void decisionButtonsReachTheRow_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<QString>("letter");
+        QTest::newRow("Liberar") << "rtLiberar" << "Liberado" << "L";
+        QTest::newRow("Bloquear") << "rtBloquear" << "Bloqueado" << "B";
+    }
+
+    void decisionButtonsReachTheRow() {
+        QFETCH(QString, button);
+        QFETCH(QString, asked);
+        QFETCH(QString, letter);
+        TestDb db;
+        m_sandbox->PointXmlAddress(db);
+        ScopedReportPause noPause(0);
+        AlertRecorder alerts;
+        ScriptedComplement complement(true);
+        TfrmSerasa form;
+        form.FormCreate({"1", "5", db.alias(), "52998224725", "Consulta", "1"});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* types = control<QComboBox>(form, "cbConsultas");
+        types->setCurrentIndex(types->findText(QStringLiteral("222"), Qt::MatchStartsWith));
+
+        QTest::mouseClick(control<TClickRect>(form, "rtConsultar"), Qt::LeftButton);
+        QVERIFY2(alerts.isEmpty(), alerts.isEmpty() ? "" : qPrintable(alerts.last().message));
+        QTRY_COMPARE(control<TSlidingPages>(form, "TabControl1")->currentIndex(), 1);
+        QVERIFY(!control<TClickRect>(form, "RectClose")->isEnabled());
+        QVERIFY(!control<TClickRect>(form, "RectMinimize")->isEnabled());
+        QVERIFY(!control<QTextBrowser>(form, "WebBrowser1")->toPlainText().isEmpty());
+
+        {
+            // Going back from the confirmation keeps the page and writes nothing.
+            ScriptedConfirmation back({false});
+            QTest::mouseClick(control<TClickRect>(form, qPrintable(button)), Qt::LeftButton);
+            QCOMPARE(back.asked(), QList<QString>{asked});
+            QVERIFY(form.isVisible());
+            QVERIFY(db.scalar("select str_definicao from tbl_retornoconsultasserasa where n_id_consulta = 1").isNull());
+        }
+        ScriptedConfirmation confirm({true});
+        QTest::mouseClick(control<TClickRect>(form, qPrintable(button)), Qt::LeftButton);
+        QCOMPARE(confirm.asked(), QList<QString>{asked});
+        QTRY_VERIFY(!form.isVisible());
+        QCOMPARE(db.scalar("select str_definicao from tbl_retornoconsultasserasa where n_id_consulta = 1").toString(),
+                 letter);
+        QCOMPARE(db.scalar("select str_processado from tbl_retornoconsultasserasa where n_id_consulta = 1").toString(),
+                 QStringLiteral("S"));
+    }
+
+private:
+    std::unique_ptr<BureauSandbox> m_sandbox;
+    QTemporaryDir m_programDir;
+};
+
+QTEST_MAIN(TestDecision)
+#include "tst_decision.moc"
