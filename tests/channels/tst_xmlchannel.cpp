@@ -222,6 +222,21 @@ void TstXmlChannel::sandboxAnswersRender_data() {
         QTest::addRow("%s clean", code) << QString::fromLatin1(code) << true << QStringLiteral("111.444.777-35") << clean
                                         << QStringLiteral("Nada Consta");
     }
+    const QString company = QStringLiteral("DISTRIBUIDORA IRMÃOS PEÇANHA LTDA");
+    const QString cnpj = QStringLiteral("11.222.333/0001-81");
+    QTest::newRow("621 complete identification") << QStringLiteral("621") << false << cnpj << company
+                                                 << QStringLiteral("Faturamento Presumido");
+    QTest::newRow("623 basic identification") << QStringLiteral("623") << false << cnpj << company
+                                              << QStringLiteral("ITAIM BIBI");
+    QTest::newRow("624 without risk blocks") << QStringLiteral("624") << false << cnpj << company
+                                             << QStringLiteral("Situação FGTS");
+    QTest::newRow("625 with its status") << QStringLiteral("625") << false << cnpj << company
+                                         << QStringLiteral("CONSTAM PENDÊNCIAS FINANCEIRAS");
+    QTest::newRow("628 extended lists") << QStringLiteral("628") << false << cnpj << company
+                                        << QStringLiteral("Ações Cíveis");
+    // Outside the product codes: the report is written, no record value comes from the answer.
+    QTest::newRow("626 outside every list") << QStringLiteral("626") << false << cnpj << QString()
+                                            << QStringLiteral("Risco Empresarial");
 }
 
 void TstXmlChannel::sandboxAnswersRender() {
