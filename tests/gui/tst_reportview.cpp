@@ -3,7 +3,12 @@
 #include "report/ReportDisplay.h"
 #include "report/ReportPageFile.h"
 #include "TestDb.h"
+#include "scpc/xml/AnswerIndex.h"
+#include "scpc/xml/XmlReport.h"
 #include "views/View.uSerasa.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QTest>
 #include <QTextBrowser>
@@ -37,6 +42,64 @@ private slots:
             // The same file shown again must show the new page, escaped text and all.
             QVERIFY2(browser->toPlainText().contains(message),
                      qPrintable(browser->toPlainText()));
+        }
+        SetProgramDirectoryForTesting(QString());
+    }
+
+    void reportsReadAsPlainText_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("texts");
+
+        QTest::newRow("222") << "answer_222_completo.xml"
+                             << "222"
+                             << QStringList{"Cadastral Completo", "JOÃO CARLOS DA CONCEIÇÃO", "AFONSO PENA <b>LOJA</b>",
+                                            "Grau Parentesco: CÔNJUGE"};
+        QTest::newRow("395") << "answer_395.xml"
+                             << "395"
+                             << QStringList{"Score de Aprovação PF", "<i>ALERTA</i> DOCUMENTO COM RESTRIÇÃO",
+                                            "LOJAS PAÇOCA & CIA", "RECUPERAÇÃO JUDICIAL REQUERIDA"};
+        QTest::newRow("621") << "answer_621.xml"
+                             << "621"
+                             << QStringList{"Cadastro Positivo – Lei 12.414/2011", "PADARIA PÃO DE OURO LTDA",
+                                            "Assina pela Empresa: NÂO"};
+    }
+
+    // Whole reports in the window's browser: the bureau's markup shows as text, accents and the en dash
+    // come out right, and no tag or entity of the page is left showing.
+    void reportsReadAsPlainText() {
+        QFETCH(QString, answer);
+        QFETCH(QString, code);
+        QFETCH(QStringList, texts);
+        TestDb db;
+        SetProgramDirectoryForTesting(db.dir());
+        TfrmSerasa form;
+        form.FormCreate({"1", "5", db.alias(), "", "Consulta", "1"});
+        const auto* browser = form.findChild<QTextBrowser*>(QStringLiteral("WebBrowser1"));
+        QVERIFY(browser);
+
+        QFile file(SourceDir() + QStringLiteral("/tests/fixtures/xml/") + answer);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        XmlReportInput input;
+        input.AnswerText = DecodeAnswer(file.readAll());
+        input.ConsultationCode = code;
+        input.Mode = QStringLiteral("Resultado");
+        input.Context = {QDateTime::currentDateTime(), 0};
+        ConsultationRecord record;
+        QVERIFY(RenderXmlReport(input, record));
+
+        const QString shown = browser->toPlainText();
+        for (const QString& text : texts)
+            QVERIFY2(shown.contains(text), qPrintable(text));
+        for (const char* raw : {"<font", "</font>", "&lt;", "&amp;", "&#"})
+            QVERIFY2(!shown.contains(QLatin1String(raw)), raw);
+        // For a person to look at: SCPC_REPORT_SHOTS=<folder> keeps a picture of each page.
+        const QString shots = qEnvironmentVariable("SCPC_REPORT_SHOTS");
+        if (!shots.isEmpty()) {
+            form.resize(1280, 900);
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            form.grab().save(QDir(shots).filePath(code + QStringLiteral(".png")));
         }
         SetProgramDirectoryForTesting(QString());
     }
