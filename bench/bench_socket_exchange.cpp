@@ -1,13 +1,21 @@
 // The socket exchange's own cost: the channel's transport (connect, send the CSR10C line, read the
 // answer line with its own reader, disconnect) next to a bare QTcpSocket doing the same exchange with
-// the same sandbox listener and answer.
+// the same sandbox listener and answer; then the text report of that three-block answer (page and
+// registration data) next to a bare loop saving the same page lines to a file.
 //   bench_socket_exchange [rounds]
+#include "controller/Platform.h"
+#include "report/ReportDisplay.h"
 #include "scpc/socket/SocketChannel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 
@@ -32,13 +40,26 @@ SocketRequestInput request() {
     return in;
 }
 
-qsizetype moduleExchange(quint16 port, const QString& line) {
+QString moduleExchange(quint16 port, const QString& line) {
     TcpSocketTransport transport;
     transport.Connect(QStringLiteral("127.0.0.1"), port);
     transport.WriteLine(line);
     const QString answer = LerRespostaSocket(transport, false);
     transport.Disconnect();
-    return answer.size();
+    return answer;
+}
+
+// The floor for a page: the same lines, encoded and put in place whole (a page is never left half
+// written, so the floor replaces its file the same way), nothing else.
+void bareWrite(const QString& path, const QStringList& lines) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("bare write: cannot open %s", qPrintable(path));
+    QStringEncoder encoder("windows-1252");
+    for (const QString& line : lines)
+        file.write(QByteArray(encoder.encode(line)) + "\r\n");
+    if (!file.commit())
+        qFatal("bare write: cannot save %s", qPrintable(path));
 }
 
 qsizetype bareExchange(quint16 port, const QString& line) {
@@ -82,7 +103,8 @@ int main(int argc, char* argv[]) {
         qFatal("bureau-sandbox announced no socket port");
 
     const QString line = MontarRequisicaoSocket(request());
-    if (moduleExchange(port, line) != bareExchange(port, line))
+    const QString answer = moduleExchange(port, line);
+    if (answer.size() != bareExchange(port, line))
         qFatal("the two clients read different answers");
 
     // Interleaved, so that both meet the same machine load; each figure is the median of its rounds.
@@ -102,5 +124,37 @@ int main(int argc, char* argv[]) {
     std::printf("socket exchange (3 blocks, one line): module %.1f us, bare QTcpSocket %.1f us (median of %d)\n",
                 median(module), median(bare), rounds);
     std::printf("ratio socket-exchange/bare-qt: %.2f (budget 1.2)\n", median(module) / median(bare));
+
+    QTemporaryDir dir;
+    SetProgramDirectoryForTesting(dir.path());
+    const ScopedReportPause noPause(0);
+    SocketReportInput input;
+    input.ConsultationCode = QStringLiteral("205");
+    input.DocumentDigits = QStringLiteral("12345678909");
+    input.Mode = QStringLiteral("Resultado");
+    ConsultationRecord record;
+    int tag = 0;
+    GerarPaginaSocket(answer, input, record, tag);
+    QFile page(ReportFilePath());
+    if (!page.open(QIODevice::ReadOnly))
+        qFatal("no page written");
+    QStringDecoder decoder("windows-1252");
+    const QStringList pageLines = QString(decoder.decode(page.readAll())).split(QStringLiteral("\r\n"));
+    page.close();
+    const QString barePath = dir.filePath(QStringLiteral("bare.html"));
+
+    QList<double> render, write;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer t;
+        t.start();
+        GerarPaginaSocket(answer, input, record, tag);
+        render << t.nsecsElapsed() / 1000.0;
+        t.restart();
+        bareWrite(barePath, pageLines);
+        write << t.nsecsElapsed() / 1000.0;
+    }
+    std::printf("text report (3 blocks, page + registration data): module %.1f us, bare save %.1f us\n",
+                median(render), median(write));
+    std::printf("ratio socket-render/bare-save: %.2f (budget 1.5)\n", median(render) / median(write));
     return 0;
 }

@@ -13,21 +13,21 @@ struct Label {
     qint8 width;
 };
 
-QString TrimControls(const QString& text) {
+QString TrimControls(QStringView text) {
     qsizetype first = 0;
     qsizetype last = text.size();
     while (first < last && text.at(first).unicode() <= 32)
         ++first;
     while (last > first && text.at(last - 1).unicode() <= 32)
         --last;
-    return text.mid(first, last - first);
+    return text.mid(first, last - first).toString();
 }
 
 // The first label of the list that gives a value, each candidate passed through clean first.
 template <typename Clean>
-QString FirstOf(const QString& section, std::initializer_list<Label> labels, Clean clean) {
+QString FirstOf(QStringView section, std::initializer_list<Label> labels, Clean clean) {
     for (const Label& label : labels) {
-        const QString value = clean(ExtrairRotulo(section, QString::fromUtf16(label.text), label.width, 0));
+        const QString value = clean(ExtrairRotulo(section, QStringView(label.text), label.width, 0));
         if (!value.isEmpty())
             return value;
     }
@@ -39,23 +39,25 @@ QString AsRead(const QString& value) {
 }
 
 // The answer from the title on, without the answer's last character.
-QString SectionFrom(const QString& answer, qsizetype titleIndex) {
-    return answer.mid(titleIndex, std::max<qsizetype>(answer.size() - 1 - titleIndex, 0));
+QStringView SectionFrom(const QString& answer, qsizetype titleIndex) {
+    return QStringView(answer).mid(titleIndex, std::max<qsizetype>(answer.size() - 1 - titleIndex, 0));
 }
 
-const QString kAddressLabel = QStringLiteral("ENDERECO             ");
+constexpr QStringView kAddressLabel = u"ENDERECO             ";
 
 } // namespace
 
-QString ExtrairRotulo(const QString& text, const QString& label, qint8 width, int offset) {
+QString ExtrairRotulo(QStringView text, QStringView label, qint8 width, int offset) {
     const qsizetype p = text.indexOf(label); // 0-based; 1-based p is one more
-    if (p < 0)
+    if (p < 0 || width <= 0)
         return {};
     const qsizetype start = offset > 0 ? p + offset : p + label.size();
-    return TrimControls(Copy(text, start + 1, width));
+    if (start >= text.size())
+        return {};
+    return TrimControls(text.mid(start, std::min<qsizetype>(width, text.size() - start)));
 }
 
-QString ExtrairNome(const QString& section) {
+QString ExtrairNome(QStringView section) {
     return FirstOf(section,
                    {{u"NOME      :", 40},
                     {u"NOME     :", 40},
@@ -66,21 +68,21 @@ QString ExtrairNome(const QString& section) {
                    AsRead);
 }
 
-QString ExtrairNascimento(const QString& section) {
+QString ExtrairNascimento(QStringView section) {
     return FirstOf(section, {{u"NASCIMENTO:", 10}, {u"DATA:", 10}, {u"NASC:", 10}}, AsRead);
 }
 
-QString ExtrairMae(const QString& section) {
+QString ExtrairMae(QStringView section) {
     return FirstOf(section, {{u"MAE       :", 60}, {u"NOME MAE :", 40}, {u"MAE      :", 40}}, AsRead);
 }
 
-QString ExtrairFantasia(const QString& section) {
+QString ExtrairFantasia(QStringView section) {
     return FirstOf(section,
                    {{u"FANTASIA :", 60}, {u"FANTASIA         :", 50}, {u"FANTASIA  :", 50}, {u"NOME FANTASIA:", 50}},
                    AsRead);
 }
 
-QString ExtrairEndereco(const QString& section) {
+QString ExtrairEndereco(QStringView section) {
     return FirstOf(section,
                    {{u"ENDERECO:", 60},
                     {u"ENDERECO         :", 60},
@@ -91,7 +93,7 @@ QString ExtrairEndereco(const QString& section) {
                    AsRead);
 }
 
-QString ExtrairBairro(const QString& section, int offset) {
+QString ExtrairBairro(QStringView section, int offset) {
     const QString value = FirstOf(section,
                                   {{u"BAIRRO:", 30},
                                    {u"BAIRRO           :", 45},
@@ -102,17 +104,17 @@ QString ExtrairBairro(const QString& section, int offset) {
     return value.isEmpty() ? ExtrairRotulo(section, kAddressLabel, 25, offset) : value;
 }
 
-QString ExtrairCidade(const QString& section, int offset) {
-    QString text = section;
+QString ExtrairCidade(QStringView section, int offset) {
+    QStringView text = section;
     QString value = FirstOf(
         text, {{u"CIDADE:", 30}, {u"CIDADE   :", 30}, {u"CIDADE    :", 30}, {u"Cidade:", 30}, {u"Cidade   :", 30}},
         AsRead);
     if (value.isEmpty()) {
-        const QString addressLabel = QStringLiteral("ENDERECO         :");
+        constexpr QStringView addressLabel = u"ENDERECO         :";
         value = ExtrairRotulo(text, addressLabel, 30, 0);
         if (!value.isEmpty()) {
             // In this layout the city follows the district line's own address label.
-            const qsizetype district = text.indexOf(QStringLiteral("BAIRRO           :"));
+            const qsizetype district = text.indexOf(u"BAIRRO           :");
             if (district >= 0)
                 text = text.mid(district);
             value = ExtrairRotulo(text, addressLabel, 30, 0);
@@ -125,29 +127,29 @@ QString ExtrairCidade(const QString& section, int offset) {
     return value.toUpper();
 }
 
-QString ExtrairCEP(const QString& section) {
+QString ExtrairCEP(QStringView section) {
     return FirstOf(section, {{u"CEP:", 11}, {u"CEP   :", 11}}, RemoverTracoBarra);
 }
 
-QString ExtrairAtividade(const QString& section) {
+QString ExtrairAtividade(QStringView section) {
     const QString asRead = ExtrairRotulo(section, QStringLiteral("RAMO DE ATIVIDADE:"), 8, 0);
     if (!asRead.isEmpty())
         return asRead;
     return FirstOf(section, {{u"CNAE:", 10}, {u"RM.ATIV. :", 10}}, RemoverTracoBarra);
 }
 
-QString ExtrairInscricaoEstadual(const QString& section) {
+QString ExtrairInscricaoEstadual(QStringView section) {
     QString value = ExtrairRotulo(section, QStringLiteral("INSCR. ESTADUAL  :"), 25, 0);
     if (value.isEmpty())
         value = FirstOf(section, {{u"INSCR.EST :", 20}, {u"INSCR.EST:", 20}}, RemoverTracoBarra);
     return RemoverZerosEsquerda(value);
 }
 
-QString ExtrairFundacao(const QString& section) {
+QString ExtrairFundacao(QStringView section) {
     const QString asRead = ExtrairRotulo(section, QStringLiteral("FUNDACAO:"), 10, 0);
     if (!asRead.isEmpty())
         return asRead;
-    return RemoverTracoBarra(ExtrairRotulo(section, QStringLiteral("FUNDAÇÃO  :"), 10, 0));
+    return RemoverTracoBarra(ExtrairRotulo(section, u"FUNDAÇÃO  :", 10, 0));
 }
 
 void ExtrairCadastro(const QString& answer, ConsultationRecord& record) {
@@ -169,7 +171,7 @@ void ExtrairCadastro(const QString& answer, ConsultationRecord& record) {
     }
     if (at < 0)
         return;
-    const QString section = SectionFrom(answer, at);
+    const QStringView section = SectionFrom(answer, at);
 
     if (title == titles[0] || title == titles[2]) {
         record.str_cad_nome = ExtrairNome(section).left(50);
@@ -205,7 +207,7 @@ void ExtrairCadastro(const QString& answer, ConsultationRecord& record) {
     const qsizetype phone = answer.indexOf(QStringLiteral("CONFIRMACAO DE TELEFONE"));
     if (phone < 0)
         return;
-    const QString address = SectionFrom(answer, phone);
+    const QStringView address = SectionFrom(answer, phone);
     record.str_cad_endereco = ExtrairEndereco(address).left(50);
     record.str_cad_bairro = ExtrairBairro(address, identificacao ? 93 : 148).left(25);
     record.str_cad_cidade = ExtrairCidade(address, identificacao ? 127 : 182).left(25);

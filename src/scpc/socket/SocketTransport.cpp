@@ -90,6 +90,8 @@ void TcpSocketTransport::WriteLine(const QString& line) {
     if (m_socket.write(bytes) != bytes.size())
         throw ScpcError(
             QStringLiteral("Não foi possível enviar a consulta ao SCPC em %1: %2").arg(Where(), m_socket.errorString()));
+    // A request fits the socket's send buffer at once; the wait below is for a peer that takes nothing.
+    m_socket.flush();
     const int limit = CurrentSocketTimeouts().WriteMs;
     QDeadlineTimer deadline(limit);
     while (m_socket.bytesToWrite() > 0) {
