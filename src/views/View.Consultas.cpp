@@ -288,7 +288,11 @@ QWidget* TFrmConsultas::BuildHeader(QWidget* parent) {
         // check box's margin.
         const int columnWidth = kColumnWidths[i] + (i == 0 ? kCheckMargin : 0);
         cell->setFixedWidth(columnWidth - 1);
-        cell->addTextLine(QString::fromUtf8(kTitles[i]), Roboto(13, QFont::Bold), QColor(0x3A, 0x3A, 0x3A));
+        auto* title = new QLabel(QString::fromUtf8(kTitles[i]), cell);
+        title->setFont(Roboto(12, QFont::Bold));
+        title->setAlignment(Qt::AlignCenter);
+        title->setStyleSheet(QStringLiteral("color: #3A3A3A; background: transparent;"));
+        NoMargins(new QHBoxLayout(cell))->addWidget(title);
         cells->addWidget(cell);
     }
     return header;
