@@ -72,6 +72,7 @@ private slots:
     void recordValues();
     void errorAnswer_data();
     void errorAnswer();
+    void repeatedGroups();
     void failuresLeaveNothing_data();
     void failuresLeaveNothing();
 
@@ -358,6 +359,20 @@ void TstXmlReport::errorAnswer() {
         QVERIFY(code.isNull());
         QVERIFY(record.str_constamrestricoes.isEmpty());
     }
+}
+
+void TstXmlReport::repeatedGroups() {
+    // A debt repeated 500 times in a row: every repetition is a row of its own, and the searches that
+    // follow the repetitions still find their groups.
+    QString answer = Answer(QStringLiteral("answer_395.xml"));
+    const qsizetype start = answer.indexOf(QStringLiteral("<DEBITOS>"));
+    const qsizetype end = answer.indexOf(QStringLiteral("</DEBITOS>"), start) + 10;
+    answer.insert(end, answer.mid(start, end - start).repeated(499));
+    ConsultationRecord record;
+    QVERIFY(RenderXmlReport(Input(answer, QStringLiteral("395")), record));
+    const QStringList lines = PageLines(ReportFilePath());
+    QCOMPARE(lines.filter(QStringLiteral("<font color=navy size=2> - Contrato: CT-99812</font>")).size(), 500);
+    QVERIFY(lines.contains(QStringLiteral("<font color=black size=6>2024051700395</font><br>")));
 }
 
 void TstXmlReport::failuresLeaveNothing_data() {
