@@ -1,5 +1,6 @@
 // The module's program block: one instance per user, the main window, the event loop.
 #include "controller/ScpcError.h"
+#include "views/DemoDriver.h"
 #include "views/View.Alert.h"
 #include "views/View.Complemento.h"
 #include "views/View.Consultas.h"
@@ -183,6 +184,8 @@ int main(int argc, char* argv[]) {
     if (const QScreen* screen = form.screen())
         form.move(screen->availableGeometry().center() - form.rect().center());
     form.showMaximized();
+    // The run command's unattended demo: a consultation and a decision played through the window.
+    scpc::StartDemoDriver(&form, qEnvironmentVariable("SCPC_DEMO_DECISION"));
     // The start-up benchmark times process start to a window ready for the operator, then leaves.
     if (qEnvironmentVariableIsSet("SCPC_QUIT_WHEN_READY"))
         QTimer::singleShot(0, &app, &QCoreApplication::quit);
