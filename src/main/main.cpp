@@ -184,6 +184,13 @@ int main(int argc, char* argv[]) {
     if (const QScreen* screen = form.screen())
         form.move(screen->availableGeometry().center() - form.rect().center());
     form.showMaximized();
+    // Without a window manager (a bare X server, some thin clients) nobody carries out the maximise
+    // request, so the window would stay at its designed size in a corner of a black screen.
+    QTimer::singleShot(200, &form, [&form] {
+        const QScreen* screen = form.screen();
+        if (screen && form.isMaximized() && form.geometry() != screen->availableGeometry())
+            form.setGeometry(screen->availableGeometry());
+    });
     // The run command's unattended demo: a consultation and a decision played through the window.
     scpc::StartDemoDriver(&form, qEnvironmentVariable("SCPC_DEMO_DECISION"));
     // The start-up benchmark times process start to a window ready for the operator, then leaves.
