@@ -63,7 +63,11 @@ void PreselectChequeType(ConsultationRun& run, ConsultationView& view) {
 }
 
 void CatalogueRequested(ConsultationRun& run, ConsultationView& view) {
-    AsOperatorAction(view, [&] { LoadQueryTypes(run, view); });
+    AsOperatorAction(view, [&] {
+        RunCatalogueWindow(view.Owner(), view.DocumentIsCpf() ? QStringLiteral("CPF") : QStringLiteral("CNPJ"),
+                           run.Launch.DatabaseName, run.QueryTypes);
+        LoadQueryTypes(run, view);
+    });
 }
 
 } // namespace scpc

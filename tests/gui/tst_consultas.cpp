@@ -3,14 +3,18 @@
 #include "TestDb.h"
 #include "views/ClickRect.h"
 #include "views/View.Consultas.h"
+#include "views/View.uSerasa.h"
 #include "workflow/CatalogueRules.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -424,6 +428,47 @@ private slots:
         QCOMPARE(wide.findChild<QLineEdit*>("Col3_353")->width(), 250);
         QCOMPARE(wide.rctModal->width(), 702);
         QCOMPARE(wide.mmEspecificacao2->toPlainText(), QString(500, u'M'));
+    }
+
+    void theMainWindowOpensItAndReloadsAfterwards_data() {
+        QTest::addColumn<bool>("cnpj");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("persons") << false << "205" << QStringList{"205", "100", "101", "222", "353"};
+        QTest::newRow("companies") << true << "390" << QStringList{"390", "222", "310", "621", "625"};
+    }
+    void theMainWindowOpensItAndReloadsAfterwards() {
+        QFETCH(bool, cnpj);
+        QFETCH(QString, chosen);
+        TestDb db;
+        TfrmSerasa form;
+        form.FormCreate({"1", "5", db.alias(), "", "Consulta", "1"});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        if (cnpj)
+            form.findChild<QRadioButton*>("rbCNPJ")->click();
+        ScopedCatalogueFactory real(&OpenCatalogueWindow);
+        AlertRecorder alerts;
+        QString title;
+        // The window is modal: the operator's clicks come while it runs.
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(qobject_cast<TFrmConsultas*>(QApplication::activeModalWidget()));
+            auto* catalogue = qobject_cast<TFrmConsultas*>(QApplication::activeModalWidget());
+            title = catalogue->lbTitulo->text();
+            QTest::mouseClick(catalogue->findChild<QCheckBox*>(QStringLiteral("Col1_") + chosen), Qt::LeftButton);
+            QTest::mouseClick(catalogue->Rectangle22, Qt::LeftButton);
+        });
+        QTest::mouseClick(form.findChild<TClickRect*>("ImgPesquisa"), Qt::LeftButton);
+        QVERIFY(alerts.isEmpty());
+        QCOMPARE(title, cnpj ? QStringLiteral("Definir Consulta SCPC Padrão - CNPJ")
+                             : QStringLiteral("Definir Consulta SCPC Padrão - CPF"));
+        auto* list = form.findChild<QComboBox*>("cbConsultas");
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i)
+            items << list->itemText(i).left(3);
+        QTEST(items, "items");
+        QCOMPARE(list->currentIndex(), 0);
+        QCOMPARE(form.Run().QueryTypes.Current().str_codigo_scpc, chosen);
     }
 
     void sixtyRowsScroll() {

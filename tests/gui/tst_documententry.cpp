@@ -202,6 +202,7 @@ private slots:
         db.exec(QStringLiteral("update tbl_tarifa_consulta_scpc set str_padrao = 'N' where str_fisico_juridico = 'F'"));
         db.exec(QStringLiteral("update tbl_tarifa_consulta_scpc set str_padrao = 'S' where str_codigo_scpc = '205' "
                                "and str_fisico_juridico = 'F'"));
+        ScriptedCatalogue catalogue;
         QTest::mouseClick(control<TClickRect>(form, "ImgPesquisa"), Qt::LeftButton);
         QCOMPARE(codes(control<QComboBox>(form, "cbConsultas")).value(0), QStringLiteral("205"));
         QCOMPARE(form.Run().QueryTypes.Current().str_codigo_scpc, QStringLiteral("205"));
