@@ -54,6 +54,8 @@ void StartRun(ConsultationRun& run, ConsultationView& view, const QStringList& a
         SwitchDocumentKind(run, view);
     }
     PrefillDocument(run, view);
+    // The host's row says which kind of document it was started for; every write of the row carries it.
+    run.Record.STR_FISICO_JURIDICO = run.Launch.PersonKind;
 }
 
 bool PrepareShownWindow(ConsultationRun& run, ConsultationView& view) {
