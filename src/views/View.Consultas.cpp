@@ -3,6 +3,7 @@
 #include "controller/ScpcError.h"
 #include "views/ClickRect.h"
 #include "views/Formatar.h"
+#include "views/View.Alert.h"
 #include "views/View.uSerasa.Ui.h"
 #include "workflow/CatalogueRules.h"
 #include "workflow/Dialogs.h"
@@ -15,9 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QScrollArea>
 
 #include <numeric>
@@ -86,46 +85,6 @@ int ColumnOfControl(const QObject* control) {
     return name.at(3).digitValue();
 }
 
-// What the veil covers: the owner's window as it looks now (the whole screen without one). A translucent
-// window is drawn black on a desktop without a compositor, so the veil is painted over this picture.
-std::pair<QRect, QPixmap> CaptureBehind(QWidget* owner) {
-    QWidget* window = owner ? owner->window() : nullptr;
-    if (window && window->isVisible() && !window->isMinimized())
-        return {QRect(window->mapToGlobal(QPoint(0, 0)), window->size()), window->grab()};
-    QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return {};
-    return {screen->geometry(), screen->grabWindow(0)};
-}
-
-// "Retornar": a light blue button with a double left chevron before its label.
-class TReturnButton : public TClickRect {
-public:
-    explicit TReturnButton(QWidget* parent) : TClickRect(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        TClickRect::paintEvent(event);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QFont font = Roboto(16, QFont::DemiBold);
-        const QString text = QStringLiteral("Retornar");
-        const int textWidth = QFontMetrics(font).horizontalAdvance(text);
-        constexpr int chevrons = 16;
-        constexpr int gap = 8;
-        const qreal left = (width() - (chevrons + gap + textWidth)) / 2.0;
-        const qreal middle = height() / 2.0;
-        painter.setPen(QPen(kReturnText, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        for (qreal x : {left + 1.0, left + 8.0}) {
-            const QPointF points[] = {{x + 6, middle - 6}, {x, middle}, {x + 6, middle + 6}};
-            painter.drawPolyline(points, 3);
-        }
-        painter.setFont(font);
-        painter.drawText(QRectF(left + chevrons + gap, 0, textWidth + 2, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                         text);
-    }
-};
-
 // The default's check box. A click does not tick it by itself: the window decides (the default may not
 // be unticked, and the database may refuse) and sets the tick from the list afterwards.
 class TDefaultCheckBox : public QCheckBox {
@@ -155,11 +114,12 @@ TFrmConsultas::TFrmConsultas(QWidget* AOwner, const QString& wOpcoes, const QStr
     setStyleSheet(kStyle);
     setFont(Roboto(14));
 
-    // Taken before this window shows, or the picture would hold the window itself.
-    auto [area, picture] = CaptureBehind(AOwner);
-    m_behind = picture;
-    if (!area.isEmpty())
-        setGeometry(area);
+    // Taken before this window shows, or the picture would hold the window itself. The veil is painted
+    // over this picture: a translucent window is drawn black on a desktop without a compositor.
+    const Backdrop backdrop = CaptureBehind(AOwner);
+    m_behind = backdrop.picture;
+    if (!backdrop.area.isEmpty())
+        setGeometry(backdrop.area);
     else
         resize(TfrmSerasaUi::kDesignWidth, TfrmSerasaUi::kDesignHeight);
 
@@ -259,13 +219,14 @@ void TFrmConsultas::BuildCard() {
     buttonBar->setFixedHeight(68);
     auto* buttons = NoMargins(new QHBoxLayout(buttonBar));
     buttons->setContentsMargins(kSideLeft, 6, kSideRight, 10);
-    Rectangle22 = new TReturnButton(buttonBar);
+    Rectangle22 = new TClickRect(buttonBar);
     Rectangle22->setObjectName(QStringLiteral("Rectangle22"));
     Rectangle22->setFixedSize(150, 52);
     Rectangle22->setFill(kReturnFill);
     Rectangle22->setCornerRadius(7);
     Rectangle22->setCursor(Qt::PointingHandCursor);
-    Rectangle22->setAccessibleName(QStringLiteral("Retornar"));
+    Rectangle22->setIcon(QStringLiteral(":/icons/retornar.svg"), QSize(22, 22));
+    Rectangle22->addTextLine(QStringLiteral("Retornar"), Roboto(16, QFont::DemiBold), kReturnText);
     buttons->addWidget(Rectangle22);
     buttons->addStretch(1);
     card->addWidget(buttonBar);
