@@ -38,7 +38,10 @@ TfrmSerasa::TfrmSerasa(QWidget* parent) : QWidget(parent) {
     });
 }
 
-TfrmSerasa::~TfrmSerasa() = default;
+TfrmSerasa::~TfrmSerasa() {
+    // QWidget's destructor still moves the focus away, and the focus hook must not run on a half-gone window.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void TfrmSerasa::FormCreate(const QStringList& arguments) {
     StartRun(m_run, *this, arguments);
