@@ -60,7 +60,7 @@ QString Description(const QString& code) {
 
 } // namespace
 
-class TstXmlReport : public QObject {
+class TestXmlReport : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -85,7 +85,7 @@ private:
     QStringList m_shown;
 };
 
-void TstXmlReport::initTestCase() {
+void TestXmlReport::initTestCase() {
     m_db = std::make_unique<test::TestDb>();
     SetProgramDirectoryForTesting(m_db->dir() + QStringLiteral("/Sistema/ConsultaSCPC"));
     QVERIFY(QDir().mkpath(ProgramDirectory()));
@@ -93,18 +93,18 @@ void TstXmlReport::initTestCase() {
     m_display = std::make_unique<ScopedReportDisplay>([this](const QString& path) { m_shown << path; });
 }
 
-void TstXmlReport::cleanupTestCase() {
+void TestXmlReport::cleanupTestCase() {
     m_display.reset();
     m_pause.reset();
     SetProgramDirectoryForTesting(QString());
 }
 
-void TstXmlReport::init() {
+void TestXmlReport::init() {
     m_shown.clear();
     QFile::remove(ReportFilePath());
 }
 
-XmlReportInput TstXmlReport::Input(const QString& answer, const QString& code) const {
+XmlReportInput TestXmlReport::Input(const QString& answer, const QString& code) const {
     XmlReportInput input;
     input.AnswerText = answer;
     input.ConsultationCode = code;
@@ -125,7 +125,7 @@ XmlReportInput TstXmlReport::Input(const QString& answer, const QString& code) c
     return input;
 }
 
-void TstXmlReport::pages_data() {
+void TestXmlReport::pages_data() {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("page");
@@ -165,7 +165,7 @@ void TstXmlReport::pages_data() {
                                   << "page_erro.txt";
 }
 
-void TstXmlReport::pages() {
+void TestXmlReport::pages() {
     QFETCH(QString, answer);
     QFETCH(QString, code);
     QFETCH(QString, page);
@@ -181,7 +181,7 @@ void TstXmlReport::pages() {
     QCOMPARE(body.size(), expected.size());
 }
 
-void TstXmlReport::recordValues_data() {
+void TestXmlReport::recordValues_data() {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("mode");
@@ -298,7 +298,7 @@ void TstXmlReport::recordValues_data() {
                        "52998224725", "", "8", "3.5"};
 }
 
-void TstXmlReport::recordValues() {
+void TestXmlReport::recordValues() {
     QFETCH(QString, answer);
     QFETCH(QString, code);
     QFETCH(QString, mode);
@@ -328,14 +328,14 @@ void TstXmlReport::recordValues() {
     QCOMPARE(r.m_stringdedados, input.AnswerText);
 }
 
-void TstXmlReport::errorAnswer_data() {
+void TestXmlReport::errorAnswer_data() {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<bool>("stored");
     QTest::newRow("consultation: stored at once") << "Consulta" << true;
     QTest::newRow("result mode: nothing written") << "Resultado" << false;
 }
 
-void TstXmlReport::errorAnswer() {
+void TestXmlReport::errorAnswer() {
     QFETCH(QString, mode);
     QFETCH(bool, stored);
     m_db->exec(QStringLiteral("update TBL_RETORNOCONSULTASSERASA set STR_CONSTAMRESTRICOES = null, "
@@ -361,7 +361,7 @@ void TstXmlReport::errorAnswer() {
     }
 }
 
-void TstXmlReport::repeatedGroups() {
+void TestXmlReport::repeatedGroups() {
     // A debt repeated 500 times in a row: every repetition is a row of its own, and the searches that
     // follow the repetitions still find their groups.
     QString answer = Answer(QStringLiteral("answer_395.xml"));
@@ -375,7 +375,7 @@ void TstXmlReport::repeatedGroups() {
     QVERIFY(lines.contains(QStringLiteral("<font color=black size=6>2024051700395</font><br>")));
 }
 
-void TstXmlReport::failuresLeaveNothing_data() {
+void TestXmlReport::failuresLeaveNothing_data() {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("message");
@@ -397,7 +397,7 @@ void TstXmlReport::failuresLeaveNothing_data() {
         << "'1250.5' não é um valor de ponto flutuante válido";
 }
 
-void TstXmlReport::failuresLeaveNothing() {
+void TestXmlReport::failuresLeaveNothing() {
     QFETCH(QString, answer);
     QFETCH(QString, code);
     QFETCH(QString, message);
@@ -420,5 +420,5 @@ void TstXmlReport::failuresLeaveNothing() {
     QVERIFY(record.m_stringdedados.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TstXmlReport)
+QTEST_GUILESS_MAIN(TestXmlReport)
 #include "tst_xmlreport.moc"

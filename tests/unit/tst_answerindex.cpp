@@ -53,6 +53,7 @@ private slots:
     void answerValue();
     void groupFields_data();
     void groupFields();
+    void groupMarkInValue();
     void groupColumns_data();
     void groupColumns();
     void humanizeName_data();
@@ -232,6 +233,20 @@ void TestAnswerIndex::answerValue_data() {
     QTest::newRow("text and comment make a group") << "blank_value.xml"
                                                    << "CPF"
                                                    << "CADASTRO-BASICO" << 1 << "_";
+    // A '>' inside a value lets names match there, as the text rules have it.
+    QTest::newRow("name inside a value") << "mark_in_value.xml"
+                                         << "CEP"
+                                         << "" << 1 << "7";
+    QTest::newRow("name inside a value, grouped") << "mark_in_value.xml"
+                                                  << "CEP"
+                                                  << "A" << 1 << "7";
+    QTest::newRow("own element after it") << "mark_in_value.xml"
+                                          << "CEP"
+                                          << "ENDERECO" << 1 << "1";
+    // A group whose name holds "-Inf-" counts as a value entry: it never becomes the current group.
+    QTest::newRow("group named with -Inf-") << "mark_in_value.xml"
+                                            << "CEP"
+                                            << "X-Inf-Y" << 1 << "_";
     QTest::newRow("unknown name") << "prefix_name.xml"
                                   << "RG"
                                   << "" << 1 << "_";
@@ -351,6 +366,18 @@ void TestAnswerIndex::groupColumns_data() {
                                         << QStringList{"<br>"};
     QTest::newRow("absent group, lines") << "NADA-CONSTA" << false << true << addressLabels << addressNames << "222"
                                          << QStringList{};
+}
+
+void TestAnswerIndex::groupMarkInValue() {
+    // The first entry holding ">ENDERECO" is a value of another group: both writers start there and
+    // stop at the next entry of its level, as the text rules say.
+    const AnswerIndex index = IndexOf("mark_in_value.xml");
+    LinePage fields;
+    RenderGroupFields(fields, index, "ENDERECO", "621");
+    QCOMPARE(fields.lines, QStringList{"<br>"});
+    LinePage columns;
+    RenderGroupColumns(columns, index, "ENDERECO", false, false, {"CEP"}, {"CEP"}, "222");
+    QCOMPARE(columns.lines, QStringList{"<br>"});
 }
 
 void TestAnswerIndex::groupColumns() {
