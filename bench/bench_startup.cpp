@@ -137,6 +137,6 @@ int main(int argc, char* argv[]) {
     std::printf("FormCreate in process (window + db) : %8.2f ms\n", median(formMs));
     std::printf("start-up database work (module)     : %8.2f ms\n", s);
     std::printf("same statements, bare Qt SQL loop   : %8.2f ms\n", b);
-    std::printf("ratio module / bare                 : %8.2f\n", s / b);
+    std::printf("ratio startup/bare-floor: %.2f (budget 1.2)\n", s / b);
     return 0;
 }
