@@ -26,7 +26,6 @@ namespace scpc {
 namespace {
 
 const QColor kRowCurrent(0xF6, 0xF6, 0xF6);
-const QColor kMemoText(0x6A, 0x6A, 0x6A);
 const QColor kReturnFill(0xC3, 0xE6, 0xF9);
 const QColor kReturnText(0x1C, 0x6E, 0xC6);
 constexpr double kVeilOpacity = 0.3;
@@ -89,7 +88,8 @@ int ColumnOfControl(const QObject* control) {
 // be unticked, and the database may refuse) and sets the tick from the list afterwards.
 class TDefaultCheckBox : public QCheckBox {
 public:
-    TDefaultCheckBox(QWidget* parent, std::function<void()> onClick) : QCheckBox(parent), m_onClick(std::move(onClick)) {}
+    TDefaultCheckBox(QWidget* parent, std::function<void()> onClick)
+        : QCheckBox(parent), m_onClick(std::move(onClick)) {}
 
 protected:
     void nextCheckState() override { m_onClick(); }
@@ -102,8 +102,7 @@ private:
 
 } // namespace
 
-TFrmConsultas::TFrmConsultas(QWidget* AOwner, const QString& wOpcoes, const QString& BancoLogado,
-                             QueryTypeList& MTable)
+TFrmConsultas::TFrmConsultas(QWidget* AOwner, const QString& wOpcoes, const QString& BancoLogado, QueryTypeList& MTable)
     : QDialog(AOwner, Qt::Dialog | Qt::FramelessWindowHint), wOpcoes(wOpcoes), BancoLogado(BancoLogado),
       MTable(MTable) {
     LoadViewResources();
@@ -457,9 +456,10 @@ void TFrmConsultas::Col1Click(const QString& code) {
         } catch (const ScpcError& error) {
             // The list holds what the database took; the boxes show that, the default with them.
             m_defaultCode = LastDefaultCode(MTable);
-            ShowAlert(this,
-                      QStringLiteral("Não foi possível marcar a consulta %1 como padrão.\n%2").arg(code, error.message()),
-                      QStringLiteral("error"));
+            ShowAlert(
+                this,
+                QStringLiteral("Não foi possível marcar a consulta %1 como padrão.\n%2").arg(code, error.message()),
+                QStringLiteral("error"));
         }
     }
     ShowTicks();

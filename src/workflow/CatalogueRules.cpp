@@ -72,8 +72,8 @@ double ParseTariff(const QString& text) {
     try {
         return StrToFloat(plain);
     } catch (const ScpcError&) {
-        throw ScpcError(QStringLiteral("A tarifa \"%1\" não é um número válido. Informe o valor como 1.500,00.")
-                            .arg(text));
+        throw ScpcError(
+            QStringLiteral("A tarifa \"%1\" não é um número válido. Informe o valor como 1.500,00.").arg(text));
     }
 }
 

@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,6 +17,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 using namespace scpc;
 using namespace scpc::test;
@@ -50,9 +50,10 @@ struct Opened {
         return form->findChild<QLineEdit*>(QStringLiteral("Col%1_").arg(column) + code);
     }
     QString padrao(const QString& kind, const QString& code) const {
-        return db.scalar(QStringLiteral("select str_padrao from tbl_tarifa_consulta_scpc where str_fisico_juridico = "
-                                        "'%1' and str_codigo_scpc = '%2'")
-                             .arg(kind, code))
+        return db
+            .scalar(QStringLiteral("select str_padrao from tbl_tarifa_consulta_scpc where str_fisico_juridico = "
+                                   "'%1' and str_codigo_scpc = '%2'")
+                        .arg(kind, code))
             .toString();
     }
     // The three tariffs of a row in the database, as "#0.00" texts.
@@ -145,8 +146,10 @@ private slots:
         Opened w;
         QVERIFY(w.activeOk);
         // Tab passes the code and the description by; Enter moves on like Tab from the box and the tariffs.
-        const QList<QPair<Qt::Key, QString>> walk{{Qt::Key_Tab, "Col4_353"},   {Qt::Key_Return, "Col5_353"},
-                                                  {Qt::Key_Enter, "Col6_353"}, {Qt::Key_Return, "Col1_100"},
+        const QList<QPair<Qt::Key, QString>> walk{{Qt::Key_Tab, "Col4_353"},
+                                                  {Qt::Key_Return, "Col5_353"},
+                                                  {Qt::Key_Enter, "Col6_353"},
+                                                  {Qt::Key_Return, "Col1_100"},
                                                   {Qt::Key_Return, "Col4_100"}};
         for (const auto& [key, expected] : walk) {
             QTest::keyClick(QApplication::focusWidget(), key);
@@ -232,11 +235,14 @@ private slots:
         QTest::addColumn<QString>("alert"); // empty: none; else a part of the alert's message
         QTest::addColumn<QStringList>("stored");
         const QStringList before{"2,20", "0,00", "1,10"};
-        QTest::newRow("changed tariff") << 4 << "3,75" << "" << QStringList{"3,75", "0,00", "1,10"};
-        QTest::newRow("a thousand and more, as the mask writes it")
-            << 5 << "1.500,00" << "" << QStringList{"2,20", "1500,00", "1,10"};
-        QTest::newRow("negative") << 6 << "-1,00" << "O valor da tarifa é inválido!!!" << before;
-        QTest::newRow("letters") << 4 << "dois reais" << "\"dois reais\" não é um número válido" << before;
+        QTest::newRow("changed tariff") << 4 << "3,75"
+                                        << "" << QStringList{"3,75", "0,00", "1,10"};
+        QTest::newRow("a thousand and more, as the mask writes it") << 5 << "1.500,00"
+                                                                    << "" << QStringList{"2,20", "1500,00", "1,10"};
+        QTest::newRow("negative") << 6 << "-1,00"
+                                  << "O valor da tarifa é inválido!!!" << before;
+        QTest::newRow("letters") << 4 << "dois reais"
+                                 << "\"dois reais\" não é um número válido" << before;
     }
     void leavingATariffEdit() {
         QFETCH(int, column);
@@ -251,9 +257,9 @@ private slots:
         QTest::keyClick(edit, Qt::Key_Tab);
         QTEST(w.tariffs("F", "205"), "stored");
         const QueryType& row = *FindQueryType(w.list, "205");
-        QTEST(QStringList({TariffText(row.n_tarifa), TariffText(row.n_tarifa_adicional),
-                           TariffText(row.n_tarifa_score)}),
-              "stored");
+        QTEST(
+            QStringList({TariffText(row.n_tarifa), TariffText(row.n_tarifa_adicional), TariffText(row.n_tarifa_score)}),
+            "stored");
         if (alert.isEmpty()) {
             QVERIFY(alerts.isEmpty());
         } else {
@@ -279,9 +285,15 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("cents") << "1500" << "15,00" << "15,00";
-        QTest::newRow("a thousand and more") << "150000" << "1.500,00" << "1500,00";
-        QTest::newRow("letters vanish") << "1a2b5" << "1,25" << "1,25";
+        QTest::newRow("cents") << "1500"
+                               << "15,00"
+                               << "15,00";
+        QTest::newRow("a thousand and more") << "150000"
+                                             << "1.500,00"
+                                             << "1500,00";
+        QTest::newRow("letters vanish") << "1a2b5"
+                                        << "1,25"
+                                        << "1,25";
     }
     void typingIsMaskedAndSaved() {
         QFETCH(QString, typed);

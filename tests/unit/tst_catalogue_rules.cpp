@@ -68,14 +68,27 @@ private slots:
         QTest::addColumn<QString>("t2");
         QTest::addColumn<QString>("t3");
         QTest::addColumn<int>("kind");
-        QTest::newRow("same as stored") << "4,90" << "0,00" << "2,00" << int(TariffDecision::Kind::Unchanged);
-        QTest::newRow("same in the mask's form") << "4,90" << "0,00" << "2" << int(TariffDecision::Kind::Unchanged);
-        QTest::newRow("one cent more") << "4,91" << "0,00" << "2,00" << int(TariffDecision::Kind::Write);
-        QTest::newRow("only the score tariff") << "4,90" << "0,00" << "2,50" << int(TariffDecision::Kind::Write);
-        QTest::newRow("a thousand and more") << "1.500,00" << "0,00" << "2,00" << int(TariffDecision::Kind::Write);
-        QTest::newRow("negative") << "4,90" << "-0,01" << "2,00" << int(TariffDecision::Kind::Invalid);
-        QTest::newRow("beyond the column") << "99.999.999.999.999,00" << "0,00" << "2,00"
-                                           << int(TariffDecision::Kind::Invalid);
+        QTest::newRow("same as stored") << "4,90"
+                                        << "0,00"
+                                        << "2,00" << int(TariffDecision::Kind::Unchanged);
+        QTest::newRow("same in the mask's form") << "4,90"
+                                                 << "0,00"
+                                                 << "2" << int(TariffDecision::Kind::Unchanged);
+        QTest::newRow("one cent more") << "4,91"
+                                       << "0,00"
+                                       << "2,00" << int(TariffDecision::Kind::Write);
+        QTest::newRow("only the score tariff") << "4,90"
+                                               << "0,00"
+                                               << "2,50" << int(TariffDecision::Kind::Write);
+        QTest::newRow("a thousand and more") << "1.500,00"
+                                             << "0,00"
+                                             << "2,00" << int(TariffDecision::Kind::Write);
+        QTest::newRow("negative") << "4,90"
+                                  << "-0,01"
+                                  << "2,00" << int(TariffDecision::Kind::Invalid);
+        QTest::newRow("beyond the column") << "99.999.999.999.999,00"
+                                           << "0,00"
+                                           << "2,00" << int(TariffDecision::Kind::Invalid);
     }
     void decideTariffs() {
         QFETCH(QString, t1);
@@ -94,14 +107,13 @@ private slots:
 
     void decideTariffsRefusesAnyTextThatIsNoNumber() {
         const QueryType row = Row(QStringLiteral("353"), true, 4.9);
-        QVERIFY_THROWS_EXCEPTION(ScpcError, DecideTariffs(row, {QStringLiteral("4,90"), QStringLiteral("x"),
-                                                                QStringLiteral("-1,00")}));
+        QVERIFY_THROWS_EXCEPTION(
+            ScpcError, DecideTariffs(row, {QStringLiteral("4,90"), QStringLiteral("x"), QStringLiteral("-1,00")}));
     }
 
     void decideTariffsKeepsCents() {
-        const TariffDecision decision =
-            DecideTariffs(Row(QStringLiteral("353"), true), {QStringLiteral("1,005"), QStringLiteral("0"),
-                                                            QStringLiteral("0")});
+        const TariffDecision decision = DecideTariffs(
+            Row(QStringLiteral("353"), true), {QStringLiteral("1,005"), QStringLiteral("0"), QStringLiteral("0")});
         QCOMPARE(decision.values[0], 1.01);
     }
 
