@@ -52,8 +52,7 @@ struct Timing {
 };
 
 // Medians of the wall time and of the processor time the program itself spent. The budget is read on
-// processor time: on a shared machine the wall time of a page that is synced to disk mostly measures the
-// other programs' disk traffic.
+// wall time, what the operator waits; the processor time is printed beside it to tell a busy machine apart.
 Timing Median(int runs, const std::function<void()>& work) {
     std::vector<double> walls;
     std::vector<double> cpus;
@@ -125,7 +124,7 @@ int main(int argc, char** argv) {
                     "%.0f/%.0f\n",
                     c.name, static_cast<long long>(c.answer.size()), static_cast<long long>(entries),
                     static_cast<long long>(pageBytes), runs, parse.wall, parse.cpu, index.wall, index.cpu, render.wall, render.cpu);
-        std::printf("ratio render-%s/parse: %.2f (budget 3)\n", c.name, render.cpu / parse.cpu);
+        std::printf("ratio render-%s/parse: %.2f (budget 3)\n", c.name, render.wall / parse.wall);
         Q_UNUSED(text);
     }
     SetProgramDirectoryForTesting(QString());

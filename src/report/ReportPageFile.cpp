@@ -4,6 +4,7 @@
 #include "controller/ScpcError.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace scpc {
 
@@ -24,15 +25,15 @@ QString RuleLine(int length) {
     return QString(std::max(length, 0), u'=');
 }
 
-ReportPageFile::ReportPageFile(const QString& path) : m_path(path), m_file(path) {
-    if (!m_file.open(QIODevice::WriteOnly))
+// The page is written beside its final name and moved over it whole. It is not synced to disk: the page
+// is a view of an answer kept in the database, and a sync costs more than everything else together.
+ReportPageFile::ReportPageFile(const QString& path) : m_path(path), m_file(path + QStringLiteral(".XXXXXX")) {
+    if (!m_file.open())
         Fail(m_file.errorString());
 }
 
-ReportPageFile::~ReportPageFile() {
-    if (!m_closed)
-        m_file.cancelWriting();
-}
+// An unfinished page's temporary file goes with the object (QTemporaryFile removes it).
+ReportPageFile::~ReportPageFile() = default;
 
 namespace {
 
@@ -90,15 +91,19 @@ void ReportPageFile::Close() {
     if (m_file.write(m_bytes) != m_bytes.size())
         Fail(m_file.errorString());
     m_closed = true;
-    if (!m_file.commit())
+    if (!m_file.flush())
         Fail(m_file.errorString());
+    // Qt's rename does not replace an existing file; the old page goes just before the new one moves in.
+    QFile previous(m_path);
+    if (previous.exists() && !previous.remove())
+        Fail(previous.errorString());
+    if (!m_file.rename(m_path))
+        Fail(m_file.errorString());
+    m_file.setAutoRemove(false);
 }
 
 void ReportPageFile::Fail(const QString& what) {
-    if (!m_closed) {
-        m_closed = true;
-        m_file.cancelWriting();
-    }
+    m_closed = true;
     throw ScpcError(QStringLiteral("Não foi possível gravar a página de resposta \"%1\": %2")
                         .arg(QDir::toNativeSeparators(m_path), what));
 }

@@ -3,7 +3,7 @@
 #include "report/ReportPage.h"
 
 #include <QDateTime>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <QString>
 #include <memory>
 
@@ -61,7 +61,7 @@ private:
     [[noreturn]] void Fail(const QString& what);
 
     QString m_path;
-    QSaveFile m_file;
+    QTemporaryFile m_file;
     QByteArray m_bytes;
     bool m_closed = false;
 };
