@@ -34,7 +34,7 @@ QString PageText() {
 
 } // namespace
 
-class TstXmlChannel : public QObject {
+class TestXmlChannel : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -65,14 +65,14 @@ private:
     ConsultationRun m_run;
 };
 
-void TstXmlChannel::initTestCase() {
+void TestXmlChannel::initTestCase() {
     SetProgramDirectoryForTesting(m_programDir.path());
     m_sandbox = std::make_unique<BureauSandbox>();
     m_noPause = std::make_unique<ScopedReportPause>(0);
     m_display = std::make_unique<ScopedReportDisplay>([this](const QString& path) { m_shown.append(path); });
 }
 
-void TstXmlChannel::init() {
+void TestXmlChannel::init() {
     m_sandbox->SetFaults();
     m_db.reset();
     m_db = std::make_unique<TestDb>();
@@ -82,11 +82,11 @@ void TstXmlChannel::init() {
     QFile::remove(ReportFilePath());
 }
 
-void TstXmlChannel::cleanup() {
+void TestXmlChannel::cleanup() {
     SetXmlTimeoutsForTesting(XmlTimeouts());
 }
 
-void TstXmlChannel::prepare(const QString& code, bool cpf, const QString& mode) {
+void TestXmlChannel::prepare(const QString& code, bool cpf, const QString& mode) {
     m_run.Launch = ReadLaunchArguments({QStringLiteral("1"), QStringLiteral("5"), m_db->alias(), QString(), mode,
                                         QStringLiteral("1")});
     m_run.Settings = LoadStartupSettings(m_db->alias());
@@ -97,12 +97,12 @@ void TstXmlChannel::prepare(const QString& code, bool cpf, const QString& mode) 
     m_run.DocumentDigits = cpf ? QStringLiteral("52998224725") : QStringLiteral("11222333000181");
 }
 
-QString TstXmlChannel::rowValue(const QString& column) const {
+QString TestXmlChannel::rowValue(const QString& column) const {
     return m_db->scalar(QStringLiteral("select %1 from tbl_retornoconsultasserasa where n_id_consulta = 1").arg(column))
         .toString();
 }
 
-void TstXmlChannel::reportReadInEveryEncoding_data() {
+void TestXmlChannel::reportReadInEveryEncoding_data() {
     QTest::addColumn<QString>("fault");
     QTest::newRow("UTF-8") << QString();
     QTest::newRow("ISO-8859-1") << QStringLiteral("latin1");
@@ -110,7 +110,7 @@ void TstXmlChannel::reportReadInEveryEncoding_data() {
     QTest::newRow("status 500 carrying the answer") << QStringLiteral("http500");
 }
 
-void TstXmlChannel::reportReadInEveryEncoding() {
+void TestXmlChannel::reportReadInEveryEncoding() {
     QFETCH(QString, fault);
     if (!fault.isEmpty())
         m_sandbox->SetFaults({fault});
@@ -134,7 +134,7 @@ void TstXmlChannel::reportReadInEveryEncoding() {
     QVERIFY(rowValue(QStringLiteral("str_constamrestricoes")).isEmpty());
 }
 
-void TstXmlChannel::errorAnswerByMode_data() {
+void TestXmlChannel::errorAnswerByMode_data() {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("storedStatus");
     QTest::addColumn<QString>("storedCode");
@@ -143,7 +143,7 @@ void TstXmlChannel::errorAnswerByMode_data() {
     QTest::newRow("result mode: nothing written") << QStringLiteral("Resultado") << QString() << QString();
 }
 
-void TstXmlChannel::errorAnswerByMode() {
+void TestXmlChannel::errorAnswerByMode() {
     QFETCH(QString, mode);
     QFETCH(QString, storedStatus);
     QFETCH(QString, storedCode);
@@ -159,7 +159,7 @@ void TstXmlChannel::errorAnswerByMode() {
     QCOMPARE(rowValue(QStringLiteral("str_cad_codscpc")), storedCode);
 }
 
-void TstXmlChannel::failureLeavesPageAndRecord_data() {
+void TestXmlChannel::failureLeavesPageAndRecord_data() {
     QTest::addColumn<QStringList>("faults");
     QTest::addColumn<QString>("expected");
     QTest::newRow("404") << QStringList{QStringLiteral("http404")} << QStringLiteral("Not Found (404)");
@@ -169,7 +169,7 @@ void TstXmlChannel::failureLeavesPageAndRecord_data() {
     QTest::newRow("past the time bound") << QStringList{QStringLiteral("slow=3")} << QStringLiteral("não respondeu");
 }
 
-void TstXmlChannel::failureLeavesPageAndRecord() {
+void TestXmlChannel::failureLeavesPageAndRecord() {
     QFETCH(QStringList, faults);
     QFETCH(QString, expected);
     // A first consultation leaves its page and record values.
@@ -196,7 +196,7 @@ void TstXmlChannel::failureLeavesPageAndRecord() {
     QVERIFY(rowValue(QStringLiteral("str_constamrestricoes")).isEmpty());
 }
 
-void TstXmlChannel::badBirthDateSendsNothing() {
+void TestXmlChannel::badBirthDateSendsNothing() {
     prepare(QStringLiteral("353"));
     m_run.Complement.Nascimento = QStringLiteral("30/02/1980");
     const qsizetype before = m_sandbox->Requests().size();
@@ -207,7 +207,7 @@ void TstXmlChannel::badBirthDateSendsNothing() {
 }
 
 // The sandbox's answers serve the demo and the benchmarks: each renders whole, with its record values.
-void TstXmlChannel::sandboxAnswersRender_data() {
+void TestXmlChannel::sandboxAnswersRender_data() {
     QTest::addColumn<QString>("code");
     QTest::addColumn<bool>("cpf");
     QTest::addColumn<QString>("document");
@@ -239,7 +239,7 @@ void TstXmlChannel::sandboxAnswersRender_data() {
                                             << QStringLiteral("Risco Empresarial");
 }
 
-void TstXmlChannel::sandboxAnswersRender() {
+void TestXmlChannel::sandboxAnswersRender() {
     QFETCH(QString, code);
     QFETCH(bool, cpf);
     QFETCH(QString, document);
@@ -259,5 +259,5 @@ void TstXmlChannel::sandboxAnswersRender() {
     QVERIFY(!page.contains(QStringLiteral("{{")));
 }
 
-QTEST_GUILESS_MAIN(TstXmlChannel)
+QTEST_GUILESS_MAIN(TestXmlChannel)
 #include "tst_xmlchannel.moc"

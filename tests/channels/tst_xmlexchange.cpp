@@ -51,7 +51,7 @@ QString FailureOf(const QString& request, const QString& alias) {
 
 } // namespace
 
-class TstXmlExchange : public QObject {
+class TestXmlExchange : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { SetXmlTimeoutsForTesting(XmlTimeouts()); }
@@ -67,7 +67,7 @@ private slots:
     void hostileDocumentTypes();
 };
 
-void TstXmlExchange::requestArrivesAsSent() {
+void TestXmlExchange::requestArrivesAsSent() {
     TestDb db;
     BureauSandbox sandbox;
     sandbox.PointXmlAddress(db);
@@ -88,7 +88,7 @@ void TstXmlExchange::requestArrivesAsSent() {
     QVERIFY(r.body.contains("A\xC3\xA7ougue &amp; Mercearia &lt;Irm\xC3\xA3os Pe\xC3\xA7""anha&gt;"));
 }
 
-void TstXmlExchange::answersReadInTheirEncoding_data() {
+void TestXmlExchange::answersReadInTheirEncoding_data() {
     QTest::addColumn<QStringList>("faults");
     QTest::addColumn<QString>("status");
     QTest::newRow("UTF-8 with declaration") << QStringList() << QStringLiteral("0");
@@ -100,7 +100,7 @@ void TstXmlExchange::answersReadInTheirEncoding_data() {
         << QStringList{QStringLiteral("status9=SENHA BLOQUEADA POR EXCESSO DE TENTATIVAS")} << QStringLiteral("9");
 }
 
-void TstXmlExchange::answersReadInTheirEncoding() {
+void TestXmlExchange::answersReadInTheirEncoding() {
     QFETCH(QStringList, faults);
     QFETCH(QString, status);
     TestDb db;
@@ -123,7 +123,7 @@ void TstXmlExchange::answersReadInTheirEncoding() {
     QCOMPARE(AnswerValue(index, QStringLiteral("S-CADASTRO-BASICO")), QStringLiteral("S"));
 }
 
-void TstXmlExchange::failures_data() {
+void TestXmlExchange::failures_data() {
     QTest::addColumn<QStringList>("faults");
     QTest::addColumn<QString>("expected"); // "%1" stands for the address
     QTest::addColumn<bool>("exact");
@@ -144,7 +144,7 @@ void TstXmlExchange::failures_data() {
         << QStringLiteral("Falha na comunicação com o serviço XML de consulta em '%1': ") << false;
 }
 
-void TstXmlExchange::failures() {
+void TestXmlExchange::failures() {
     QFETCH(QStringList, faults);
     QFETCH(QString, expected);
     QFETCH(bool, exact);
@@ -163,7 +163,7 @@ void TstXmlExchange::failures() {
     QVERIFY(!sandbox.Requests().isEmpty());
 }
 
-void TstXmlExchange::addressReadOnEveryCall() {
+void TestXmlExchange::addressReadOnEveryCall() {
     TestDb db;
     BureauSandbox first;
     BureauSandbox second;
@@ -175,7 +175,7 @@ void TstXmlExchange::addressReadOnEveryCall() {
     QCOMPARE(second.Requests().size(), 1);
 }
 
-void TstXmlExchange::addressMissingOrUnreachable() {
+void TestXmlExchange::addressMissingOrUnreachable() {
     TestDb db;
     RemoveConfig(db, 1077);
     const QString missing = FailureOf(PersonRequest(), db.alias());
@@ -200,7 +200,7 @@ void TstXmlExchange::addressMissingOrUnreachable() {
     QVERIFY2(noScheme.contains(QStringLiteral("'127.0.0.1/spcaxml'")), qPrintable(noScheme));
 }
 
-void TstXmlExchange::silentBureauEndsWithinTheBound() {
+void TestXmlExchange::silentBureauEndsWithinTheBound() {
     TestDb db;
     BureauSandbox sandbox;
     sandbox.PointXmlAddress(db);
@@ -216,7 +216,7 @@ void TstXmlExchange::silentBureauEndsWithinTheBound() {
     QVERIFY(ExchangeSpcaXml(PersonRequest(), db.alias()).contains(kMaria));
 }
 
-void TstXmlExchange::hostileDocumentTypes() {
+void TestXmlExchange::hostileDocumentTypes() {
     TestDb db;
     BureauSandbox sandbox({QStringLiteral("--answers"), SourceDir() + QStringLiteral("/tests/fixtures/sandbox")});
     sandbox.PointXmlAddress(db);
@@ -235,5 +235,5 @@ void TstXmlExchange::hostileDocumentTypes() {
     }
 }
 
-QTEST_GUILESS_MAIN(TstXmlExchange)
+QTEST_GUILESS_MAIN(TestXmlExchange)
 #include "tst_xmlexchange.moc"

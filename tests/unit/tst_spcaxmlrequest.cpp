@@ -55,7 +55,7 @@ void SetSwitches(ComplementData& c, const QString& s) {
 
 Q_DECLARE_METATYPE(SpcaXmlRequestInput)
 
-class TstSpcaXmlRequest : public QObject {
+class TestSpcaXmlRequest : public QObject {
     Q_OBJECT
 private slots:
     void wholeRequest_data();
@@ -65,7 +65,7 @@ private slots:
     void markupInValuesStaysWellFormed();
 };
 
-void TstSpcaXmlRequest::wholeRequest_data() {
+void TestSpcaXmlRequest::wholeRequest_data() {
     QTest::addColumn<SpcaXmlRequestInput>("input");
     QTest::addColumn<QString>("expected");
 
@@ -183,20 +183,20 @@ void TstSpcaXmlRequest::wholeRequest_data() {
     }
 }
 
-void TstSpcaXmlRequest::wholeRequest() {
+void TestSpcaXmlRequest::wholeRequest() {
     QFETCH(SpcaXmlRequestInput, input);
     QFETCH(QString, expected);
     QCOMPARE(BuildSpcaXmlRequest(input), expected);
 }
 
-void TstSpcaXmlRequest::badBirthDate_data() {
+void TestSpcaXmlRequest::badBirthDate_data() {
     QTest::addColumn<QString>("birth");
     QTest::newRow("no such day") << QStringLiteral("31/02/1990");
     QTest::newRow("not a date") << QStringLiteral("abc");
     QTest::newRow("without separators") << QStringLiteral("07031984");
 }
 
-void TstSpcaXmlRequest::badBirthDate() {
+void TestSpcaXmlRequest::badBirthDate() {
     QFETCH(QString, birth);
     SpcaXmlRequestInput in = Input(QStringLiteral("353"));
     in.Complement.Nascimento = birth;
@@ -211,7 +211,7 @@ void TstSpcaXmlRequest::badBirthDate() {
     QVERIFY(BuildSpcaXmlRequest(in).contains(QStringLiteral("<S-CPF>529.982.247-25</S-CPF>")));
 }
 
-void TstSpcaXmlRequest::markupInValuesStaysWellFormed() {
+void TestSpcaXmlRequest::markupInValuesStaysWellFormed() {
     // Whatever the operator or the customer file put in the values, the bureau gets a document it can
     // parse and reads back the same texts (control characters XML cannot carry are dropped).
     SpcaXmlRequestInput in = Input(QStringLiteral("621"), false);
@@ -232,5 +232,5 @@ void TstSpcaXmlRequest::markupInValuesStaysWellFormed() {
     QCOMPARE(request.firstChildElement(QStringLiteral("S-DDD-1")).text(), in.Complement.DDD);
 }
 
-QTEST_GUILESS_MAIN(TstSpcaXmlRequest)
+QTEST_GUILESS_MAIN(TestSpcaXmlRequest)
 #include "tst_spcaxmlrequest.moc"
