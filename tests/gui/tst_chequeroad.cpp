@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPointer>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -137,6 +138,7 @@ private slots:
     void retornarTurnsChequeModeIntoConsultation();
     void unusableChequeDataSendsNothing_data();
     void unusableChequeDataSendsNothing();
+    void complementWindowCoversTheFilledScreen();
 
 private:
     // A database copy with the host's bank and both services pointed at the sandbox.
@@ -340,6 +342,32 @@ void TestChequeRoad::unusableChequeDataSendsNothing() {
     QCOMPARE(control<TSlidingPages>(form, "TabControl1")->currentIndex(), 0);
     QVERIFY(!form.Run().wUmClick);
     QVERIFY(control<TClickRect>(form, "RectClose")->isEnabled());
+}
+
+// Without a window manager the program fills the screen itself a moment after the window shows; in cheque
+// mode the complement window is up by then and must still veil the whole window, not the spot where the
+// window first appeared.
+void TestChequeRoad::complementWindowCoversTheFilledScreen() {
+    const auto db = database();
+    ScopedReportPause noPause(0);
+    AlertRecorder alerts;
+    TfrmSerasa form;
+    QRect covered;
+    QRect owner;
+    ComplementOperator complementOperator([&](TFrmComplemento& window) {
+        form.setGeometry(form.screen()->availableGeometry());
+        QApplication::processEvents();
+        covered = window.frameGeometry();
+        owner = form.frameGeometry();
+        press(window, "Rectangle22");
+    });
+    form.FormCreate({"1", "5", db->alias(), kUnknownCpf, "Cheque", "1", kCheque});
+    form.move(150, 20);
+    form.show();
+    QTRY_COMPARE_WITH_TIMEOUT(complementOperator.opened(), 1, 30000);
+    QCOMPARE(owner.topLeft(), QPoint(0, 0));
+    QEXPECT_FAIL("", "the veiled dialogs keep the area their owner had when they were built", Continue);
+    QCOMPARE(covered, owner);
 }
 
 QTEST_MAIN(TestChequeRoad)
