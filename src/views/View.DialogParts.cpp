@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTimer>
 
 namespace scpc {
 
@@ -25,10 +26,12 @@ TVeiledDialog::TVeiledDialog(QWidget* AOwner, double veilOpacity, int cardWidth)
     setModal(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Taken before this window shows, or the picture would hold the dialog itself.
-    const Backdrop backdrop = CaptureBehind(AOwner);
-    m_behind = backdrop.picture;
-    if (!backdrop.area.isEmpty())
-        setGeometry(backdrop.area);
+    m_owner = AOwner ? AOwner->window() : nullptr;
+    CoverOwner();
+    // The owner may still change place or size under the veil: without a window manager the program
+    // fills the screen a moment after start, when cheque mode may already have opened a dialog.
+    if (m_owner)
+        m_owner->installEventFilter(this);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -49,6 +52,22 @@ TVeiledDialog::TVeiledDialog(QWidget* AOwner, double veilOpacity, int cardWidth)
     m_column = new QVBoxLayout(rctModal);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
+}
+
+void TVeiledDialog::CoverOwner() {
+    const Backdrop backdrop = CaptureBehind(m_owner);
+    m_behind = backdrop.picture;
+    if (!backdrop.area.isEmpty())
+        setGeometry(backdrop.area);
+    update();
+}
+
+bool TVeiledDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_owner && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        // After the owner has laid itself out for its new size, so the picture shows what is there.
+        QTimer::singleShot(0, this, &TVeiledDialog::CoverOwner);
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TVeiledDialog::paintEvent(QPaintEvent*) {

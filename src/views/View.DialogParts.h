@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QPixmap>
+#include <QPointer>
 
 class QVBoxLayout;
 
@@ -27,10 +28,15 @@ protected:
     QVBoxLayout* CardColumn() const { return m_column; }
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Takes a new picture of the owner and covers its area again.
+    void CoverOwner();
+
     QVBoxLayout* m_column = nullptr;
     QPixmap m_behind;
+    QPointer<QWidget> m_owner;
 };
 
 // The owner widget a dialog factory was handed (the active window when it is not a widget).

@@ -366,7 +366,6 @@ void TestChequeRoad::complementWindowCoversTheFilledScreen() {
     form.show();
     QTRY_COMPARE_WITH_TIMEOUT(complementOperator.opened(), 1, 30000);
     QCOMPARE(owner.topLeft(), QPoint(0, 0));
-    QEXPECT_FAIL("", "the veiled dialogs keep the area their owner had when they were built", Continue);
     QCOMPARE(covered, owner);
 }
 
