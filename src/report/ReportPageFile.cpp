@@ -43,7 +43,7 @@ void AppendEncoded(QByteArray& out, QStringView line) {
     for (qsizetype i = 0; i < line.size(); ++i) {
         char32_t c = line.at(i).unicode();
         if (QChar::isHighSurrogate(c) && i + 1 < line.size() && line.at(i + 1).isLowSurrogate())
-            c = QChar::surrogateToUcs4(line.at(i).unicode(), line.at(++i).unicode());
+            c = QChar::surrogateToUcs4(line.at(i).unicode(), line.at(i + 1).unicode()), ++i;
         else if (QChar::isSurrogate(c))
             c = 0xFFFD; // half a pair stands for nothing; shown as the replacement character
         const bool control = (c < 0x20 && c != u'\t' && c != u'\r' && c != u'\n') || (c >= 0x7F && c <= 0x9F);
