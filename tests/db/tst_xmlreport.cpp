@@ -72,6 +72,8 @@ private slots:
     void recordValues();
     void errorAnswer_data();
     void errorAnswer();
+    void valuesOutsideTheCodePage();
+    void repeatedGroups_data();
     void repeatedGroups();
     void failuresLeaveNothing_data();
     void failuresLeaveNothing();
@@ -361,17 +363,38 @@ void TestXmlReport::errorAnswer() {
     }
 }
 
+void TestXmlReport::valuesOutsideTheCodePage() {
+    // A character beyond the 16-bit range (two UTF-16 units) has no place in Windows-1252: the page
+    // carries it as a reference to the whole character, next to markup the bureau put in the value.
+    QString answer = Answer(QStringLiteral("answer_222_completo.xml"));
+    answer.replace(QStringLiteral("<NOME>JOÃO CARLOS DA CONCEIÇÃO</NOME>"),
+                   QStringLiteral("<NOME>JOÃO \U0001D11E &lt;i&gt;CARLOS&lt;/i&gt;</NOME>"));
+    ConsultationRecord record;
+    QVERIFY(RenderXmlReport(Input(answer, QStringLiteral("222")), record));
+    const QByteArray page = ReadFile(ReportFilePath());
+    QVERIFY(page.contains("&#119070; &lt;"));
+    QVERIFY(!page.contains("<i>") && !page.contains("<I>"));
+}
+
+void TestXmlReport::repeatedGroups_data() {
+    QTest::addColumn<int>("debts");
+    QTest::newRow("500 debts") << 500;
+    // A list far longer than any real answer carries: still every repetition gets its own row.
+    QTest::newRow("10,000 debts") << 10000;
+}
+
 void TestXmlReport::repeatedGroups() {
-    // A debt repeated 500 times in a row: every repetition is a row of its own, and the searches that
+    // A debt repeated many times in a row: every repetition is a row of its own, and the searches that
     // follow the repetitions still find their groups.
+    QFETCH(int, debts);
     QString answer = Answer(QStringLiteral("answer_395.xml"));
     const qsizetype start = answer.indexOf(QStringLiteral("<DEBITOS>"));
     const qsizetype end = answer.indexOf(QStringLiteral("</DEBITOS>"), start) + 10;
-    answer.insert(end, answer.mid(start, end - start).repeated(499));
+    answer.insert(end, answer.mid(start, end - start).repeated(debts - 1));
     ConsultationRecord record;
     QVERIFY(RenderXmlReport(Input(answer, QStringLiteral("395")), record));
     const QStringList lines = PageLines(ReportFilePath());
-    QCOMPARE(lines.filter(QStringLiteral("<font color=navy size=2> - Contrato: CT-99812</font>")).size(), 500);
+    QCOMPARE(lines.filter(QStringLiteral("<font color=navy size=2> - Contrato: CT-99812</font>")).size(), debts);
     QVERIFY(lines.contains(QStringLiteral("<font color=black size=6>2024051700395</font><br>")));
 }
 
