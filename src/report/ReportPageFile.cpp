@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <filesystem>
+#include <system_error>
+
 namespace scpc {
 
 QString ReportFilePath() {
@@ -93,12 +96,17 @@ void ReportPageFile::Close() {
     m_closed = true;
     if (!m_file.flush())
         Fail(m_file.errorString());
-    // Qt's rename does not replace an existing file; the old page goes just before the new one moves in.
-    QFile previous(m_path);
-    if (previous.exists() && !previous.remove())
-        Fail(previous.errorString());
-    if (!m_file.rename(m_path))
-        Fail(m_file.errorString());
+    // Qt's rename refuses an existing target; the standard library's replaces it in one step (rename on
+    // POSIX, MoveFileEx with replace on Windows), so a page being shown is never missing.
+    const QString temporary = m_file.fileName();
+    m_file.close();
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(temporary.toStdU16String()),
+                            std::filesystem::path(m_path.toStdU16String()), error);
+    if (error) {
+        QFile::remove(temporary);
+        Fail(QString::fromLocal8Bit(error.message()));
+    }
     m_file.setAutoRemove(false);
 }
 
