@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QTimer>
 #include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -122,10 +123,11 @@ TFrmAlert::TFrmAlert(QWidget* AOwner, const QString& mensagem, const QString& ti
     setModal(true);
     setFont(Roboto(18));
     // Taken before this window shows, or the picture would hold the alert itself.
-    Backdrop backdrop = CaptureBehind(AOwner);
-    m_behind = backdrop.picture;
-    if (!backdrop.area.isEmpty())
-        setGeometry(backdrop.area);
+    m_owner = AOwner ? AOwner->window() : nullptr;
+    CoverOwner();
+    // The owner may still move or grow under the veil (the screen fill without a window manager).
+    if (m_owner)
+        m_owner->installEventFilter(this);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -213,6 +215,20 @@ TFrmAlert::TFrmAlert(QWidget* AOwner, const QString& mensagem, const QString& ti
     createAnimationO->start();
 
     setFocusPolicy(Qt::StrongFocus);
+}
+
+void TFrmAlert::CoverOwner() {
+    const Backdrop backdrop = CaptureBehind(m_owner);
+    m_behind = backdrop.picture;
+    if (!backdrop.area.isEmpty())
+        setGeometry(backdrop.area);
+    update();
+}
+
+bool TFrmAlert::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_owner && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        QTimer::singleShot(0, this, &TFrmAlert::CoverOwner);
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFrmAlert::paintEvent(QPaintEvent*) {

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QPixmap>
+#include <QPointer>
 #include <QRect>
 
 class QGraphicsOpacityEffect;
@@ -39,12 +40,16 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Button1Click();
     void FormKeyDown(QKeyEvent* event);
+    // Takes a new picture of the owner's window and covers its area again.
+    void CoverOwner();
 
     QPixmap m_behind;
+    QPointer<QWidget> m_owner;
 };
 
 // What a veiled modal window covers: the area in global coordinates and a picture of what the operator

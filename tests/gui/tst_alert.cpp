@@ -31,6 +31,7 @@ private slots:
     void iconAnimationsLoadAndDraw();
     void veilDimsWhatItCoversOpaquely_data();
     void veilDimsWhatItCoversOpaquely();
+    void veilFollowsItsOwner();
 };
 
 void TestAlert::iconFollowsKindExactly_data() {
@@ -185,6 +186,20 @@ void TestAlert::iconAnimationsLoadAndDraw() {
                 drawn += qAlpha(frame.pixel(x, y)) > 0 ? 1 : 0;
         QVERIFY2(drawn > frame.width() * frame.height() / 50, name);
     }
+}
+
+// Without a window manager the main window fills the screen a moment after it shows; an alert already up
+// must then cover the filled window, not the spot where the window first stood.
+void TestAlert::veilFollowsItsOwner() {
+    QWidget owner;
+    owner.setGeometry(150, 20, 640, 480);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    TFrmAlert alert(&owner, QStringLiteral("Mensagem"), QStringLiteral("error"));
+    QCOMPARE(alert.geometry(), owner.geometry());
+    alert.show();
+    owner.setGeometry(0, 0, 900, 700);
+    QTRY_COMPARE(alert.geometry(), owner.geometry());
 }
 
 void TestAlert::veilDimsWhatItCoversOpaquely_data() {
