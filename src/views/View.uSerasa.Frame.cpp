@@ -8,7 +8,6 @@
 namespace scpc {
 
 namespace {
-constexpr double kIconRestingOpacity = 0.6;
 constexpr double kIconHoverOpacity = 1.0;
 } // namespace
 

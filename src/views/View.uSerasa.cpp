@@ -231,8 +231,13 @@ void TfrmSerasa::ShowPage(WorkflowPage page, SlideDirection direction) {
 }
 
 void TfrmSerasa::SetCloseMinimiseEnabled(bool enabled) {
-    ui.RectClose->setEnabled(enabled);
-    ui.RectMinimize->setEnabled(enabled);
+    // A disabled icon must look it: on the decision page the operator should not hunt for a way out
+    // that does not answer.
+    for (TClickRect* icon : {ui.RectClose, ui.RectMinimize}) {
+        icon->setEnabled(enabled);
+        icon->setOpacity(enabled ? kIconRestingOpacity : kIconDisabledOpacity);
+        icon->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    }
 }
 
 // Report pages are shown by their path; reloading the same path shows the new page.

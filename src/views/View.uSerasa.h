@@ -85,6 +85,9 @@ private:
     bool m_shownOnce = false;
     // Where the top bar was grabbed, when the window is dragged by hand; empty while none is.
     std::optional<QPoint> m_dragOffset;
+    // The frame icons at rest, and while they are disabled on the decision page.
+    static constexpr double kIconRestingOpacity = 0.6;
+    static constexpr double kIconDisabledOpacity = 0.25;
     // Report pages go to this window's browser while it lives.
     std::optional<ScopedReportDisplay> m_reportDisplay;
 };
