@@ -90,14 +90,15 @@ void TestSocketChannel::lineArrivesAsSent() {
     const qsizetype before = m_sandbox->Requests().size();
     SocketClient sock1;
     SocketConsultation c = consultation(kJose, QString::number(m_sandbox->port(QStringLiteral("tcp"))));
-    c.Request.Complement.Razao = QStringLiteral("JOSÉ ÇÃO\tX");
+    // Accents, a tab and a line break pasted into the name: still one line of 300 characters.
+    c.Request.Complement.Razao = QStringLiteral("JOSÉ ÇÃO\tX\r\nY");
     ConsultationRecord record;
     QVERIFY(ExecutarConsultaSocket(sock1, c, record));
 
     const auto requests = m_sandbox->Requests().mid(before);
     QCOMPARE(requests.size(), 1);
     QByteArray expected = MontarRequisicaoSocket(c.Request).toLatin1();
-    expected.replace("JOS\xC9 \xC7\xC3O", "JOS? ??O");
+    expected.replace("JOS\xC9 \xC7\xC3O\tX\r\nY", "JOS? ??O\tX??Y");
     QCOMPARE(requests.first().body, expected);
     QCOMPARE(requests.first().body.size(), 300);
     QCOMPARE(sock1.RequisicaoSocket, MontarRequisicaoSocket(c.Request));

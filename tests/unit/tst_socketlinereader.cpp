@@ -125,6 +125,9 @@ void TestSocketLineReader::requestIsAsciiOneBytePerCharacter() {
     QCOMPARE(EncodeSocketText(QStringLiteral("JOSÉ\tÇ~")), QByteArray("JOS?\t?~"));
     // Every character keeps its position, so fields after it do not move.
     QCOMPARE(EncodeSocketText(QStringLiteral("A\u20ACB")).size(), 3);
+    // A line break inside a value (a name pasted into the customer file) would end the request early and
+    // leave the rest as a second line for the bureau: it goes as "?" like any other unsendable character.
+    QCOMPARE(EncodeSocketText(QStringLiteral("ANA\r\nMARIA\rX\nY")), QByteArray("ANA??MARIA?X?Y"));
 }
 
 QTEST_GUILESS_MAIN(TestSocketLineReader)

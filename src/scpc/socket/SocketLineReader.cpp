@@ -10,7 +10,8 @@ QByteArray EncodeSocketText(const QString& text) {
     QByteArray bytes(text.size(), '?');
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();
-        if (c < 128)
+        // A carriage return or line feed inside a value would end the request early for the bureau.
+        if (c < 128 && c != u'\r' && c != u'\n')
             bytes[i] = static_cast<char>(c);
     }
     return bytes;

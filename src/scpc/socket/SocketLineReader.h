@@ -9,8 +9,9 @@ namespace scpc {
 // The longest answer line the socket channel takes, in characters (one byte each on the wire).
 inline constexpr qsizetype kMaxSocketLineLength = 50000;
 
-// The request as it goes on the wire: one byte per character, "?" for anything outside 7-bit ASCII,
-// so every field keeps its position.
+// The request as it goes on the wire: one byte per character, "?" for anything outside 7-bit ASCII and
+// for a line break inside it (the line ends only where the channel ends it), so every field keeps its
+// position.
 QByteArray EncodeSocketText(const QString& text);
 
 // Answer bytes as text: 7-bit ASCII as it stands, every byte above 127 as U+FFFD.
