@@ -11,6 +11,7 @@
 #include "BureauSandbox.h"
 #include "TestDb.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -50,6 +51,7 @@ private slots:
     void badBirthDateSendsNothing();
     void sandboxAnswersRender_data();
     void sandboxAnswersRender();
+    void fiveMegabyteAnswerWithMarkup();
 
 private:
     // A run of store 1, operator 5, on consultation row 1, with the type `code` of the person kind chosen.
@@ -257,6 +259,36 @@ void TestXmlChannel::sandboxAnswersRender() {
     const QString page = PageText();
     QVERIFY2(page.contains(onPage), qPrintable(onPage));
     QVERIFY(!page.contains(QStringLiteral("{{")));
+}
+
+void TestXmlChannel::fiveMegabyteAnswerWithMarkup() {
+    // The person's name followed by 5 MB of script tags, over the wire: the whole answer arrives and is
+    // rendered, every tag escaped on the page, and the record keeps its 50 characters of the name.
+    QTemporaryDir answers;
+    QVERIFY(QDir(answers.path()).mkpath(QStringLiteral("xml")));
+    QFile source(SourceDir() + QStringLiteral("/tools/bureau-sandbox/answers/xml/222.xml"));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QByteArray answer = source.readAll();
+    const QByteArray tag = "&lt;script&gt;alert(1)&lt;/script&gt;";
+    const int tags = 5 * 1024 * 1024 / tag.size() + 1;
+    const QByteArray name = kMaria.toUtf8();
+    QVERIFY(answer.contains("<NOME>" + name + "</NOME>"));
+    answer.replace("<NOME>" + name + "</NOME>", "<NOME>" + name + ' ' + tag.repeated(tags) + "</NOME>");
+    QFile big(answers.path() + QStringLiteral("/xml/222.xml"));
+    QVERIFY(big.open(QIODevice::WriteOnly) && big.write(answer) == answer.size());
+    big.close();
+    BureauSandbox sandbox({QStringLiteral("--answers"), answers.path()});
+    sandbox.PointXmlAddress(*m_db);
+    prepare(QStringLiteral("222"));
+    m_run.Complement.QuadroSocial = true;
+
+    QVERIFY(ConsultViaXml(m_run));
+    QVERIFY(m_run.XmlAnswer.size() > 5 * 1024 * 1024);
+    QCOMPARE(m_run.Record.str_cad_nome, (kMaria + QStringLiteral(" <SCRIPT>ALERT(1)</SCRIPT>")).left(50));
+    const QString page = PageText();
+    QVERIFY(!page.contains(QStringLiteral("<script>")));
+    QVERIFY(page.count(QStringLiteral("&lt;script&gt;alert(1)&lt;/script&gt;")) >= tags);
+    QVERIFY(page.endsWith(QStringLiteral("</HTML>\r\n")));
 }
 
 QTEST_GUILESS_MAIN(TestXmlChannel)
