@@ -114,6 +114,27 @@ Backdrop CaptureBehind(QWidget* owner) {
     return backdrop;
 }
 
+TOwnerCover::TOwnerCover(QWidget* veiled, QWidget* owner)
+    : QObject(veiled), m_veiled(veiled), m_owner(owner ? owner->window() : nullptr) {
+    Cover();
+    if (m_owner)
+        m_owner->installEventFilter(this);
+}
+
+void TOwnerCover::Cover() {
+    m_backdrop = CaptureBehind(m_owner);
+    if (!m_backdrop.area.isEmpty())
+        m_veiled->setGeometry(m_backdrop.area);
+    m_veiled->update();
+}
+
+bool TOwnerCover::eventFilter(QObject* watched, QEvent* event) {
+    // After the owner has laid itself out for its new place or size, so the picture shows what is there.
+    if (watched == m_owner && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        QTimer::singleShot(0, this, &TOwnerCover::Cover);
+    return QObject::eventFilter(watched, event);
+}
+
 TFrmAlert::TFrmAlert(QWidget* AOwner, const QString& mensagem, const QString& tipo)
     : QDialog(AOwner, Qt::Dialog | Qt::FramelessWindowHint) {
     LoadViewResources();
@@ -123,11 +144,7 @@ TFrmAlert::TFrmAlert(QWidget* AOwner, const QString& mensagem, const QString& ti
     setModal(true);
     setFont(Roboto(18));
     // Taken before this window shows, or the picture would hold the alert itself.
-    m_owner = AOwner ? AOwner->window() : nullptr;
-    CoverOwner();
-    // The owner may still move or grow under the veil (the screen fill without a window manager).
-    if (m_owner)
-        m_owner->installEventFilter(this);
+    m_cover = new TOwnerCover(this, AOwner);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -217,26 +234,12 @@ TFrmAlert::TFrmAlert(QWidget* AOwner, const QString& mensagem, const QString& ti
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void TFrmAlert::CoverOwner() {
-    const Backdrop backdrop = CaptureBehind(m_owner);
-    m_behind = backdrop.picture;
-    if (!backdrop.area.isEmpty())
-        setGeometry(backdrop.area);
-    update();
-}
-
-bool TFrmAlert::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_owner && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
-        QTimer::singleShot(0, this, &TFrmAlert::CoverOwner);
-    return QDialog::eventFilter(watched, event);
-}
-
 void TFrmAlert::paintEvent(QPaintEvent*) {
     // The veil (Rectangle1) is a child and dims this picture as it paints over it.
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
-    if (!m_behind.isNull())
-        painter.drawPixmap(QPoint(0, 0), m_behind);
+    if (!m_cover->Picture().isNull())
+        painter.drawPixmap(QPoint(0, 0), m_cover->Picture());
 }
 
 void TFrmAlert::Button1Click() {

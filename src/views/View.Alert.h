@@ -14,6 +14,7 @@ namespace scpc {
 
 class TClickRect;
 class TLottieIcon;
+class TOwnerCover;
 
 // The alert: a dim veil over the owner's window (the whole screen when there is no owner) with a white
 // card holding an animated icon, the message and "Ok". Enter or "Ok" closes it; it frees itself once
@@ -40,16 +41,11 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Button1Click();
     void FormKeyDown(QKeyEvent* event);
-    // Takes a new picture of the owner's window and covers its area again.
-    void CoverOwner();
-
-    QPixmap m_behind;
-    QPointer<QWidget> m_owner;
+    TOwnerCover* m_cover = nullptr;
 };
 
 // What a veiled modal window covers: the area in global coordinates and a picture of what the operator
@@ -60,6 +56,26 @@ struct Backdrop {
     QPixmap picture;
 };
 Backdrop CaptureBehind(QWidget* owner);
+
+// Keeps a veiled window over its owner's window: it takes the picture the window paints under its veil
+// and the area it covers, before the window shows, and again whenever the owner moves or changes size
+// (without a window manager the program fills the screen a moment after start, when cheque mode may
+// already have opened a dialog).
+class TOwnerCover : public QObject {
+public:
+    TOwnerCover(QWidget* veiled, QWidget* owner);
+    const QPixmap& Picture() const { return m_backdrop.picture; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Cover();
+
+    QWidget* m_veiled;
+    QPointer<QWidget> m_owner;
+    Backdrop m_backdrop;
+};
 
 // Makes ShowAlert open the alert window, modal over its owner's window.
 void InstallAlertWindow();

@@ -26,12 +26,7 @@ TVeiledDialog::TVeiledDialog(QWidget* AOwner, double veilOpacity, int cardWidth)
     setModal(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Taken before this window shows, or the picture would hold the dialog itself.
-    m_owner = AOwner ? AOwner->window() : nullptr;
-    CoverOwner();
-    // The owner may still change place or size under the veil: without a window manager the program
-    // fills the screen a moment after start, when cheque mode may already have opened a dialog.
-    if (m_owner)
-        m_owner->installEventFilter(this);
+    m_cover = new TOwnerCover(this, AOwner);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -54,28 +49,12 @@ TVeiledDialog::TVeiledDialog(QWidget* AOwner, double veilOpacity, int cardWidth)
     m_column->setSpacing(0);
 }
 
-void TVeiledDialog::CoverOwner() {
-    const Backdrop backdrop = CaptureBehind(m_owner);
-    m_behind = backdrop.picture;
-    if (!backdrop.area.isEmpty())
-        setGeometry(backdrop.area);
-    update();
-}
-
-bool TVeiledDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_owner && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
-        // After the owner has laid itself out for its new size, so the picture shows what is there.
-        QTimer::singleShot(0, this, &TVeiledDialog::CoverOwner);
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void TVeiledDialog::paintEvent(QPaintEvent*) {
     // The veil (Rectangle1) is a child and dims this picture as it paints over it.
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
-    if (!m_behind.isNull())
-        painter.drawPixmap(QPoint(0, 0), m_behind);
+    if (!m_cover->Picture().isNull())
+        painter.drawPixmap(QPoint(0, 0), m_cover->Picture());
 }
 
 void TVeiledDialog::keyPressEvent(QKeyEvent* event) {

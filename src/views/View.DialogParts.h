@@ -3,13 +3,13 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QPixmap>
-#include <QPointer>
 
 class QVBoxLayout;
 
 namespace scpc {
 
 class TClickRect;
+class TOwnerCover;
 
 // A modal window that covers its owner's window (the screen when there is none) with a dim black veil
 // and holds a centred white card. It paints a picture of what it covers under the veil instead of being
@@ -28,15 +28,10 @@ protected:
     QVBoxLayout* CardColumn() const { return m_column; }
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Takes a new picture of the owner and covers its area again.
-    void CoverOwner();
-
     QVBoxLayout* m_column = nullptr;
-    QPixmap m_behind;
-    QPointer<QWidget> m_owner;
+    TOwnerCover* m_cover = nullptr;
 };
 
 // The owner widget a dialog factory was handed (the active window when it is not a widget).
