@@ -13,6 +13,7 @@
 //   bench_consultation [rounds]
 //   BENCH_BREAKDOWN=1 bench_consultation [rounds]   the steps of one consultation, each timed
 //   BENCH_COLD=1 bench_consultation [rounds]        without the attachment that keeps the database open
+#include "HeadlessView.h"
 #include "controller/Platform.h"
 #include "dao/DAO.Records.h"
 #include "dao/DAO.Services.h"
@@ -47,6 +48,7 @@
 #include <functional>
 
 using namespace scpc;
+using scpc::test::HeadlessView;
 
 namespace {
 
@@ -63,36 +65,6 @@ double median(QList<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// The main window as the workflow sees it, without a display.
-class HeadlessView : public ConsultationView {
-public:
-    QObject* Owner() override { return nullptr; }
-    QString DocumentText() const override { return m_document; }
-    void SetDocumentText(const QString& text) override { m_document = text; }
-    bool DocumentIsCpf() const override { return m_isCpf; }
-    void SetDocumentKind(bool isCpf) override { m_isCpf = isCpf; }
-    void SetDocumentField(const DocumentFieldSetup&) override { m_document.clear(); }
-    void FocusDocument() override {}
-    void ShowQueryTypes(const QStringList& items, int chosen) override {
-        m_items = items;
-        m_chosen = chosen;
-    }
-    void ChooseQueryType(int index) override { m_chosen = index; }
-    QString ChosenQueryTypeText() const override { return m_items.value(m_chosen); }
-    void ShowSpecification(const QString&) override {}
-    void ShowStoreName(const QString&) override {}
-    void ShowPage(WorkflowPage page, SlideDirection) override { m_page = page; }
-    void SetCloseMinimiseEnabled(bool) override {}
-    void ShowReport(const QString&) override {}
-    void SetResultMode() override {}
-    void ShowStoredType(const QString&, const QString&) override {}
-
-    QStringList m_items;
-    int m_chosen = -1;
-    QString m_document;
-    bool m_isCpf = true;
-    WorkflowPage m_page = WorkflowPage::Input;
-};
 
 // --- plain Qt SQL on the bench database, outside the module ---------------------------------------
 

@@ -1,5 +1,6 @@
 #include "AlertRecorder.h"
 #include "BureauSandbox.h"
+#include "HeadlessView.h"
 #include "ScriptedDialogs.h"
 #include "TestDb.h"
 #include "controller/Platform.h"
@@ -18,37 +19,6 @@ using namespace scpc;
 using namespace scpc::test;
 
 namespace {
-
-// The main window as the workflow sees it, without a display: it keeps what it was told.
-class HeadlessView : public ConsultationView {
-public:
-    QObject* Owner() override { return nullptr; }
-    QString DocumentText() const override { return m_document; }
-    void SetDocumentText(const QString& text) override { m_document = text; }
-    bool DocumentIsCpf() const override { return m_isCpf; }
-    void SetDocumentKind(bool isCpf) override { m_isCpf = isCpf; }
-    void SetDocumentField(const DocumentFieldSetup&) override { m_document.clear(); }
-    void FocusDocument() override {}
-    void ShowQueryTypes(const QStringList& items, int chosen) override {
-        m_items = items;
-        m_chosen = chosen;
-    }
-    void ChooseQueryType(int index) override { m_chosen = index; }
-    QString ChosenQueryTypeText() const override { return m_items.value(m_chosen); }
-    void ShowSpecification(const QString&) override {}
-    void ShowStoreName(const QString&) override {}
-    void ShowPage(WorkflowPage page, SlideDirection) override { m_page = page; }
-    void SetCloseMinimiseEnabled(bool) override {}
-    void ShowReport(const QString&) override {}
-    void SetResultMode() override {}
-    void ShowStoredType(const QString&, const QString&) override {}
-
-    QStringList m_items;
-    int m_chosen = -1;
-    QString m_document;
-    bool m_isCpf = true;
-    WorkflowPage m_page = WorkflowPage::Input;
-};
 
 // Documents that are not in the store's customer file: the lookup fills nothing, so what reaches the
 // bureau is exactly what the operator left in the complement window.
