@@ -432,7 +432,7 @@ int main(int argc, char* argv[]) {
                       .toUtf8());
     }
     QDir(dir.path()).mkdir(QStringLiteral("programa"));
-    SetProgramDirectoryForTesting(dir.filePath(QStringLiteral("programa")));
+    const ScopedProgramDirectory programDir(dir.filePath(QStringLiteral("programa")));
 
     QProcess sandbox;
     sandbox.start(QStringLiteral(SCPC_BINARY_DIR "/bureau-sandbox"),

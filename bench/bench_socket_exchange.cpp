@@ -126,7 +126,7 @@ int main(int argc, char* argv[]) {
     std::printf("ratio socket-exchange/bare-qt: %.2f (budget 1.2)\n", median(module) / median(bare));
 
     QTemporaryDir dir;
-    SetProgramDirectoryForTesting(dir.path());
+    const ScopedProgramDirectory programDir(dir.path());
     const ScopedReportPause noPause(0);
     SocketReportInput input;
     input.ConsultationCode = QStringLiteral("205");

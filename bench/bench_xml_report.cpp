@@ -80,7 +80,7 @@ struct Case {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
-    SetProgramDirectoryForTesting(folder.path());
+    const ScopedProgramDirectory programDir(folder.path());
     ScopedReportPause noPause(0);
 
     QByteArray person = Fixture("answer_222_completo.xml");
@@ -127,6 +127,5 @@ int main(int argc, char** argv) {
         std::printf("ratio render-%s/parse: %.2f (budget 3)\n", c.name, render.wall / parse.wall);
         Q_UNUSED(text);
     }
-    SetProgramDirectoryForTesting(QString());
     return 0;
 }

@@ -123,9 +123,8 @@ bool ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& content, 
 #endif
 }
 
-void SetProgramDirectoryForTesting(const QString& directory) {
-    programDirectoryOverride() = directory;
-}
+ScopedProgramDirectory::ScopedProgramDirectory(const QString& directory)
+    : ScopedSeam(programDirectoryOverride(), directory) {}
 
 QString LogoDirectory() {
     return ProgramParentDirectory() + QStringLiteral("BANCO DE DADOS/Logos/");

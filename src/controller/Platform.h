@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controller/ScopedSeam.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -22,7 +24,11 @@ QString LogoDirectory();
 // and so is a file larger than maxBytes. On failure returns false and puts the reason in error.
 bool ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& content, QString& error);
 
-// For tests and tools that run a program from somewhere else: replaces the program folder.
-void SetProgramDirectoryForTesting(const QString& directory);
+// For tests and benchmarks that run the program's code from somewhere else: the program folder is the
+// given one while the guard lives (an empty one means the real folder).
+class ScopedProgramDirectory : ScopedSeam<QString> {
+public:
+    explicit ScopedProgramDirectory(const QString& directory);
+};
 
 } // namespace scpc

@@ -257,14 +257,18 @@ void TFrmAlert::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
-void InstallAlertWindow() {
-    SetAlertPresenter([](QObject* owner, const QString& message, const QString& kind) {
+AlertPresenter AlertWindowPresenter() {
+    return [](QObject* owner, const QString& message, const QString& kind) {
         QWidget* window = qobject_cast<QWidget*>(owner);
         if (!window)
             window = QApplication::activeWindow();
         auto* alert = new TFrmAlert(window ? window->window() : nullptr, message, kind);
         alert->exec();
-    });
+    };
+}
+
+void InstallAlertWindow() {
+    static ScopedAlertPresenter installed(AlertWindowPresenter());
 }
 
 } // namespace scpc

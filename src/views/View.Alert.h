@@ -1,5 +1,7 @@
 #pragma once
 
+#include "workflow/Dialogs.h"
+
 #include <QDialog>
 #include <QPixmap>
 #include <QPointer>
@@ -77,7 +79,10 @@ private:
     Backdrop m_backdrop;
 };
 
-// Makes ShowAlert open the alert window, modal over its owner's window.
+// What makes ShowAlert open the alert window, modal over its owner's window.
+AlertPresenter AlertWindowPresenter();
+
+// Installs AlertWindowPresenter for the life of the program.
 void InstallAlertWindow();
 
 } // namespace scpc

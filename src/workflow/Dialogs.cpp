@@ -38,10 +38,6 @@ CatalogueFactory& CurrentCatalogue() {
 
 } // namespace
 
-AlertPresenter SetAlertPresenter(AlertPresenter presenter) {
-    return std::exchange(CurrentPresenter(), std::move(presenter));
-}
-
 ScopedAlertPresenter::ScopedAlertPresenter(AlertPresenter presenter)
     : ScopedSeam(CurrentPresenter(), std::move(presenter)) {}
 

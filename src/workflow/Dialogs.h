@@ -17,11 +17,8 @@ namespace scpc {
 // Whatever shows an alert to the operator: the alert window in the program, a recorder in tests.
 using AlertPresenter = std::function<void(QObject* owner, const QString& message, const QString& kind)>;
 
-// Installs the alert window for the life of the program and returns the presenter it replaces. Only the
-// program's start calls this; anything shorter-lived installs a ScopedAlertPresenter.
-AlertPresenter SetAlertPresenter(AlertPresenter presenter);
-
-// Puts a presenter in place while it lives and the previous one back afterwards.
+// Puts a presenter in place while it lives and the previous one back afterwards. The program installs
+// the alert window with a guard that lives as long as the program; tests put a recorder over it.
 class ScopedAlertPresenter : ScopedSeam<AlertPresenter> {
 public:
     explicit ScopedAlertPresenter(AlertPresenter presenter);

@@ -130,6 +130,7 @@ private:
     std::unique_ptr<BureauSandbox> m_sandbox;
     std::unique_ptr<TestDb> m_db;
     QTemporaryDir m_programDir;
+    ScopedProgramDirectory m_programDirSeam{m_programDir.path()};
     ScopedReportPause m_noPause{0};
     ConsultationRun m_run;
     HeadlessView m_view;
@@ -137,7 +138,6 @@ private:
 
 void TestComplementFlow::initTestCase() {
     m_sandbox = std::make_unique<BureauSandbox>();
-    SetProgramDirectoryForTesting(m_programDir.path());
 }
 
 void TestComplementFlow::init() {

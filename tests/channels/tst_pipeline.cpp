@@ -55,6 +55,7 @@ private:
     std::unique_ptr<BureauSandbox> m_sandbox;
     std::unique_ptr<TestDb> m_db;
     QTemporaryDir m_programDir;
+    ScopedProgramDirectory m_programDirSeam{m_programDir.path()};
     ScopedReportPause m_noPause{0};
     ConsultationRun m_run;
     HeadlessView m_view;
@@ -63,7 +64,6 @@ private:
 
 void TestPipeline::initTestCase() {
     m_sandbox = std::make_unique<BureauSandbox>();
-    SetProgramDirectoryForTesting(m_programDir.path());
 }
 
 void TestPipeline::init() {

@@ -47,6 +47,7 @@ private:
 
     std::unique_ptr<BureauSandbox> m_sandbox;
     QTemporaryDir m_programDir;
+    ScopedProgramDirectory m_programDirSeam{m_programDir.path()};
     ScopedReportPause m_noPause{0};
     ScopedSocketTimeouts m_timeouts{{3000, 3000, 3000}};
     std::unique_ptr<ScopedSocketBlockPort> m_blockPort;
@@ -58,7 +59,6 @@ void TestSocketChannel::initTestCase() {
     QVERIFY(m_sandbox->port(QStringLiteral("tcp-block")) != 0);
     // The sandbox's block listener plays the bureau's block port.
     m_blockPort = std::make_unique<ScopedSocketBlockPort>(QString::number(m_sandbox->port(QStringLiteral("tcp-block"))));
-    SetProgramDirectoryForTesting(m_programDir.path());
 }
 
 void TestSocketChannel::init() {

@@ -40,7 +40,6 @@ class TestXmlChannel : public QObject {
 private slots:
     void initTestCase();
     void init();
-    void cleanup();
 
     void reportReadInEveryEncoding_data();
     void reportReadInEveryEncoding();
@@ -59,6 +58,7 @@ private:
     QString rowValue(const QString& column) const;
 
     QTemporaryDir m_programDir;
+    ScopedProgramDirectory m_programDirSeam{m_programDir.path()};
     std::unique_ptr<BureauSandbox> m_sandbox;
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<ScopedReportPause> m_noPause;
@@ -68,7 +68,6 @@ private:
 };
 
 void TestXmlChannel::initTestCase() {
-    SetProgramDirectoryForTesting(m_programDir.path());
     m_sandbox = std::make_unique<BureauSandbox>();
     m_noPause = std::make_unique<ScopedReportPause>(0);
     m_display = std::make_unique<ScopedReportDisplay>([this](const QString& path) { m_shown.append(path); });
@@ -82,10 +81,6 @@ void TestXmlChannel::init() {
     m_shown.clear();
     m_run = ConsultationRun{};
     QFile::remove(ReportFilePath());
-}
-
-void TestXmlChannel::cleanup() {
-    SetXmlTimeoutsForTesting(XmlTimeouts());
 }
 
 void TestXmlChannel::prepare(const QString& code, bool cpf, const QString& mode) {
@@ -183,7 +178,7 @@ void TestXmlChannel::failureLeavesPageAndRecord() {
     m_shown.clear();
 
     m_sandbox->SetFaults(faults);
-    SetXmlTimeoutsForTesting({5000, 300});
+    const ScopedXmlTimeouts shortWaits({5000, 300});
     try {
         ConsultViaXml(m_run);
         QFAIL("the consultation must fail");

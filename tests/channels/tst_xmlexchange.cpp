@@ -54,8 +54,6 @@ QString FailureOf(const QString& request, const QString& alias) {
 class TestXmlExchange : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { SetXmlTimeoutsForTesting(XmlTimeouts()); }
-
     void requestArrivesAsSent();
     void answersReadInTheirEncoding_data();
     void answersReadInTheirEncoding();
@@ -205,14 +203,15 @@ void TestXmlExchange::silentBureauEndsWithinTheBound() {
     BureauSandbox sandbox;
     sandbox.PointXmlAddress(db);
     sandbox.SetFaults({QStringLiteral("slow=5")});
-    SetXmlTimeoutsForTesting({5000, 400});
-    const QString message = FailureOf(PersonRequest(), db.alias());
-    QVERIFY2(message.contains(QStringLiteral("não respondeu")) && message.contains(sandbox.xmlAddress()),
-             qPrintable(message));
+    {
+        const ScopedXmlTimeouts shortWaits({5000, 400});
+        const QString message = FailureOf(PersonRequest(), db.alias());
+        QVERIFY2(message.contains(QStringLiteral("não respondeu")) && message.contains(sandbox.xmlAddress()),
+                 qPrintable(message));
+    }
 
     // The next consultation is not disturbed by the abandoned one.
     sandbox.SetFaults();
-    SetXmlTimeoutsForTesting(XmlTimeouts());
     QVERIFY(ExchangeSpcaXml(PersonRequest(), db.alias()).contains(kMaria));
 }
 

@@ -46,7 +46,6 @@ class TestConnection : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() {
-        SetProgramDirectoryForTesting(QString());
         qunsetenv("SCPC_DEFAULT_DB_PASSWORD");
     }
 
@@ -63,7 +62,7 @@ private slots:
         QFETCH(QString, alias);
         QFETCH(bool, characterSet);
         QTemporaryDir dir;
-        SetProgramDirectoryForTesting(QStringLiteral("/opt/Tavrino/Bin"));
+        const ScopedProgramDirectory programDir(QStringLiteral("/opt/Tavrino/Bin"));
         inDirectory(dir.path(), [&] {
             TConnection::EnsureConnectionFile(alias);
             QByteArray expected = "[FDConnectionDefs.ini]\r\nEncoding=UTF8\r\n\r\n[" + alias.toUtf8() +

@@ -86,6 +86,7 @@ private:
     ReportContext m_context;
     // No pause after a page while the test object lives.
     ScopedReportPause m_noPause{0};
+    std::unique_ptr<ScopedProgramDirectory> m_programDirSeam;
 };
 
 void TestReportPage::initTestCase() {
@@ -94,7 +95,7 @@ void TestReportPage::initTestCase() {
     m_programDir = m_db->dir() + QStringLiteral("/Sistema/ConsultaSCPC");
     m_logoDir = m_db->dir() + QStringLiteral("/Sistema/BANCO DE DADOS/Logos/");
     m_context = {ServerClock(ClockKind::CachedDate, m_db->alias()), 0};
-    SetProgramDirectoryForTesting(m_programDir);
+    m_programDirSeam = std::make_unique<ScopedProgramDirectory>(m_programDir);
 }
 
 void TestReportPage::init() {
@@ -103,7 +104,7 @@ void TestReportPage::init() {
 }
 
 void TestReportPage::cleanupTestCase() {
-    SetProgramDirectoryForTesting(QString());
+    m_programDirSeam.reset();
 }
 
 void TestReportPage::headAndErrorPage() {
@@ -250,11 +251,13 @@ void TestReportPage::controlCharacters() {
 void TestReportPage::logoPathsEscaped() {
     // A store folder whose name holds markup characters must not break out of the image source.
     const QString root = m_db->dir() + QStringLiteral(R"(/Loja "A&B" <1>)");
-    SetProgramDirectoryForTesting(root + QStringLiteral("/ConsultaSCPC"));
-    QVERIFY(QDir().mkpath(root + QStringLiteral("/ConsultaSCPC")));
-    auto page = WriteReportHead(QStringLiteral("x"), m_context);
-    page->Close();
-    SetProgramDirectoryForTesting(m_programDir);
+    std::unique_ptr<ReportPageFile> page;
+    {
+        const ScopedProgramDirectory storeFolder(root + QStringLiteral("/ConsultaSCPC"));
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/ConsultaSCPC")));
+        page = WriteReportHead(QStringLiteral("x"), m_context);
+        page->Close();
+    }
     const QList<QByteArray> lines = ReadAll(page->Path()).split('\n');
     const QString escaped = (root + QStringLiteral("/BANCO DE DADOS/Logos/")).toHtmlEscaped();
     QCOMPARE(lines.value(17), QString(R"(    <td width="100" valign="baseline" height="29"><img src=")" + escaped +

@@ -1,7 +1,6 @@
 // Configuration values, the server clock, the audit context and log, the key generator.
 #include "dao/DAO.Services.h"
 #include "controller/Platform.h"
-#include "controller/Platform.h"
 #include "controller/ScpcError.h"
 #include "TestDb.h"
 
@@ -241,9 +240,8 @@ private slots:
     }
 
     void logoDirectoryIsBesideTheProgramFolder() {
-        SetProgramDirectoryForTesting(QStringLiteral("/opt/Tavrino/Bin"));
+        const ScopedProgramDirectory programDir(QStringLiteral("/opt/Tavrino/Bin"));
         QCOMPARE(LogoDirectory(), QStringLiteral("/opt/Tavrino/BANCO DE DADOS/Logos/"));
-        SetProgramDirectoryForTesting(QString());
     }
 };
 

@@ -84,12 +84,13 @@ private:
     std::unique_ptr<test::TestDb> m_db;
     std::unique_ptr<ScopedReportPause> m_pause;
     std::unique_ptr<ScopedReportDisplay> m_display;
+    std::unique_ptr<ScopedProgramDirectory> m_programDirSeam;
     QStringList m_shown;
 };
 
 void TestXmlReport::initTestCase() {
     m_db = std::make_unique<test::TestDb>();
-    SetProgramDirectoryForTesting(m_db->dir() + QStringLiteral("/Sistema/ConsultaSCPC"));
+    m_programDirSeam = std::make_unique<ScopedProgramDirectory>(m_db->dir() + QStringLiteral("/Sistema/ConsultaSCPC"));
     QVERIFY(QDir().mkpath(ProgramDirectory()));
     m_pause = std::make_unique<ScopedReportPause>(0);
     m_display = std::make_unique<ScopedReportDisplay>([this](const QString& path) { m_shown << path; });
@@ -98,7 +99,7 @@ void TestXmlReport::initTestCase() {
 void TestXmlReport::cleanupTestCase() {
     m_display.reset();
     m_pause.reset();
-    SetProgramDirectoryForTesting(QString());
+    m_programDirSeam.reset();
 }
 
 void TestXmlReport::init() {

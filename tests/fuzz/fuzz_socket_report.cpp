@@ -19,11 +19,7 @@ using namespace scpc;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static QTemporaryDir folder;
     static ScopedReportPause noPause(0);
-    static const bool once = [] {
-        SetProgramDirectoryForTesting(folder.path());
-        return true;
-    }();
-    Q_UNUSED(once);
+    static const ScopedProgramDirectory programDir(folder.path());
 
     const QString answer = DecodeSocketText(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
     SocketReportInput input;

@@ -118,7 +118,7 @@ void TestAlert::otherKeysLeaveItOpen() {
 }
 
 void TestAlert::showAlertWaitsForTheOperatorAndFreesTheWindow() {
-    InstallAlertWindow();
+    const ScopedAlertPresenter window(AlertWindowPresenter());
     QWidget owner;
     owner.show();
 
@@ -165,7 +165,6 @@ void TestAlert::showAlertWaitsForTheOperatorAndFreesTheWindow() {
     QTimer::singleShot(50, this, answer);
     ShowAlert(&owner, QStringLiteral("terceira"), QStringLiteral("error"));
     QCOMPARE(texts.last(), QStringLiteral("terceira"));
-    SetAlertPresenter({});
 }
 
 void TestAlert::iconAnimationsLoadAndDraw() {

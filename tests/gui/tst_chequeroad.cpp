@@ -146,11 +146,11 @@ private:
 
     std::unique_ptr<BureauSandbox> m_sandbox;
     QTemporaryDir m_programDir;
+    ScopedProgramDirectory m_programDirSeam{m_programDir.path()};
 };
 
 void TestChequeRoad::initTestCase() {
     m_sandbox = std::make_unique<BureauSandbox>();
-    SetProgramDirectoryForTesting(m_programDir.path());
     InstallComplementoWindow();
 }
 

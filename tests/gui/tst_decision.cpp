@@ -26,7 +26,6 @@ class TestDecision : public QObject {
 private slots:
     void initTestCase() {
         m_sandbox = std::make_unique<BureauSandbox>();
-        SetProgramDirectoryForTesting(m_programDir.path());
     }
 
     void decisionButtonsReachTheRow_data() {
@@ -81,6 +80,7 @@ private slots:
 private:
     std::unique_ptr<BureauSandbox> m_sandbox;
     QTemporaryDir m_programDir;
+    ScopedProgramDirectory m_programDirSeam{m_programDir.path()};
 };
 
 QTEST_MAIN(TestDecision)

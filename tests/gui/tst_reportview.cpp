@@ -24,7 +24,7 @@ class TestReportView : public QObject {
 private slots:
     void pagesAreShownByPathWithTheirAccents() {
         TestDb db;
-        SetProgramDirectoryForTesting(db.dir());
+        const ScopedProgramDirectory programDir(db.dir());
         TfrmSerasa form;
         form.FormCreate({"1", "5", db.alias(), "", "Consulta", "1"});
         const auto* browser = form.findChild<QTextBrowser*>(QStringLiteral("WebBrowser1"));
@@ -43,7 +43,6 @@ private slots:
             QVERIFY2(browser->toPlainText().contains(message),
                      qPrintable(browser->toPlainText()));
         }
-        SetProgramDirectoryForTesting(QString());
     }
 
     void reportsReadAsPlainText_data() {
@@ -72,7 +71,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QStringList, texts);
         TestDb db;
-        SetProgramDirectoryForTesting(db.dir());
+        const ScopedProgramDirectory programDir(db.dir());
         TfrmSerasa form;
         form.FormCreate({"1", "5", db.alias(), "", "Consulta", "1"});
         const auto* browser = form.findChild<QTextBrowser*>(QStringLiteral("WebBrowser1"));
@@ -101,7 +100,6 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             form.grab().save(QDir(shots).filePath(code + QStringLiteral(".png")));
         }
-        SetProgramDirectoryForTesting(QString());
     }
 };
 

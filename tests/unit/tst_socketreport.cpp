@@ -86,13 +86,13 @@ private:
     SocketReportInput input() const;
 
     QTemporaryDir m_dir;
+    ScopedProgramDirectory m_programDirSeam{m_dir.path()};
     ScopedReportPause m_noPause{0};
     QStringList m_shown;
     std::unique_ptr<ScopedReportDisplay> m_display;
 };
 
 void TestSocketReport::init() {
-    SetProgramDirectoryForTesting(m_dir.path());
     QFile::remove(ReportFilePath());
     m_shown.clear();
     m_display = std::make_unique<ScopedReportDisplay>([this](const QString& path) { m_shown << path; });
@@ -100,7 +100,6 @@ void TestSocketReport::init() {
 
 void TestSocketReport::cleanup() {
     m_display.reset();
-    SetProgramDirectoryForTesting(QString());
 }
 
 QStringList TestSocketReport::pageLines() const {

@@ -38,9 +38,7 @@ XmlTimeouts CurrentXmlTimeouts() {
     return timeouts();
 }
 
-void SetXmlTimeoutsForTesting(const XmlTimeouts& value) {
-    timeouts() = value;
-}
+ScopedXmlTimeouts::ScopedXmlTimeouts(XmlTimeouts value) : ScopedSeam(timeouts(), value) {}
 
 void CheckHttpAnswer(int status, const QString& reasonPhrase, const QString& contentType, const QString& address) {
     if (status >= 300 && status != 500)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controller/ScopedSeam.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -18,9 +20,14 @@ struct XmlTimeouts {
     int AnswerMs = kXmlAnswerTimeoutMs;
 };
 
-// The limits in force; tests shorten them so that a silent bureau costs a moment, not a minute.
+// The limits in force.
 XmlTimeouts CurrentXmlTimeouts();
-void SetXmlTimeoutsForTesting(const XmlTimeouts& timeouts);
+
+// Tests shorten the limits while the guard lives, so that a silent bureau costs a moment, not a minute.
+class ScopedXmlTimeouts : ScopedSeam<XmlTimeouts> {
+public:
+    explicit ScopedXmlTimeouts(XmlTimeouts timeouts);
+};
 
 // What the XML channel asks of an HTTP client: post one SPCA-XML text and hand back the whole answer
 // body. Every failure raises ScpcError: the connection's own description, "%s (%d) - '%s'" for an HTTP
