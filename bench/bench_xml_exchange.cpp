@@ -1,7 +1,8 @@
 // Figures for the XML channel's exchange: our transport (post, bounded wait, status and content-type
-// checks) plus parsing the answer and reading it in its encoding (the address is given, not read from
-// a database), against a bare QNetworkAccessManager post of the
-// same bytes to the same sandbox. Prints medians and the budgeted ratio; asserts nothing.
+// checks) plus reading the answer in its encoding (the address is given, not read from a database),
+// against a bare QNetworkAccessManager post of the same bytes to the same sandbox. Reading the answer
+// as XML belongs to the report's index and is timed with the renders (bench_xml_report). Prints medians
+// and the budgeted ratio; asserts nothing.
 //
 //   bench_xml_exchange [ROUNDS]
 #include "scpc/xml/SpcaXmlRequest.h"
@@ -103,7 +104,7 @@ int main(int argc, char** argv) {
     const double o = Median(oursMs);
     const double b = Median(bareMs);
     std::printf("rounds: %d, answer characters read: %lld\n", rounds, static_cast<long long>(sink));
-    std::printf("median xml-exchange (post + checks + parse + decode): %.3f ms\n", o);
+    std::printf("median xml-exchange (post + checks + decode): %.3f ms\n", o);
     std::printf("median bare-qt (post + readAll): %.3f ms\n", b);
     std::printf("ratio xml-exchange/bare-qt: %.2f (budget 1.2)\n", o / b);
     return 0;

@@ -42,12 +42,14 @@ bool ConsultViaXml(ConsultationRun& run) {
     const QString request = BuildSpcaXmlRequest(XmlRequestInputFor(run));
     run.wUmClick = true;
     const QString answer = ExchangeSpcaXml(request, run.Launch.DatabaseName);
-    run.XmlAnswer = answer;
     // The code is read again: the report follows the type chosen now.
     const QString code = run.QueryTypes.Current().str_codigo_scpc;
     XmlReportInput input = XmlReportInputFor(run, answer, code);
     input.Context.Stamp = ServerClock(ClockKind::CachedDate, run.Launch.DatabaseName);
-    return RenderXmlReport(input, run.Record);
+    const bool performed = RenderXmlReport(input, run.Record);
+    // Kept only once it has been read as XML: an answer the report refused is not the run's answer.
+    run.XmlAnswer = answer;
+    return performed;
 }
 
 } // namespace scpc

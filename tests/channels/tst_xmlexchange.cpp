@@ -39,10 +39,10 @@ QString CompanyRequest(const QString& code) {
     return BuildSpcaXmlRequest(in);
 }
 
-// Runs the exchange and gives the message it raised, or a null text when it raised none.
+// Runs the exchange and reads the answer as the report does; gives the message raised, or a null text.
 QString FailureOf(const QString& request, const QString& alias) {
     try {
-        ExchangeSpcaXml(request, alias);
+        BuildAnswerIndex(ExchangeSpcaXml(request, alias));
     } catch (const ScpcError& e) {
         return e.message();
     }

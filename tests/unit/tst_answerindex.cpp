@@ -156,7 +156,9 @@ void TestAnswerIndex::parseEncodings_data() {
 void TestAnswerIndex::parseEncodings() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
-    QCOMPARE(ParseAnswer(bytes).documentElement().text(), text);
+    const QString answer = DecodeAnswer(bytes);
+    QVERIFY2(answer.endsWith(QStringLiteral("<A>") + text + QStringLiteral("</A>")), qPrintable(answer));
+    QVERIFY(!answer.startsWith(QChar(0xFEFF)));
 }
 
 void TestAnswerIndex::parseErrors_data() {
@@ -174,7 +176,7 @@ void TestAnswerIndex::parseErrors() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, message);
     try {
-        ParseAnswer(bytes);
+        BuildAnswerIndex(DecodeAnswer(bytes));
         QFAIL("the answer was accepted");
     } catch (const ScpcError& error) {
         QVERIFY2(error.message().contains(message), qPrintable(error.message()));

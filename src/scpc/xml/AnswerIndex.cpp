@@ -142,35 +142,7 @@ QString DeclaredEncoding(const QByteArray& bytes) {
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
-bool IsUtf8(const QByteArray& bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder(bytes);
-    Q_UNUSED(text);
-    return !decoder.hasError();
-}
-
 } // namespace
-
-QDomDocument ParseAnswer(const QByteArray& bytes) {
-    QDomDocument document;
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (document.setContent(bytes, &message, &line, &column))
-        return document;
-
-    const bool hasBom =
-        bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
-    if (!hasBom && DeclaredEncoding(bytes).isEmpty() && !IsUtf8(bytes)) {
-        throw ScpcError(QStringLiteral("A resposta XML não declara sua codificação e não é UTF-8 válido "
-                                       "(linha %1, coluna %2): %3")
-                            .arg(line)
-                            .arg(column)
-                            .arg(message));
-    }
-    throw ScpcError(
-        QStringLiteral("Erro ao ler a resposta XML (linha %1, coluna %2): %3").arg(line).arg(column).arg(message));
-}
 
 void AnswerIndex::Append(const QString& text, int level, const QString& name, bool isValue, qsizetype valueFrom) {
     Set(Reserve(), text, level, name, isValue, valueFrom);
@@ -210,6 +182,7 @@ int AnswerIndex::Intern(const QString& name) {
 QString DecodeAnswer(const QByteArray& bytes) {
     QByteArray data = bytes;
     QString encoding;
+    bool declared = true;
     if (data.startsWith("\xEF\xBB\xBF")) {
         data.remove(0, 3);
         encoding = QStringLiteral("UTF-8");
@@ -221,13 +194,17 @@ QString DecodeAnswer(const QByteArray& bytes) {
         encoding = QStringLiteral("UTF-16BE");
     } else {
         encoding = DeclaredEncoding(data);
-        if (encoding.isEmpty())
+        if (encoding.isEmpty()) {
             encoding = QStringLiteral("UTF-8");
+            declared = false;
+        }
     }
     QStringDecoder decoder(encoding.toLatin1().constData());
     if (!decoder.isValid())
         throw ScpcError(QStringLiteral("A resposta XML declara uma codificação desconhecida: \"%1\"").arg(encoding));
     QString text = decoder.decode(data);
+    if (decoder.hasError() && !declared)
+        throw ScpcError(QStringLiteral("A resposta XML não declara sua codificação e não é UTF-8 válido."));
     if (decoder.hasError())
         throw ScpcError(QStringLiteral("A resposta XML não está na codificação que declara (%1)").arg(encoding));
     return text;

@@ -3,8 +3,6 @@
 #include "report/ReportPage.h"
 
 #include <QByteArray>
-#include <QDomDocument>
-#include <QDomElement>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -53,10 +51,6 @@ private:
 
 // What every search gives when nothing matches.
 inline const QString NotFound = QStringLiteral("_");
-
-// Parses the bytes received, in the encoding they declare (UTF-8 when they declare none). Raises
-// ScpcError with the parser's message and position for a malformed or wrongly encoded answer.
-QDomDocument ParseAnswer(const QByteArray& bytes);
 
 // The answer's text: the bytes decoded by their byte-order mark, else by the encoding their declaration
 // names, else as UTF-8. This is the text to keep and to render: a document object model's own rendering

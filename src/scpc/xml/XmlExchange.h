@@ -11,7 +11,8 @@ inline constexpr int kXmlServiceAddressCode = 1077;
 // Posts one SPCA-XML request to the address configured now (read on every call, so a change in the
 // host's configuration takes effect on the next consultation) through CurrentHttpTransport(), and
 // returns the answer as text, read in the encoding it declares or its byte-order mark shows. Raises
-// ScpcError for a transport failure or an answer that is not well-formed XML; an answer carrying the
+// ScpcError for a transport failure or bytes that do not fit their encoding; whether the text is
+// well-formed XML is for the report's index to tell (BuildAnswerIndex), and an answer carrying the
 // bureau's error status is not a failure here.
 QString ExchangeSpcaXml(const QString& requestText, const QString& DatabaseName);
 
