@@ -51,22 +51,18 @@ struct Timing {
     double cpu = 0;
 };
 
-// Medians of the wall time and of the processor time the program itself spent. The budget is read on
-// wall time, what the operator waits; the processor time is printed beside it to tell a busy machine apart.
-Timing Median(int runs, const std::function<void()>& work) {
-    std::vector<double> walls;
-    std::vector<double> cpus;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        const double cpu = CpuMicroseconds();
-        timer.start();
-        work();
-        walls.push_back(timer.nsecsElapsed() / 1000.0);
-        cpus.push_back(CpuMicroseconds() - cpu);
-    }
-    std::sort(walls.begin(), walls.end());
-    std::sort(cpus.begin(), cpus.end());
-    return {walls[walls.size() / 2], cpus[cpus.size() / 2]};
+// One run of the work: its wall time and the processor time the program itself spent.
+Timing Measure(const std::function<void()>& work) {
+    QElapsedTimer timer;
+    const double cpu = CpuMicroseconds();
+    timer.start();
+    work();
+    return {timer.nsecsElapsed() / 1000.0, CpuMicroseconds() - cpu};
+}
+
+double MedianOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 struct Case {
@@ -94,7 +90,7 @@ int main(int argc, char** argv) {
         company = Repeat(company, tag, 40);
 
     const Case cases[] = {{"222", "222", person}, {"395", "395", score}, {"company", "621", company}};
-    const int runs = 31;
+    const int runs = 61;
     // A case name on the command line runs that case alone (for a profiler).
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     for (const Case& c : cases) {
@@ -108,23 +104,46 @@ int main(int argc, char** argv) {
         const QString text = DecodeAnswer(c.answer);
         const qsizetype entries = BuildAnswerIndex(c.answer).size();
 
-        const Timing parse = Median(runs, [&] {
+        auto parseOnce = [&] {
             QDomDocument d;
             d.setContent(c.answer);
-        });
-        const Timing render = Median(runs, [&] {
+        };
+        auto renderOnce = [&] {
             input.AnswerText = DecodeAnswer(c.answer);
             ConsultationRecord record;
             RenderXmlReport(input, record);
-        });
-        const Timing index = Median(runs, [&] { BuildAnswerIndex(DecodeAnswer(c.answer)); });
+        };
+        auto indexOnce = [&] { BuildAnswerIndex(DecodeAnswer(c.answer)); };
+        // Interleaved rounds, so that a parse and the render it is compared with meet the same machine:
+        // on a shared machine a slow spell would otherwise fall on one side only.
+        for (int i = 0; i < 3; ++i) {
+            parseOnce();
+            renderOnce();
+        }
+        std::vector<double> parseWall, parseCpu, indexWall, indexCpu, renderWall, renderCpu, ratios;
+        for (int i = 0; i < runs; ++i) {
+            const Timing p = Measure(parseOnce);
+            const Timing x = Measure(indexOnce);
+            const Timing r = Measure(renderOnce);
+            parseWall.push_back(p.wall);
+            parseCpu.push_back(p.cpu);
+            indexWall.push_back(x.wall);
+            indexCpu.push_back(x.cpu);
+            renderWall.push_back(r.wall);
+            renderCpu.push_back(r.cpu);
+            ratios.push_back(r.wall / p.wall);
+        }
+        const Timing parse{MedianOf(parseWall), MedianOf(parseCpu)};
+        const Timing index{MedianOf(indexWall), MedianOf(indexCpu)};
+        const Timing render{MedianOf(renderWall), MedianOf(renderCpu)};
         const qint64 pageBytes = QFile(ReportFilePath()).size();
         std::printf("%s answer: %lld bytes, %lld index entries, page %lld bytes; median of %d runs, microseconds "
                     "(wall/processor): QDomDocument parse %.0f/%.0f, answer decoded and indexed %.0f/%.0f, whole render "
                     "%.0f/%.0f\n",
                     c.name, static_cast<long long>(c.answer.size()), static_cast<long long>(entries),
                     static_cast<long long>(pageBytes), runs, parse.wall, parse.cpu, index.wall, index.cpu, render.wall, render.cpu);
-        std::printf("ratio render-%s/parse: %.2f (budget 3)\n", c.name, render.wall / parse.wall);
+        // The budgeted figure is the median of each round's render over the same round's parse.
+        std::printf("ratio render-%s/parse: %.2f (budget 3)\n", c.name, MedianOf(ratios));
         Q_UNUSED(text);
     }
     return 0;
