@@ -129,8 +129,6 @@ HttpTransport& CurrentHttpTransport() {
     return installed() ? *installed() : standard;
 }
 
-HttpTransport* SetHttpTransport(HttpTransport* transport) {
-    return std::exchange(installed(), transport);
-}
+ScopedHttpTransport::ScopedHttpTransport(HttpTransport* transport) : ScopedSeam(installed(), transport) {}
 
 } // namespace scpc

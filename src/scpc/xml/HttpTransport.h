@@ -57,8 +57,11 @@ private:
 
 // The transport the channel posts through: a QtHttpTransport unless a test installed another.
 HttpTransport& CurrentHttpTransport();
-// Installs transport (nullptr puts the standard one back) and returns the one it replaces.
-HttpTransport* SetHttpTransport(HttpTransport* transport);
+// Puts another transport in place while the guard lives (nullptr means the standard one).
+class ScopedHttpTransport : ScopedSeam<HttpTransport*> {
+public:
+    explicit ScopedHttpTransport(HttpTransport* transport);
+};
 
 // The checks made on an answer that came back with an HTTP status: raises ScpcError when the status
 // or the content type refuses it.
