@@ -20,6 +20,7 @@
 #include <QStackedLayout>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <cmath>
 
 namespace scpc {
@@ -28,6 +29,8 @@ namespace {
 
 constexpr int kCardWidth = 290;
 constexpr int kCardHeight = 272;
+constexpr int kIconHeight = 125;
+constexpr int kButtonRowHeight = 50;
 constexpr int kFadeInMs = 1000;
 constexpr int kPressMs = 200;
 
@@ -175,7 +178,7 @@ TFrmAlert::TFrmAlert(QWidget* AOwner, const QString& mensagem, const QString& ti
 
     icon = new QWidget(body);
     icon->setObjectName(QStringLiteral("icon"));
-    icon->setFixedHeight(125);
+    icon->setFixedHeight(kIconHeight);
     column->addWidget(icon);
     auto* icons = new QStackedLayout(icon);
     icons->setStackingMode(QStackedLayout::StackAll);
@@ -193,19 +196,31 @@ TFrmAlert::TFrmAlert(QWidget* AOwner, const QString& mensagem, const QString& ti
     lblTexto = new QLabel(body);
     lblTexto->setObjectName(QStringLiteral("lblTexto"));
     lblTexto->setTextFormat(Qt::PlainText);
-    lblTexto->setText(mensagem);
+    // Messages break their lines with carriage returns, as the store's Windows programs write them; a
+    // plain-text label breaks only at line feeds.
+    QString shown = mensagem;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    lblTexto->setText(shown);
     lblTexto->setFont(Roboto(18));
     lblTexto->setStyleSheet(QStringLiteral("color: #3C3C3C;"));
     lblTexto->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblTexto->setWordWrap(true);
     lblTexto->setContentsMargins(10, 4, 10, 0);
-    // The card does not grow: a long message is wrapped and cut off at the bottom.
     lblTexto->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     column->addWidget(lblTexto, 1);
+    // A message that fits keeps the card at its designed size. A longer one (a refusal naming the
+    // document and the type, an address the bureau did not answer on) makes the card taller instead of
+    // being cut off: the operator must be able to read all of it. It grows no taller than what it covers.
+    const int textHeight = lblTexto->heightForWidth(kCardWidth);
+    QWidget* covered = AOwner ? AOwner->window() : nullptr;
+    QScreen* screen = covered ? covered->screen() : QGuiApplication::primaryScreen();
+    const int room = (covered ? covered->height() : screen ? screen->availableGeometry().height() : kCardHeight) - 40;
+    const int wanted = kIconHeight + textHeight + kButtonRowHeight;
+    rctModal->setFixedSize(kCardWidth, std::max(kCardHeight, std::min(wanted, room)));
 
     Layout1 = new QWidget(body);
     Layout1->setObjectName(QStringLiteral("Layout1"));
-    Layout1->setFixedHeight(50);
+    Layout1->setFixedHeight(kButtonRowHeight);
     column->addWidget(Layout1);
     auto* buttonRow = new QHBoxLayout(Layout1);
     buttonRow->setContentsMargins(0, 0, 0, 0);

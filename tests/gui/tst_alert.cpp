@@ -24,6 +24,8 @@ private slots:
     void iconFollowsKindExactly();
     void messageIsShownUnchanged_data();
     void messageIsShownUnchanged();
+    void longMessageIsReadWhole_data();
+    void longMessageIsReadWhole();
     void closesOnEnterOrOk_data();
     void closesOnEnterOrOk();
     void otherKeysLeaveItOpen();
@@ -66,22 +68,61 @@ void TestAlert::iconFollowsKindExactly() {
 
 void TestAlert::messageIsShownUnchanged_data() {
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty") << "";
-    QTest::newRow("accents") << "Banco não cadastrado!";
-    QTest::newRow("markup stays text") << "<b>Erro</b> & <i>falha</i> 100%";
-    QTest::newRow("long") << QString(600, QLatin1Char('x'));
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("accents") << "Banco não cadastrado!" << "Banco não cadastrado!";
+    QTest::newRow("markup stays text") << "<b>Erro</b> & <i>falha</i> 100%" << "<b>Erro</b> & <i>falha</i> 100%";
+    QTest::newRow("one unbreakable word") << QString(600, QLatin1Char('x')) << QString(600, QLatin1Char('x'));
+    QTest::newRow("carriage returns break lines") << "Atenção!\rNão.\r\nFim" << "Atenção!\nNão.\nFim";
 }
 
 void TestAlert::messageIsShownUnchanged() {
     QFETCH(QString, message);
+    QFETCH(QString, shown);
     TFrmAlert alert(nullptr, message, QStringLiteral("error"));
     auto* label = alert.findChild<QLabel*>(QStringLiteral("lblTexto"));
-    QCOMPARE(label->text(), message);
+    QCOMPARE(label->text(), shown);
     QCOMPARE(label->textFormat(), Qt::PlainText);
-    // The card keeps its size whatever the message.
+    // A message that fits keeps the card at its designed size.
     alert.show();
     QCOMPARE(alert.rctModal->size(), QSize(290, 272));
     QCOMPARE(alert.findChild<QPushButton*>(QStringLiteral("Button1"))->text(), QStringLiteral("Ok"));
+}
+
+// A message longer than the card holds makes the card taller, never wider, so it is read whole; it
+// never grows past the window it covers.
+void TestAlert::longMessageIsReadWhole_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("repeat refusal")
+        << QStringLiteral("Atenção!\r\rNão é permitido consultar o mesmo \"CPF/CNPJ:529.982.247-25\", para mesmo "
+                          "código de consulta \"353 - Score Boa Vista Pessoa Física\" dentro do período de 1 hora !!!")
+        << true;
+    QTest::newRow("silent bureau")
+        << QStringLiteral("O serviço XML de consulta em 'https://consulta.exemplo.com.br:8443/boavista/spcaxml' não "
+                          "respondeu em 60 segundos. Tente novamente.")
+        << true;
+    QTest::newRow("taller than the owner") << QStringLiteral("linha\n").repeated(200) << false;
+}
+
+void TestAlert::longMessageIsReadWhole() {
+    QFETCH(QString, message);
+    QFETCH(bool, fits);
+    QWidget owner;
+    owner.resize(1050, 729);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    auto* alert = new TFrmAlert(&owner, message, QStringLiteral("error"));
+    alert->show();
+    QVERIFY(QTest::qWaitForWindowExposed(alert));
+    QCOMPARE(alert->rctModal->width(), 290);
+    QVERIFY2(alert->rctModal->height() > 272, qPrintable(QString::number(alert->rctModal->height())));
+    QVERIFY(alert->rctModal->height() <= owner.height() - 40);
+    const QLabel* label = alert->lblTexto;
+    QCOMPARE(label->heightForWidth(label->width()) <= label->height(), fits);
+    QVERIFY(alert->Button1->isVisible());
+    QVERIFY(alert->rctModal->geometry().contains(alert->Button1->mapTo(alert, alert->Button1->rect().bottomRight())));
+    alert->close();
 }
 
 void TestAlert::closesOnEnterOrOk_data() {
