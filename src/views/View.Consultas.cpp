@@ -32,8 +32,8 @@ constexpr double kVeilOpacity = 0.3;
 constexpr int kSideLeft = 20;
 constexpr int kSideRight = 15;
 constexpr int kBottomArea = 156;
-const QString kSpecificationLabel = QStringLiteral("Especificação da Consulta:");
-const QString kSpecificationOf = QStringLiteral("Especificação da Consulta - ");
+const QString kDetailsLabel = QStringLiteral("Especificação da Consulta:");
+const QString kDetailsOf = QStringLiteral("Especificação da Consulta - ");
 const QString kEmptyCatalogue = QStringLiteral("Nenhuma consulta cadastrada para %1.");
 
 // The row prefixes; the code is what follows them in a control's name.
@@ -132,7 +132,7 @@ TFrmConsultas::TFrmConsultas(QWidget* AOwner, const QString& wOpcoes, const QStr
     if (!MTable.IsEmpty()) {
         const QString first = MTable.Row(0).str_codigo_scpc;
         CheckBoxOf(first)->setFocus(Qt::OtherFocusReason);
-        // The focus arrives only once the window is active; the specification shows from the start.
+        // The focus arrives only once the window is active; the row's details text shows from the start.
         RowEnter(first);
     }
 }
@@ -198,7 +198,7 @@ void TFrmConsultas::BuildCard() {
     bottom->setFixedHeight(kBottomArea);
     auto* bottomColumn = NoMargins(new QVBoxLayout(bottom));
     bottomColumn->setContentsMargins(kSideLeft, 8, kSideRight, 4);
-    lbEspecificacao = new QLabel(kSpecificationLabel, bottom);
+    lbEspecificacao = new QLabel(kDetailsLabel, bottom);
     lbEspecificacao->setObjectName(QStringLiteral("lbEspecificacao"));
     lbEspecificacao->setFont(Roboto(14, QFont::Bold));
     lbEspecificacao->setTextFormat(Qt::PlainText);
@@ -385,7 +385,7 @@ void TFrmConsultas::RowEnter(const QString& code) {
     QueryType* row = FindQueryType(MTable, code);
     if (!row)
         return;
-    lbEspecificacao->setText(kSpecificationOf + code);
+    lbEspecificacao->setText(kDetailsOf + code);
     mmEspecificacao2->setPlainText(row->m_conteudo_consulta);
 }
 

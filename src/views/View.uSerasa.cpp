@@ -213,7 +213,7 @@ QString TfrmSerasa::ChosenQueryTypeText() const {
     return ui.cbConsultas->currentText();
 }
 
-void TfrmSerasa::ShowSpecification(const QString& text) {
+void TfrmSerasa::ShowTypeDetails(const QString& text) {
     ui.mmEspecficacao->setPlainText(text);
     ui.mmEspecificacao2->setPlainText(text);
 }
@@ -250,10 +250,10 @@ void TfrmSerasa::ShowReport(const QString& path) {
         ui.WebBrowser1->setSource(url);
 }
 
-void TfrmSerasa::ShowStoredType(const QString& description, const QString& specification) {
+void TfrmSerasa::ShowStoredType(const QString& description, const QString& details) {
     ui.lbConsulta->setText(description);
-    ui.mmEspecficacao->setPlainText(specification);
-    ui.mmEspecificacao2->setPlainText(specification);
+    ui.mmEspecficacao->setPlainText(details);
+    ui.mmEspecificacao2->setPlainText(details);
 }
 
 void TfrmSerasa::SetResultMode() {

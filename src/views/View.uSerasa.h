@@ -38,13 +38,13 @@ public:
     void ShowQueryTypes(const QStringList& items, int chosen) override;
     void ChooseQueryType(int index) override;
     QString ChosenQueryTypeText() const override;
-    void ShowSpecification(const QString& text) override;
+    void ShowTypeDetails(const QString& text) override;
     void ShowStoreName(const QString& name) override;
     void ShowPage(WorkflowPage page, SlideDirection direction) override;
     void SetCloseMinimiseEnabled(bool enabled) override;
     void ShowReport(const QString& path) override;
     void SetResultMode() override;
-    void ShowStoredType(const QString& description, const QString& specification) override;
+    void ShowStoredType(const QString& description, const QString& details) override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -39,7 +39,7 @@ public:
     virtual void ShowQueryTypes(const QStringList& items, int chosen) = 0;
     virtual void ChooseQueryType(int index) = 0;
     virtual QString ChosenQueryTypeText() const = 0;
-    virtual void ShowSpecification(const QString& text) = 0;
+    virtual void ShowTypeDetails(const QString& text) = 0;
 
     virtual void ShowStoreName(const QString& name) = 0;
 
@@ -51,8 +51,8 @@ public:
     virtual void ShowReport(const QString& path) = 0;
     // Result mode: the stored consultation is shown read-only, with no way to start another.
     virtual void SetResultMode() = 0;
-    // Result mode: the stored consultation's type (in place of the type list) and its specification.
-    virtual void ShowStoredType(const QString& description, const QString& specification) = 0;
+    // Result mode: the stored consultation's type (in place of the type list) and its details text.
+    virtual void ShowStoredType(const QString& description, const QString& details) = 0;
 };
 
 } // namespace scpc

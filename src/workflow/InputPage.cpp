@@ -20,12 +20,12 @@ void AsOperatorAction(ConsultationView& view, Step step) {
 }
 
 void ShowQuerySpecification(ConsultationRun& run, ConsultationView& view) {
-    // A stored consultation keeps its own specification, also when the prefill reloads the types.
+    // A stored consultation keeps its own type's details text, also when the prefill reloads the types.
     if (run.IsResultMode())
         return;
     const std::optional<QString> description = LocateChosenType(run.QueryTypes, view.ChosenQueryTypeText());
     if (description)
-        view.ShowSpecification(*description);
+        view.ShowTypeDetails(*description);
 }
 
 } // namespace

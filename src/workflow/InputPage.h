@@ -17,7 +17,7 @@ void SwitchDocumentKind(ConsultationRun& run, ConsultationView& view);
 // list goes first: if reading the new one fails, no type of the wrong kind stays chosen.
 void LoadQueryTypes(ConsultationRun& run, ConsultationView& view);
 
-// The operator chose a type: the cursor follows and the specification is shown.
+// The operator chose a type: the cursor follows and the type's details text is shown.
 void QueryTypeChosen(ConsultationRun& run, ConsultationView& view);
 
 // Chooses the first cheque type of the list.

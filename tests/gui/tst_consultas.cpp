@@ -135,7 +135,7 @@ private slots:
         QCOMPARE(w.edit(4, "353")->text(), QStringLiteral("4,90"));
         QCOMPARE(w.edit(6, "353")->text(), QStringLiteral("2,00"));
 
-        // The first row's box has the focus, its row is grey and its specification is shown.
+        // The first row's box has the focus, its row is grey and its details text is shown.
         QCOMPARE(QApplication::focusWidget(), w.box("353"));
         QCOMPARE(w.form->lbEspecificacao->text(), QStringLiteral("Especificação da Consulta - 353"));
         QCOMPARE(w.form->mmEspecificacao2->toPlainText(), w.list.Row(0).m_conteudo_consulta);
@@ -155,7 +155,7 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), key);
             QCOMPARE(QApplication::focusWidget()->objectName(), expected);
         }
-        // Only the row with the focus is grey, and the specification follows it.
+        // Only the row with the focus is grey, and the details text follows it.
         auto* rt100 = w.form->findChild<TClickRect*>("rt_100");
         auto* rt353 = w.form->findChild<TClickRect*>("rt_353");
         QCOMPARE(rt100->grab().toImage().pixelColor(4, 4), QColor(0xF6, 0xF6, 0xF6));
@@ -431,7 +431,7 @@ private slots:
         QCOMPARE(alerts.count(), 2);
         QCOMPARE(w.edit(4, "7A")->text(), QStringLiteral("1,00"));
 
-        // A 500-character description and specification fit their column and the memo.
+        // A 500-character description and details text fit their column and the memo.
         QueryTypeList list = w.list;
         list.Row(0).str_descricao = QString(500, u'D');
         list.Row(0).m_conteudo_consulta = QString(500, u'M');

@@ -122,7 +122,7 @@ private slots:
         QTest::newRow("document") << "eCPF" << "Rect_Codigo";
         QTest::newRow("type list") << "cbConsultas" << "Rectangle2";
         QTest::newRow("catalogue icon") << "ImgPesquisa" << "ImgPesquisa";
-        QTest::newRow("specification") << "mmEspecficacao" << "RectEspecificacao";
+        QTest::newRow("type details memo") << "mmEspecficacao" << "RectEspecificacao";
         QTest::newRow("Sair") << "rtSair" << "rtSair";
         QTest::newRow("Consultar") << "rtConsultar" << "rtConsultar";
         QTest::newRow("report") << "WebBrowser1" << "RecWeb";

@@ -23,7 +23,7 @@ public:
     }
     void ChooseQueryType(int index) override { m_chosen = index; }
     QString ChosenQueryTypeText() const override { return m_items.value(m_chosen); }
-    void ShowSpecification(const QString&) override {}
+    void ShowTypeDetails(const QString&) override {}
     void ShowStoreName(const QString&) override {}
     void ShowPage(WorkflowPage page, SlideDirection) override { m_page = page; }
     void SetCloseMinimiseEnabled(bool enabled) override { m_closeEnabled = enabled; }
