@@ -101,7 +101,6 @@ int main(int argc, char** argv) {
         input.Type.str_codigo_scpc = input.ConsultationCode;
         input.Mode = QStringLiteral("Consulta");
         input.Context.Stamp = QDateTime::currentDateTime();
-        const QString text = DecodeAnswer(c.answer);
         const qsizetype entries = BuildAnswerIndex(c.answer).size();
 
         auto parseOnce = [&] {
@@ -144,7 +143,6 @@ int main(int argc, char** argv) {
                     static_cast<long long>(pageBytes), runs, parse.wall, parse.cpu, index.wall, index.cpu, render.wall, render.cpu);
         // The budgeted figure is the median of each round's render over the same round's parse.
         std::printf("ratio render-%s/parse: %.2f (budget 3)\n", c.name, MedianOf(ratios));
-        Q_UNUSED(text);
     }
     return 0;
 }

@@ -212,9 +212,8 @@ TFrmAlert::TFrmAlert(QWidget* AOwner, const QString& mensagem, const QString& ti
     // document and the type, an address the bureau did not answer on) makes the card taller instead of
     // being cut off: the operator must be able to read all of it. It grows no taller than what it covers.
     const int textHeight = lblTexto->heightForWidth(kCardWidth);
-    QWidget* covered = AOwner ? AOwner->window() : nullptr;
-    QScreen* screen = covered ? covered->screen() : QGuiApplication::primaryScreen();
-    const int room = (covered ? covered->height() : screen ? screen->availableGeometry().height() : kCardHeight) - 40;
+    const QRect covered = m_cover->Area();
+    const int room = covered.isEmpty() ? kCardHeight : covered.height() - 40;
     const int wanted = kIconHeight + textHeight + kButtonRowHeight;
     rctModal->setFixedSize(kCardWidth, std::max(kCardHeight, std::min(wanted, room)));
 

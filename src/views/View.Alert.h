@@ -67,6 +67,8 @@ class TOwnerCover : public QObject {
 public:
     TOwnerCover(QWidget* veiled, QWidget* owner);
     const QPixmap& Picture() const { return m_backdrop.picture; }
+    // What the veiled window covers, in global coordinates.
+    QRect Area() const { return m_backdrop.area; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
