@@ -112,4 +112,39 @@ QString ParteTelefone(const QString& text, bool codigoArea) {
     return TrimBlanks(codigoArea ? Copy(text, 1, 2) : Copy(text, 3, 9));
 }
 
+namespace {
+
+// The characters that Windows-1252 puts at 0x80-0x9F; the rest of 0x80-0x9F is undefined there.
+bool InCodePage1252(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return true;
+    switch (c) {
+    case 0x20AC: case 0x201A: case 0x0192: case 0x201E: case 0x2026: case 0x2020: case 0x2021:
+    case 0x02C6: case 0x2030: case 0x0160: case 0x2039: case 0x0152: case 0x017D: case 0x2018:
+    case 0x2019: case 0x201C: case 0x201D: case 0x2022: case 0x2013: case 0x2014: case 0x02DC:
+    case 0x2122: case 0x0161: case 0x203A: case 0x0153: case 0x017E: case 0x0178:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QString ParaWin1252(const QString& text) {
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        // One "?" for a character, not for each half of a surrogate pair.
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            result.append(u'?');
+            ++i;
+        } else {
+            result.append(InCodePage1252(c.unicode()) ? c : QChar(u'?'));
+        }
+    }
+    return result;
+}
+
 } // namespace scpc

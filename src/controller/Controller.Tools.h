@@ -37,6 +37,10 @@ QString CompletarZerosEsquerda(const QString& text, int width);
 // upper-cased.
 QString ConverterDataMes(const QString& text);
 
+// The text as a WIN1252 column can hold it: every character outside that code page (other scripts,
+// emoji, C1 controls, direction marks) becomes one "?", so the database never refuses the value.
+QString ParaWin1252(const QString& text);
+
 // From a stored phone number: the area code (characters 1-2) or the number (characters 3-11), trimmed.
 QString ParteTelefone(const QString& text, bool codigoArea);
 

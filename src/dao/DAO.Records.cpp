@@ -14,44 +14,48 @@ namespace {
 
 using TextField = QString ConsultationRecord::*;
 
+// Blob columns hold any length.
+constexpr qsizetype kUnbounded = 0;
+
 struct TextColumn {
     const char16_t* name;
     TextField field;
+    qsizetype length; // the column's size in db/host-schema.sql, in characters
 };
 
-// The row's text columns in statement order; n_cad_tarifa sits between str_cad_nascimento and
-// m_stringdedados.
+// The row's text columns in statement order, with their sizes in the host's schema; n_cad_tarifa sits
+// between str_cad_nascimento and m_stringdedados.
 const TextColumn kBeforeTariff[] = {
-    {u"str_cad_codscpc", &ConsultationRecord::str_cad_codscpc},
-    {u"str_definicao", &ConsultationRecord::str_definicao},
-    {u"str_cad_cliente", &ConsultationRecord::str_cad_cliente},
-    {u"str_cad_nome", &ConsultationRecord::str_cad_nome},
-    {u"str_cad_cnpj", &ConsultationRecord::str_cad_cnpj},
-    {u"str_cad_cpf", &ConsultationRecord::str_cad_cpf},
-    {u"str_cad_rg", &ConsultationRecord::str_cad_rg},
-    {u"str_cad_codigo", &ConsultationRecord::str_cad_codigo},
-    {u"str_cad_conjuge", &ConsultationRecord::str_cad_conjuge},
-    {u"str_cad_mae", &ConsultationRecord::str_cad_mae},
-    {u"str_cad_endereco", &ConsultationRecord::str_cad_endereco},
-    {u"str_cad_bairro", &ConsultationRecord::str_cad_bairro},
-    {u"str_cad_cidade", &ConsultationRecord::str_cad_cidade},
-    {u"str_cad_fone1", &ConsultationRecord::str_cad_fone1},
-    {u"str_cad_fone2", &ConsultationRecord::str_cad_fone2},
-    {u"str_cad_inscrestadual", &ConsultationRecord::str_cad_inscrestadual},
-    {u"str_cad_fantasia", &ConsultationRecord::str_cad_fantasia},
-    {u"str_cad_cep", &ConsultationRecord::str_cad_cep},
-    {u"str_cad_numero", &ConsultationRecord::str_cad_numero},
-    {u"str_cad_complemento", &ConsultationRecord::str_cad_complemento},
-    {u"str_cad_cnae", &ConsultationRecord::str_cad_cnae},
-    {u"str_cad_ini_atividades", &ConsultationRecord::str_cad_ini_atividades},
-    {u"str_cad_nascimento", &ConsultationRecord::str_cad_nascimento},
+    {u"str_cad_codscpc", &ConsultationRecord::str_cad_codscpc, 10},
+    {u"str_definicao", &ConsultationRecord::str_definicao, 1},
+    {u"str_cad_cliente", &ConsultationRecord::str_cad_cliente, 1},
+    {u"str_cad_nome", &ConsultationRecord::str_cad_nome, 100},
+    {u"str_cad_cnpj", &ConsultationRecord::str_cad_cnpj, 18},
+    {u"str_cad_cpf", &ConsultationRecord::str_cad_cpf, 14},
+    {u"str_cad_rg", &ConsultationRecord::str_cad_rg, 30},
+    {u"str_cad_codigo", &ConsultationRecord::str_cad_codigo, 20},
+    {u"str_cad_conjuge", &ConsultationRecord::str_cad_conjuge, 100},
+    {u"str_cad_mae", &ConsultationRecord::str_cad_mae, 100},
+    {u"str_cad_endereco", &ConsultationRecord::str_cad_endereco, 100},
+    {u"str_cad_bairro", &ConsultationRecord::str_cad_bairro, 60},
+    {u"str_cad_cidade", &ConsultationRecord::str_cad_cidade, 60},
+    {u"str_cad_fone1", &ConsultationRecord::str_cad_fone1, 30},
+    {u"str_cad_fone2", &ConsultationRecord::str_cad_fone2, 30},
+    {u"str_cad_inscrestadual", &ConsultationRecord::str_cad_inscrestadual, 30},
+    {u"str_cad_fantasia", &ConsultationRecord::str_cad_fantasia, 100},
+    {u"str_cad_cep", &ConsultationRecord::str_cad_cep, 20},
+    {u"str_cad_numero", &ConsultationRecord::str_cad_numero, 30},
+    {u"str_cad_complemento", &ConsultationRecord::str_cad_complemento, 100},
+    {u"str_cad_cnae", &ConsultationRecord::str_cad_cnae, 60},
+    {u"str_cad_ini_atividades", &ConsultationRecord::str_cad_ini_atividades, 20},
+    {u"str_cad_nascimento", &ConsultationRecord::str_cad_nascimento, 20},
 };
 const QString kTariff = QStringLiteral("n_cad_tarifa");
 const TextColumn kAfterTariff[] = {
-    {u"m_stringdedados", &ConsultationRecord::m_stringdedados},
-    {u"m_stringdedados_Input", &ConsultationRecord::m_stringdedados_Input},
-    {u"STR_FISICO_JURIDICO", &ConsultationRecord::STR_FISICO_JURIDICO},
-    {u"str_constamrestricoes", &ConsultationRecord::str_constamrestricoes},
+    {u"m_stringdedados", &ConsultationRecord::m_stringdedados, kUnbounded},
+    {u"m_stringdedados_Input", &ConsultationRecord::m_stringdedados_Input, kUnbounded},
+    {u"STR_FISICO_JURIDICO", &ConsultationRecord::STR_FISICO_JURIDICO, 1},
+    {u"str_constamrestricoes", &ConsultationRecord::str_constamrestricoes, 1},
 };
 
 QStringList recordColumns() {
@@ -74,9 +78,14 @@ QString writeStatement() {
     return lines.join(u'\n');
 }
 
-// A text parameter, never SQL null: empty values reach the host as empty texts.
-QVariant textValue(const QString& value) {
-    return value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value);
+// A text parameter, never SQL null: empty values reach the host as empty texts. The host's columns are
+// WIN1252 and sized: a bureau value in another script or longer than its column would make the whole
+// update fail, and with it the operator's decision. The page keeps showing the value as it came.
+QVariant textValue(const QString& value, qsizetype length) {
+    if (value.isNull())
+        return QVariant(QStringLiteral(""));
+    const QString fitted = ParaWin1252(value);
+    return QVariant(length == kUnbounded ? fitted : fitted.left(length));
 }
 
 const QString kMarkProcessedStatement =
@@ -141,10 +150,10 @@ int WriteConsultationRecord(const ConsultationRecord& record, int ConsultationId
     static const QString statement = writeStatement();
     SqlParams params;
     for (const auto& c : kBeforeTariff)
-        params.append({QString::fromUtf16(c.name), textValue(record.*c.field)});
+        params.append({QString::fromUtf16(c.name), textValue(record.*c.field, c.length)});
     params.append({kTariff, QVariant(record.n_cad_tarifa)});
     for (const auto& c : kAfterTariff)
-        params.append({QString::fromUtf16(c.name), textValue(record.*c.field)});
+        params.append({QString::fromUtf16(c.name), textValue(record.*c.field, c.length)});
     params.append({QStringLiteral("n_id_consulta"), QVariant(ConsultationId)});
 
     auto connection = TConnection::CreateConnection(DatabaseName);

@@ -115,6 +115,44 @@ private slots:
                  1);
     }
 
+    // Whatever the bureau sends, the row takes it: a value is cut to its column's size (read from the
+    // database's own schema, not from the module) and characters the WIN1252 columns cannot hold become
+    // "?". Before, one such value made the decision impossible to save.
+    void everyColumnTakesHostileValues_data() {
+        QTest::addColumn<QString>("value");   // repeated to fill the column
+        QTest::addColumn<QString>("stored");  // what one repetition becomes
+        QTest::addColumn<int>("over");        // characters beyond the column's size
+        QTest::newRow("at the size") << QStringLiteral("Ç") << QStringLiteral("Ç") << 0;
+        QTest::newRow("over the size") << QStringLiteral("A") << QStringLiteral("A") << 120;
+        QTest::newRow("cyrillic") << QStringLiteral("Ж") << QStringLiteral("?") << 3;
+        QTest::newRow("emoji, one ? per character") << QStringLiteral("\U0001F600") << QStringLiteral("?") << 3;
+        QTest::newRow("right-to-left marks") << QStringLiteral("\u202E\u200F") << QStringLiteral("??") << 0;
+        QTest::newRow("C1 control") << QStringLiteral("\u0085") << QStringLiteral("?") << 1;
+        QTest::newRow("code page's own 0x80-0x9F") << QStringLiteral("€") << QStringLiteral("€") << 2;
+    }
+    void everyColumnTakesHostileValues() {
+        QFETCH(QString, value);
+        QFETCH(QString, stored);
+        QFETCH(int, over);
+        TestDb db;
+        for (const auto& c : kTextColumns) {
+            const int size = db.scalar(QStringLiteral("select coalesce(f.rdb$character_length, 0) from "
+                                                      "rdb$relation_fields r join rdb$fields f on f.rdb$field_name = "
+                                                      "r.rdb$field_source where r.rdb$relation_name = "
+                                                      "'TBL_RETORNOCONSULTASSERASA' and r.rdb$field_name = '%1'")
+                                           .arg(QLatin1String(c.name)))
+                                 .toInt();
+            // Blobs have no size: a long value there must arrive whole.
+            const int units = size > 0 ? size : 300;
+            const int repeats = (units + over + int(stored.size()) - 1) / int(stored.size());
+            ConsultationRecord record;
+            record.*c.field = value.repeated(repeats);
+            QCOMPARE(WriteConsultationRecord(record, 1, db.alias()), 1);
+            const QString expected = stored.repeated(repeats);
+            QCOMPARE(rowText(db, c.name), size > 0 ? expected.left(size) : expected);
+        }
+    }
+
     void rowTheHostNeverInsertedIsLeftAlone() {
         TestDb db;
         WriteConsultationRecord(distinctRecord(QStringLiteral("A")), 0, db.alias());
