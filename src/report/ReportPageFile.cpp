@@ -50,7 +50,10 @@ void AppendEncoded(QByteArray& out, QStringView line) {
         else if (QChar::isSurrogate(c))
             c = 0xFFFD; // half a pair stands for nothing; shown as the replacement character
         const bool control = (c < 0x20 && c != u'\t' && c != u'\r' && c != u'\n') || (c >= 0x7F && c <= 0x9F);
-        if (control)
+        // Direction marks, embeddings, overrides and isolates: one in a bureau value would turn the rest
+        // of its line around, the page's own labels and the document included.
+        const bool direction = c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+        if (control || direction)
             continue;
         if (c <= 0xFF) {
             out.append(char(c));
@@ -72,7 +75,8 @@ QByteArray ReportPageFile::EncodeLine(const QString& line) {
     // Control characters carry nothing a reader can see and have no byte of their own in the page: NUL,
     // the C0 controls other than tab, CR and LF, DEL and the C1 controls (U+0080-U+009F) are left out.
     // A reference would not do for them: "&#0;" is invalid and browsers read "&#128;".."&#159;" as
-    // Windows-1252 punctuation, which is not what the text said.
+    // Windows-1252 punctuation, which is not what the text said. Bidirectional controls are left out too:
+    // no outside value may change the direction in which the page's own text reads.
     QByteArray bytes;
     bytes.reserve(line.size());
     AppendEncoded(bytes, line);

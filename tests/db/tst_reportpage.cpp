@@ -240,6 +240,11 @@ void TestReportPage::controlCharacters_data() {
                                 << QByteArray("ABCDEF");
     QTest::newRow("tab kept") << QString("a\tb") << QByteArray("a\tb");
     QTest::newRow("Latin-1 letters and beyond") << QString("ação – ő") << QByteArray("a\xe7\xe3o &#8211; &#337;");
+    // A right-to-left override in a name would turn "CPF: 529..." around on the rest of the line.
+    QTest::newRow("direction override") << QString("\u202EJOSE\u202C CPF: 52") << QByteArray("JOSE CPF: 52");
+    QTest::newRow("marks and isolates") << QString("a\u200Eb\u200Fc\u202Ad\u202Be\u2066f\u2067g\u2068h\u2069i")
+                                        << QByteArray("abcdefghi");
+    QTest::newRow("Hebrew letters stay") << QString("\u05D0") << QByteArray("&#1488;");
 }
 
 void TestReportPage::controlCharacters() {
