@@ -23,6 +23,14 @@
 
 namespace scpc {
 
+namespace {
+
+const QString kCloseNotMarkedHint =
+    QStringLiteral("A consulta não foi marcada como processada. Feche de novo para tentar mais uma vez; se "
+                   "falhar outra vez, o módulo termina sem marcá-la.");
+
+} // namespace
+
 TfrmSerasa::TfrmSerasa(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmSerasa"));
     setWindowTitle(kSingleInstanceName);
@@ -76,12 +84,26 @@ void TfrmSerasa::closeEvent(QCloseEvent* event) {
     try {
         FormClose();
     } catch (const ScpcError& error) {
-        // The host reads the processed mark to know the run is over: without it the window stays.
-        ShowAlert(this, error.message(), QStringLiteral("error"));
-        event->ignore();
-        return;
+        // The host reads the processed mark to know the run is over, so a first failure keeps the window
+        // for another try. A second close, or the module being ended, leaves without the mark.
+        if (!m_terminating && !m_closeFailed) {
+            m_closeFailed = true;
+            ShowAlert(this, error.message() + QChar(13) + QChar(13) + kCloseNotMarkedHint, QStringLiteral("error"));
+            // A termination that came while the alert was open ends the module now.
+            if (!m_terminating) {
+                event->ignore();
+                return;
+            }
+        }
     }
     QWidget::closeEvent(event);
+}
+
+void TfrmSerasa::Terminate() {
+    m_terminating = true;
+    // Inside a close that is waiting on its alert, close() does nothing: that close finishes the job
+    // once the alert has gone.
+    close();
 }
 
 void TfrmSerasa::FormClose() {

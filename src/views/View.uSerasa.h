@@ -25,6 +25,10 @@ public:
 
     const ConsultationRun& Run() const { return m_run; }
 
+    // The host or the session ends the module (hang-up, SIGTERM, SIGINT): the window closes the normal
+    // way, and closes even when marking the row processed fails or an alert about it is open.
+    void Terminate();
+
     TfrmSerasaUi ui;
 
     // ConsultationView
@@ -83,6 +87,11 @@ private:
 
     ConsultationRun m_run;
     bool m_shownOnce = false;
+    // Set once the module has been told to end: nothing may keep the window open any more.
+    bool m_terminating = false;
+    // Set when a close could not mark the row processed: the next close ends the module regardless,
+    // so a database that stays away never traps the operator.
+    bool m_closeFailed = false;
     // Where the top bar was grabbed, when the window is dragged by hand; empty while none is.
     std::optional<QPoint> m_dragOffset;
     // The frame icons at rest, and while they are disabled on the decision page.

@@ -19,6 +19,9 @@ namespace {
 
 const QString kErrorKind = QStringLiteral("error");
 
+const QString kDecisionNotWrittenHint =
+    QStringLiteral("A decisão não foi gravada. Tente novamente ou feche a janela para sair sem gravá-la.");
+
 // The repeat pattern is compared against DADOS, which keeps at most this many characters.
 constexpr qsizetype kAuditPrefixLimit = 4096;
 
@@ -124,7 +127,10 @@ bool RecordDecision(ConsultationRun& run, ConsultationView& view, const QString&
         run.DecisionWritten = true;
         return true;
     } catch (const ScpcError& error) {
-        ShowAlert(view.Owner(), error.message(), kErrorKind);
+        // Whatever made the write fail may last (the database gone, a value it refuses): the operator
+        // can try again, or leave, which marks the row processed without a decision.
+        ShowAlert(view.Owner(), error.message() + QChar(13) + QChar(13) + kDecisionNotWrittenHint, kErrorKind);
+        view.SetCloseMinimiseEnabled(true);
         return false;
     }
 }

@@ -14,6 +14,7 @@
 #include "workflow/Pipeline.h"
 #include "workflow/Startup.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +33,9 @@ private slots:
     void confirmedDecisionWritesTheWholeRow();
     void backFromTheConfirmationWritesNothing();
     void decisionOnAMissingRowLetsTheOperatorLeave();
+    void failedDecisionWriteCanBeRetriedOrLeft();
+    void hostileValuesStillLetTheDecisionBeSaved_data();
+    void hostileValuesStillLetTheDecisionBeSaved();
     void xmlErrorAnswerStaysOnTheInputPage();
     void repeatWithinTheHour_data();
     void repeatWithinTheHour();
@@ -194,6 +198,110 @@ void TestPipeline::decisionOnAMissingRowLetsTheOperatorLeave() {
     QVERIFY(alerts.last().message.contains(QStringLiteral("não foi encontrada")));
     QCOMPARE(m_view.m_closeEnabled, true);
     QVERIFY(!m_run.DecisionWritten);
+}
+
+// The database gone at the moment of the decision: the operator is told, may leave (the close icon
+// answers again) and, once the database is back, may still record the decision.
+void TestPipeline::failedDecisionWriteCanBeRetriedOrLeft() {
+    start(QStringLiteral("529.982.247-25"), QStringLiteral("222"));
+    AlertRecorder alerts;
+    ScriptedComplement complement(true);
+    ConsultarClicked(m_run, m_view);
+    QCOMPARE(m_view.m_page, WorkflowPage::Decision);
+    QCOMPARE(m_view.m_closeEnabled, false);
+
+    WriteConnectionFile(m_db->alias(), QString(), m_db->dir() + QStringLiteral("/sumiu.fdb"));
+    {
+        ScriptedConfirmation confirmation({true});
+        QVERIFY(!RecordDecision(m_run, m_view, QStringLiteral("Liberado"), QStringLiteral("L")));
+    }
+    QCOMPARE(alerts.count(), 1);
+    QCOMPARE(alerts.last().kind, QStringLiteral("error"));
+    QVERIFY(alerts.last().message.contains(QStringLiteral("A decisão não foi gravada")));
+    QCOMPARE(m_view.m_closeEnabled, true);
+    QCOMPARE(m_view.m_page, WorkflowPage::Decision);
+    QVERIFY(!m_run.DecisionWritten);
+
+    WriteConnectionFile(m_db->alias(), QString(), m_db->databasePath());
+    ScriptedConfirmation again({true});
+    QVERIFY(RecordDecision(m_run, m_view, QStringLiteral("Bloqueado"), QStringLiteral("B")));
+    QCOMPARE(m_db->scalar(QStringLiteral("select str_definicao from tbl_retornoconsultasserasa where n_id_consulta = 1"))
+                 .toString(),
+             QStringLiteral("B"));
+}
+
+// Bureau values the host's WIN1252 columns cannot hold as they came (other scripts, emoji, direction
+// controls, a name longer than its column, socket bytes above 127) used to make every decision write
+// fail. Now the decision is saved with those values fitted, and the page still shows what came.
+void TestPipeline::hostileValuesStillLetTheDecisionBeSaved_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("storedName");
+    // The override, three Cyrillic letters and the emoji become one "?" each; the column holds 100.
+    // The report keeps 50 characters of a name; the house number has no such limit but its column's.
+    QTest::addColumn<QString>("storedNumber");
+    QTest::newRow("xml, long values in other scripts")
+        << "222" << "" << QStringLiteral("???? ? ") + QString(42, u'A') // the emoji is 2 of the 50 UTF-16 units
+        << (QStringLiteral("418 ") + QString(26, u'?'));
+    QTest::newRow("socket, bytes above 127") << "205" << "tcp-high-bytes" << QStringLiteral("JOS? DA SILVA CONCEI??O")
+                                             << QString();
+}
+
+void TestPipeline::hostileValuesStillLetTheDecisionBeSaved() {
+    QFETCH(QString, code);
+    QFETCH(QString, fault);
+    QFETCH(QString, storedName);
+    QFETCH(QString, storedNumber);
+    // The XML answer comes from a sandbox of its own, whose answer for this document carries the name.
+    QTemporaryDir answers;
+    std::unique_ptr<BureauSandbox> own;
+    if (code == u"222") {
+        QDir().mkpath(answers.filePath(QStringLiteral("xml")));
+        QFile source(SourceDir() + QStringLiteral("/tools/bureau-sandbox/answers/xml/222.xml"));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(source.readAll());
+        const QString name = QStringLiteral("\u202EЖУК \U0001F600 ") + QString(300, u'A');
+        QVERIFY(text.contains(QStringLiteral("MARIA DA CONCEIÇÃO ARAÚJO NOGUEIRA")));
+        text.replace(QStringLiteral("MARIA DA CONCEIÇÃO ARAÚJO NOGUEIRA"), name);
+        text.replace(QStringLiteral("<NUMERO>418</NUMERO>"), QStringLiteral("<NUMERO>418 ") + QString(120, u'Ж') +
+                                                                 QStringLiteral("</NUMERO>"));
+        QFile target(answers.filePath(QStringLiteral("xml/222-52998224725.xml")));
+        QVERIFY(target.open(QIODevice::WriteOnly));
+        target.write(text.toUtf8());
+        target.close();
+        own = std::make_unique<BureauSandbox>(QStringList{QStringLiteral("--answers"), answers.path()});
+        own->PointXmlAddress(*m_db);
+    }
+    if (!fault.isEmpty())
+        m_sandbox->SetFaults({fault});
+    start(QStringLiteral("529.982.247-25"), code);
+    AlertRecorder alerts;
+    ScriptedComplement complement(true);
+    ConsultarClicked(m_run, m_view);
+    QVERIFY2(alerts.isEmpty(), alerts.isEmpty() ? "" : qPrintable(alerts.last().message));
+    QCOMPARE(m_view.m_page, WorkflowPage::Decision);
+
+    ScriptedConfirmation confirmation({true});
+    QVERIFY(RecordDecision(m_run, m_view, QStringLiteral("Liberado"), QStringLiteral("L")));
+    QVERIFY(alerts.isEmpty());
+    QCOMPARE(m_db->scalar(QStringLiteral("select str_definicao from tbl_retornoconsultasserasa where n_id_consulta = 1"))
+                 .toString(),
+             QStringLiteral("L"));
+    QCOMPARE(m_db->scalar(QStringLiteral("select str_cad_nome from tbl_retornoconsultasserasa where n_id_consulta = 1"))
+                 .toString(),
+             storedName);
+    QCOMPARE(m_db->scalar(QStringLiteral("select str_cad_numero from tbl_retornoconsultasserasa where n_id_consulta = 1"))
+                 .toString(),
+             code == u"222" ? storedNumber : m_run.Record.str_cad_numero);
+
+    if (code == u"222") {
+        // The page shows the name as it came, less the override that would have turned its line around.
+        QFile page(ReportFilePath());
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QByteArray bytes = page.readAll();
+        QVERIFY(bytes.contains("&#1046;&#1059;&#1050; &#128512; AAAA"));
+        QVERIFY(!bytes.contains("&#8238;"));
+    }
 }
 
 void TestPipeline::xmlErrorAnswerStaysOnTheInputPage() {

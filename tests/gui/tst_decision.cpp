@@ -77,7 +77,65 @@ private slots:
                  QStringLiteral("S"));
     }
 
+    // A decision that cannot be written (the database gone) never traps the operator: the close icon
+    // answers again, a first close that cannot mark the row keeps the window for another try, and a
+    // second close leaves.
+    void failedWritesNeverTrapTheOperator() {
+        TestDb db;
+        m_sandbox->PointXmlAddress(db);
+        ScopedReportPause noPause(0);
+        AlertRecorder alerts;
+        ScriptedComplement complement(true);
+        TfrmSerasa form;
+        reachDecisionPage(form, db);
+        WriteConnectionFile(db.alias(), QString(), db.dir() + QStringLiteral("/sumiu.fdb"));
+
+        ScriptedConfirmation confirm({true});
+        QTest::mouseClick(control<TClickRect>(form, "rtLiberar"), Qt::LeftButton);
+        QCOMPARE(alerts.count(), 1);
+        QVERIFY(form.isVisible());
+        auto* close = control<TClickRect>(form, "RectClose");
+        QVERIFY(close->isEnabled());
+
+        QTest::mouseClick(close, Qt::LeftButton);
+        QCOMPARE(alerts.count(), 2);
+        QVERIFY(alerts.last().message.contains(QStringLiteral("não foi marcada como processada")));
+        QVERIFY(form.isVisible());
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(!form.isVisible());
+        QCOMPARE(alerts.count(), 2);
+    }
+
+    // The module told to end (a signal) while the close's database-error alert is open: the window goes
+    // with the alert, not at a second signal.
+    void terminationEndsEvenAnOpenCloseAlert() {
+        TestDb db;
+        TfrmSerasa form;
+        form.FormCreate({"1", "5", db.alias(), "52998224725", "Consulta", "1"});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        WriteConnectionFile(db.alias(), QString(), db.dir() + QStringLiteral("/sumiu.fdb"));
+        int shown = 0;
+        ScopedAlertPresenter alertThatIsEnded([&](QObject*, const QString&, const QString&) {
+            ++shown;
+            form.Terminate();
+        });
+        form.close();
+        QCOMPARE(shown, 1);
+        QTRY_VERIFY(!form.isVisible());
+    }
+
 private:
+    void reachDecisionPage(TfrmSerasa& form, const TestDb& db) {
+        form.FormCreate({"1", "5", db.alias(), "52998224725", "Consulta", "1"});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* types = control<QComboBox>(form, "cbConsultas");
+        types->setCurrentIndex(types->findText(QStringLiteral("222"), Qt::MatchStartsWith));
+        QTest::mouseClick(control<TClickRect>(form, "rtConsultar"), Qt::LeftButton);
+        QTRY_COMPARE(control<TSlidingPages>(form, "TabControl1")->currentIndex(), 1);
+    }
+
     std::unique_ptr<BureauSandbox> m_sandbox;
     QTemporaryDir m_programDir;
     ScopedProgramDirectory m_programDirSeam{m_programDir.path()};
