@@ -18,13 +18,12 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <functional>
-#include <iterator>
-#ifdef Q_OS_UNIX
-#include <cerrno>
+#ifdef Q_OS_LINUX
 #include <csignal>
-#include <fcntl.h>
 #include <pthread.h>
-#include <sys/socket.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 #endif
 
@@ -53,76 +52,52 @@ QString LockFilePath() {
     return QDir(dir).filePath(scpc::kSingleInstanceName + QStringLiteral(".lock"));
 }
 
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_LINUX
 // A hang-up (the terminal that started us going away), SIGTERM (the user's session ending, `kill`,
 // `timeout`) and SIGINT close the module the normal way, so the host's row is still marked processed and
-// the single-instance lock is released. The handler only writes a byte to a socket pair; the event loop
-// reads it. It is installed before anything else runs, so a signal that comes while the application is
-// still being built waits in the socket until there is something to close.
-int g_signalPipe[2] = {-1, -1};
-
-void OnTerminationSignal(int) {
-    const int saved = errno;
-    const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(g_signalPipe[0], &byte, 1);
-    errno = saved;
-}
-
+// the single-instance lock is released.
+//
+// They are held back (blocked) from the program's first instruction to its last, in every thread, and
+// read from a signalfd by the event loop. A handler would not do: the embedded Firebird engine puts its
+// own SIGTERM and SIGINT handlers in place whenever it attaches a database and would shut itself down
+// under the open window; with the signals blocked everywhere its handlers never run. A signal that
+// comes before the window exists waits in the kernel until there is something to close.
 constexpr int kTerminationSignals[] = {SIGHUP, SIGTERM, SIGINT};
-// A signal the parent set to be ignored (nohup, a background job's SIGINT) stays ignored: that was asked for.
-bool g_ignoredAtStart[std::size(kTerminationSignals)] = {};
+sigset_t g_heldSignals;
+int g_signalFd = -1;
 
-void InstallTerminationHandlers() {
-    static bool first = true;
-    if (first) {
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
-            return;
-        // A burst of signals must never block the handler; one byte is enough to act on.
-        ::fcntl(g_signalPipe[0], F_SETFL, ::fcntl(g_signalPipe[0], F_GETFL) | O_NONBLOCK);
-        ::fcntl(g_signalPipe[1], F_SETFL, ::fcntl(g_signalPipe[1], F_GETFL) | O_NONBLOCK);
-        for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i) {
-            struct sigaction previous = {};
-            ::sigaction(kTerminationSignals[i], nullptr, &previous);
-            g_ignoredAtStart[i] = previous.sa_handler == SIG_IGN;
-        }
+// Runs before any library's initialiser and before main(): the earliest point a program of ours gets.
+void HoldTerminationSignals(int, char**, char**) {
+    sigemptyset(&g_heldSignals);
+    for (const int signal : kTerminationSignals) {
+        struct sigaction current = {};
+        ::sigaction(signal, nullptr, &current);
+        // A signal the parent set to be ignored (nohup, a background job's SIGINT) stays ignored: that
+        // was asked for.
+        if (current.sa_handler != SIG_IGN)
+            sigaddset(&g_heldSignals, signal);
     }
-    struct sigaction action = {};
-    action.sa_handler = OnTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigset_t ours;
-    sigemptyset(&ours);
-    for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i) {
-        ::sigaction(kTerminationSignals[i], g_ignoredAtStart[i] ? &ignore : &action, nullptr);
-        sigaddset(&ours, kTerminationSignals[i]);
-    }
-    // A mask inherited from the parent would hold them back for ever; one already pending arrives now,
-    // and finds the handler in place.
-    if (first)
-        ::pthread_sigmask(SIG_UNBLOCK, &ours, nullptr);
-    first = false;
+    ::pthread_sigmask(SIG_BLOCK, &g_heldSignals, nullptr);
+    // The process holds the bureau's passwords: no core file may carry them away.
+    const struct rlimit noCore = {0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
 }
 
-// The embedded Firebird engine puts its own SIGTERM and SIGINT handler in place when the first database
-// is attached: it would shut the engine down and leave the window open on a dead database. Ours goes
-// back on top once that has happened.
-void ReinstallTerminationHandlersAfterAttach() {
-    InstallTerminationHandlers();
-}
+__attribute__((section(".preinit_array"), used)) void (*const g_holdTerminationSignals)(int, char**, char**) =
+    HoldTerminationSignals;
 
 // Closes whatever is open: modal boxes first (a start-up message, an alert), then the main window, whose
 // close marks the host's row processed. Before the window exists there is nothing more to do: start-up
 // ends when its message box closes.
-void WatchTerminationSignals(QObject* context, const std::function<QWidget*()>& mainWindow) {
-    if (g_signalPipe[1] < 0)
+void WatchTerminationSignals(QObject* context, const std::function<scpc::TfrmSerasa*()>& mainWindow) {
+    g_signalFd = ::signalfd(-1, &g_heldSignals, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (g_signalFd < 0)
         return;
-    auto* notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, context);
+    auto* notifier = new QSocketNotifier(g_signalFd, QSocketNotifier::Read, context);
     QObject::connect(notifier, &QSocketNotifier::activated, context, [mainWindow] {
-        char bytes[64];
-        while (::read(g_signalPipe[1], bytes, sizeof bytes) > 0) {
+        struct signalfd_siginfo info;
+        while (::read(g_signalFd, &info, sizeof info) == sizeof info) {
         }
         // Each modal widget hides as it is closed; the bound keeps one that refuses from looping here.
         for (int i = 0; i < 16; ++i) {
@@ -134,29 +109,23 @@ void WatchTerminationSignals(QObject* context, const std::function<QWidget*()>& 
             else
                 modal->close();
         }
-        if (QWidget* window = mainWindow())
-            window->close();
+        if (scpc::TfrmSerasa* window = mainWindow())
+            window->Terminate();
     });
 }
 #else
-void InstallTerminationHandlers() {}
-void ReinstallTerminationHandlersAfterAttach() {}
-void WatchTerminationSignals(QObject*, const std::function<QWidget*()>&) {}
+void WatchTerminationSignals(QObject*, const std::function<scpc::TfrmSerasa*()>&) {}
 #endif
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // First of all, before the application exists: a hang-up in the first milliseconds must not kill
-    // the module with the host's row unprocessed.
-    InstallTerminationHandlers();
-
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ConsultaSCPC"));
     QApplication::setApplicationDisplayName(scpc::kSingleInstanceName);
 
     scpc::TfrmSerasa* mainWindow = nullptr;
-    WatchTerminationSignals(&app, [&mainWindow]() -> QWidget* { return mainWindow; });
+    WatchTerminationSignals(&app, [&mainWindow] { return mainWindow; });
 
     // One instance per user. The lock dies with its process: a lock left by a killed process is
     // recognised as stale and taken over; a live one never ages out.
@@ -174,11 +143,9 @@ int main(int argc, char* argv[]) {
     try {
         form.FormCreate(app.arguments().mid(1));
     } catch (const scpc::ScpcError& error) {
-        ReinstallTerminationHandlersAfterAttach();
         ShowStartupMessage(error.message());
         return 1;
     }
-    ReinstallTerminationHandlersAfterAttach();
     mainWindow = &form;
     // Maximised; a restore brings back the designed size in the middle of the screen.
     if (const QScreen* screen = form.screen())

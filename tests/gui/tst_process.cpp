@@ -1,5 +1,9 @@
 // The module as the host starts it: a real process, its single-instance lock, its refusals.
+#include "BureauSandbox.h"
 #include "TestDb.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
 
 #include <QFile>
 #include <QProcess>
@@ -161,6 +165,81 @@ private slots:
         QCOMPARE(module.messages(), QString());
         QTEST(processedMark(db), "mark");
         QVERIFY(!hasLock(runtime.path()));
+    }
+
+    // However early the signal comes, the module closes the normal way: in the dynamic loader, before
+    // main() runs, while the embedded engine attaches (it brings a SIGTERM handler of its own), while the window is built.
+    void signalAtAnyMomentOfStartUp_data() {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("delayMs");
+        for (const int delay : {10, 25, 50, 100, 150, 200, 250, 300, 400, 600, 900})
+            QTest::addRow("SIGTERM after %d ms", delay) << int(SIGTERM) << delay;
+        for (const int delay : {10, 150, 300})
+            QTest::addRow("SIGINT after %d ms", delay) << int(SIGINT) << delay;
+        QTest::addRow("hang-up after 200 ms") << int(SIGHUP) << 200;
+    }
+    void signalAtAnyMomentOfStartUp() {
+        QFETCH(int, signal);
+        QFETCH(int, delayMs);
+        TestDb db;
+        QTemporaryDir runtime;
+        Module module(db.dir(), runtime.path());
+        module.start({"1", "5", db.alias(), "52998224725", "Consulta", "1"});
+        QTest::qSleep(delayMs);
+        ::kill(static_cast<pid_t>(module.process().processId()), signal);
+        QCOMPARE(module.finish(), 0);
+        QCOMPARE(module.messages(), QString());
+        QCOMPARE(processedMark(db), QStringLiteral("S"));
+        QVERIFY(!hasLock(runtime.path()));
+    }
+
+    // The window closes at once and the process follows it, instead of waiting (at full CPU) for the
+    // bureau's answer that nobody will read.
+    void signalDuringASocketExchangeEndsTheModule() {
+        TestDb db;
+        QTemporaryDir runtime;
+        BureauSandbox sandbox;
+        sandbox.PointSocket(db);
+        sandbox.SetFaults({QStringLiteral("tcp-slow=50")});
+        // The persons' list opens on the socket type 240, which asks for nothing more.
+        db.exec(QStringLiteral("update tbl_tarifa_consulta_scpc set str_padrao = case when str_codigo_scpc = '240' "
+                               "then 'S' else 'N' end where str_fisico_juridico = 'F'"));
+        Module module(db.dir(), runtime.path());
+        QProcessEnvironment env = module.process().processEnvironment();
+        env.insert(QStringLiteral("SCPC_DEMO_DECISION"), QStringLiteral("L"));
+        module.process().setProcessEnvironment(env);
+        module.start({"1", "5", db.alias(), "52998224725", "Consulta", "1"});
+        QTRY_VERIFY_WITH_TIMEOUT(!sandbox.Requests().isEmpty(), 30000);
+
+        QElapsedTimer clock;
+        clock.start();
+        ::kill(static_cast<pid_t>(module.process().processId()), SIGTERM);
+        QVERIFY(module.process().waitForFinished(20000));
+        // The bureau would have answered after 50 s.
+        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(module.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(processedMark(db), QStringLiteral("S"));
+        QVERIFY(db.scalar(QStringLiteral("select str_definicao from tbl_retornoconsultasserasa where n_id_consulta = 1"))
+                    .isNull());
+    }
+
+    // The process holds the bureau's passwords: it leaves no core file behind.
+    void noCoreFileOfTheModule() {
+        TestDb db;
+        QTemporaryDir runtime;
+        Module module(db.dir(), runtime.path());
+        module.start({"1", "5", db.alias(), "", "Consulta", "1"});
+        QTRY_VERIFY_WITH_TIMEOUT(hasLock(runtime.path()), 30000);
+        QFile limits(QStringLiteral("/proc/%1/limits").arg(module.process().processId()));
+        QVERIFY(limits.open(QIODevice::ReadOnly));
+        const QString text = QString::fromLatin1(limits.readAll());
+        static const QRegularExpression core(QStringLiteral("Max core file size\\s+(\\S+)\\s+(\\S+)"));
+        const QRegularExpressionMatch match = core.match(text);
+        QVERIFY2(match.hasMatch(), qPrintable(text));
+        QCOMPARE(match.captured(1), QStringLiteral("0"));
+        QCOMPARE(match.captured(2), QStringLiteral("0"));
+        ::kill(static_cast<pid_t>(module.process().processId()), SIGTERM);
+        QCOMPARE(module.finish(), 0);
     }
 };
 
