@@ -316,8 +316,8 @@ void TestComplementFlow::socketLineCarriesTheWindowValues_data() {
                       {221, Blanks(50)}, {271, Zeros(4 + 9 + 8)},
                       {292, Blanks(9)}}
         << 300;
-    // The line is ASCII: accents go as "?". The postcode keeps the punctuation of its mask and, at ten
-    // characters in a field of eight, pushes the closing blanks two places on.
+    // The line is ASCII: accents go as "?". Telephone and postcode go as their digits, each in its field,
+    // whatever punctuation the window's masks put in.
     QTest::newRow("name, birth date, contacts, score")
         << kCpf << "205"
         << "update tbl_tarifa_consulta_scpc set str_exibir_data_nascimento = 'S', str_exibir_score_2_18meses = 'S' "
@@ -340,10 +340,10 @@ void TestComplementFlow::socketLineCarriesTheWindowValues_data() {
                       {210, Zeros(11)},
                       {221, "joao.simoes@exemplo.com.br" + Blanks(24)},
                       {271, "0019"},
-                      {275, "3231-0000"},
-                      {284, "13.015-002"},
-                      {294, Blanks(9)}}
-        << 302;
+                      {275, "032310000"},
+                      {284, "13015002"},
+                      {292, Blanks(9)}}
+        << 300;
     // No score option offered: the store's default code (the first two characters of "01X").
     QTest::newRow("company without score")
         << kCnpj << "310"

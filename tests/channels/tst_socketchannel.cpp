@@ -2,6 +2,7 @@
 #include "TestDb.h"
 #include "controller/Platform.h"
 #include "controller/ScpcError.h"
+#include "dao/DAO.Records.h"
 #include "report/ReportDisplay.h"
 #include "scpc/socket/SocketChannel.h"
 #include "workflow/ChannelSocket.h"
@@ -290,6 +291,9 @@ void TestSocketChannel::runThroughTheWorkflow() {
     QVERIFY(run.QueryTypes.Locate(QStringLiteral("100")));
     run.DocumentDigits = kJose;
     run.DocumentIsCpf = true;
+    // A known customer: the lookup fills in the postcode as "13.015002" and the telephone in two parts.
+    QVERIFY(LookUpCustomer(db.alias(), kJose, true, run.Complement, run.CustomerCode));
+    QCOMPARE(run.Complement.CEP, QStringLiteral("13.015002"));
     // Left by an earlier consultation of the run; this answer has no registration section.
     run.Record.str_cad_mae = QStringLiteral("DE OUTRA CONSULTA");
 
@@ -309,6 +313,12 @@ void TestSocketChannel::runThroughTheWorkflow() {
     // Member code, password and consultation code come from the store's configuration and catalogue.
     QCOMPARE(requests.first().body.mid(23, 24), QByteArray("00123456TAV2024 100     "));
     QCOMPARE(requests.first().body.mid(207, 2), QByteArray("01"));
+    // Every field in its place up to the end of the line: the bureau reads it by position.
+    QCOMPARE(requests.first().body.size(), 300);
+    QCOMPARE(requests.first().body.mid(270, 4), QByteArray("0019"));
+    QCOMPARE(requests.first().body.mid(274, 9), QByteArray("987654321"));
+    QCOMPARE(requests.first().body.mid(283, 8), QByteArray("13015002"));
+    QCOMPARE(requests.first().body.mid(291), QByteArray(9, ' '));
 }
 
 QTEST_GUILESS_MAIN(TestSocketChannel)

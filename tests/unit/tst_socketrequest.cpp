@@ -37,6 +37,14 @@ QString resetHead() {
            QStringLiteral("CPF52998224725      ");
 }
 
+// resetInput() with one change.
+template <typename Change>
+SocketRequestInput resetInputWith(Change change) {
+    SocketRequestInput in = resetInput();
+    change(in);
+    return in;
+}
+
 // Fields 8 to 22 with every complementary value at its reset state.
 QString resetTail(const QString& score = QStringLiteral("A1")) {
     return blanks(40) + blanks(50) + zeros(8) + zeros(8) + zeros(33) + QStringLiteral("1") + score + zeros(11) +
@@ -53,6 +61,8 @@ private slots:
     void wholeLine();
     void badDateOrAmountStopsTheLine_data();
     void badDateOrAmountStopsTheLine();
+    void overlongValueStopsTheLine_data();
+    void overlongValueStopsTheLine();
     void storedCopyHidesOnlyThePassword_data();
     void storedCopyHidesOnlyThePassword();
     void campoData_data();
@@ -70,25 +80,24 @@ private slots:
 void TestSocketRequest::wholeLine_data() {
     QTest::addColumn<SocketRequestInput>("input");
     QTest::addColumn<QString>("expected");
-    QTest::addColumn<int>("length");
 
-    QTest::newRow("cpf, values at reset: 300 characters") << resetInput() << resetHead() + resetTail() << 300;
+    QTest::newRow("cpf, values at reset") << resetInput() << resetHead() + resetTail();
 
     {
         SocketRequestInput in = resetInput();
         in.IsCpf = false;
         in.DocumentDigits = QStringLiteral("11222333000181");
         QTest::newRow("cnpj fills 18 of 20")
-            << in << resetHead().left(47) + QStringLiteral("CNPJ11222333000181  ") + resetTail() << 300;
+            << in << resetHead().left(47) + QStringLiteral("CNPJ11222333000181  ") + resetTail();
     }
     {
-        // The name is cut; the member code is not, and everything after it moves two places right.
+        // The name is cut. The member code is not, but zeros in front of it carry nothing and give way.
         SocketRequestInput in = resetInput();
         in.OperatorName = QStringLiteral("FRANCISCO DE ASSIS PEREIRA");
-        in.MemberCode = QStringLiteral("1234567890");
-        QTest::newRow("long name cut, long member code shifts")
+        in.MemberCode = QStringLiteral("0012345678");
+        QTest::newRow("long name cut, member code's extra leading zeros dropped")
             << in
-            << QStringLiteral("CSR10C04FRANCISCO DE AS1234567890pw3x    S012    CPF52998224725      ") + resetTail() << 302;
+            << QStringLiteral("CSR10C04FRANCISCO DE AS12345678pw3x    S012    CPF52998224725      ") + resetTail();
     }
     {
         SocketRequestInput in = resetInput();
@@ -96,17 +105,17 @@ void TestSocketRequest::wholeLine_data() {
         in.ConsultationCode = QStringLiteral("CODIGO-LONGO");
         QTest::newRow("password and code cut at 8")
             << in
-            << QStringLiteral("CSR10C04MARIA SOUZA    00004471senhamuiCODIGO-LCPF52998224725      ") + resetTail() << 300;
+            << QStringLiteral("CSR10C04MARIA SOUZA    00004471senhamuiCODIGO-LCPF52998224725      ") + resetTail();
     }
     {
         SocketRequestInput in = resetInput();
         in.MemberCode.clear();
         in.SocketPassword.clear();
         in.DefaultScoreCode.clear();
-        QTest::newRow("empty configuration: zeros, blanks, line two short")
+        QTest::newRow("empty configuration: zeros, blanks, score 00")
             << in
             << QStringLiteral("CSR10C04MARIA SOUZA    00000000        S012    CPF52998224725      ") +
-                   resetTail(QString()) << 298;
+                   resetTail(QStringLiteral("00"));
     }
     {
         SocketRequestInput in = resetInput();
@@ -134,21 +143,33 @@ void TestSocketRequest::wholeLine_data() {
                    QStringLiteral("000000000056789") + QStringLiteral("3") + QStringLiteral("00123456") +
                    QStringLiteral("7") + QStringLiteral("2") + QStringLiteral("57") + QStringLiteral("00000012345") +
                    QStringLiteral("joao@example.com") + blanks(34) + QStringLiteral("0011") +
-                   QStringLiteral("987654321") + QStringLiteral("01310100") + blanks(9) << 300;
+                   QStringLiteral("987654321") + QStringLiteral("01310100") + blanks(9);
     }
     {
-        // Telephone and postcode go as typed: punctuation makes them longer than their fields, and
-        // nothing cuts them.
+        // A known customer's postcode as the lookup fills it in, and a telephone typed with its
+        // punctuation: only the digits go, each in its own field.
         SocketRequestInput in = resetInput();
-        in.Complement.DDD = QStringLiteral("11");
+        in.Complement.DDD = QStringLiteral("(19)");
         in.Complement.Fone = QStringLiteral("98765-4321");
-        in.Complement.CEP = QStringLiteral("01310-100");
+        in.Complement.CEP = QStringLiteral("13.015002");
         in.Complement.ScoreOption = 0;
         const QString expected = resetHead() + blanks(40) + blanks(50) + zeros(8) + zeros(8) + zeros(33) +
                                  QStringLiteral("1") + QStringLiteral("00") + zeros(11) + blanks(50) +
-                                 QStringLiteral("0011") + QStringLiteral("98765-4321") + QStringLiteral("01310-100") +
+                                 QStringLiteral("0019") + QStringLiteral("987654321") + QStringLiteral("13015002") +
                                  blanks(9);
-        QTest::newRow("punctuated phone and postcode shift the end") << in << expected << 302;
+        QTest::newRow("known customer's postcode, punctuated phone") << in << expected;
+    }
+    {
+        SocketRequestInput in = resetInput();
+        in.Complement.DDD = QStringLiteral("11");
+        in.Complement.Fone = QStringLiteral("3234 5678");
+        in.Complement.CEP = QStringLiteral("01310-100");
+        in.Complement.Quantidade = QStringLiteral("03");
+        QTest::newRow("blank in the phone, hyphen in the postcode, quantity with a leading zero")
+            << in
+            << resetHead() + blanks(40) + blanks(50) + zeros(8) + zeros(8) + zeros(33) + QStringLiteral("3") +
+                   QStringLiteral("A1") + zeros(11) + blanks(50) + QStringLiteral("0011") +
+                   QStringLiteral("032345678") + QStringLiteral("01310100") + blanks(9);
     }
     {
         SocketRequestInput in = resetInput();
@@ -159,17 +180,16 @@ void TestSocketRequest::wholeLine_data() {
             << in
             << resetHead() + blanks(40) + QStringLiteral("EMPRESA COM UM NOME COMERCIAL MUITO MAIOR QUE CINQ") +
                    zeros(8) + zeros(8) + zeros(33) + QStringLiteral("1") + QStringLiteral("19") +
-                   QStringLiteral("00000123456") + blanks(50) + zeros(21) + blanks(9) << 300;
+                   QStringLiteral("00000123456") + blanks(50) + zeros(21) + blanks(9);
     }
 }
 
 void TestSocketRequest::wholeLine() {
     QFETCH(SocketRequestInput, input);
     QFETCH(QString, expected);
-    QFETCH(int, length);
     const QString line = MontarRequisicaoSocket(input);
     QCOMPARE(line, expected);
-    QCOMPARE(line.size(), length);
+    QCOMPARE(line.size(), 300);
 }
 
 void TestSocketRequest::badDateOrAmountStopsTheLine_data() {
@@ -201,17 +221,67 @@ void TestSocketRequest::badDateOrAmountStopsTheLine() {
     }
 }
 
+void TestSocketRequest::overlongValueStopsTheLine_data() {
+    QTest::addColumn<SocketRequestInput>("input");
+    QTest::addColumn<QString>("message");
+    const auto row = [](const char* name, SocketRequestInput in, const QString& message) {
+        QTest::newRow(name) << in << message + QStringLiteral(": a consulta não foi enviada.");
+    };
+
+    row("member code", resetInputWith([](auto& in) { in.MemberCode = QStringLiteral("123456789"); }),
+        QStringLiteral("O código de associado do SCPC (configuração 126) tem mais de 8 posições ('123456789')"));
+    row("bank", resetInputWith([](auto& in) { in.Complement.Banco = QStringLiteral("1234"); }),
+        QStringLiteral("O banco do cheque tem mais de 3 posições ('1234')"));
+    row("agency", resetInputWith([](auto& in) { in.Complement.Agencia = QStringLiteral("123456"); }),
+        QStringLiteral("A agência do cheque tem mais de 5 posições ('123456')"));
+    row("account", resetInputWith([](auto& in) { in.Complement.Conta = QStringLiteral("1234567890123456"); }),
+        QStringLiteral("A conta do cheque tem mais de 15 posições ('1234567890123456')"));
+    row("account check digit", resetInputWith([](auto& in) { in.Complement.C2 = QStringLiteral("12"); }),
+        QStringLiteral("O dígito da conta do cheque tem mais de 1 posição ('12')"));
+    row("cheque number", resetInputWith([](auto& in) { in.Complement.Cheque = QStringLiteral("123456789"); }),
+        QStringLiteral("O número do cheque tem mais de 8 posições ('123456789')"));
+    row("cheque check digit", resetInputWith([](auto& in) { in.Complement.C3 = QStringLiteral("10"); }),
+        QStringLiteral("O dígito do número do cheque tem mais de 1 posição ('10')"));
+    // The complement window takes up to three digits here.
+    row("number of cheques", resetInputWith([](auto& in) { in.Complement.Quantidade = QStringLiteral("12"); }),
+        QStringLiteral("A quantidade de cheques tem mais de 1 posição ('12')"));
+    row("amount of twelve digits in cents",
+        resetInputWith([](auto& in) { in.Complement.Valor = QStringLiteral("1.000.000.000,00"); }),
+        QStringLiteral("O valor '1.000.000.000,00' é maior que o SCPC aceita (até 999.999.999,99)"));
+    row("area code", resetInputWith([](auto& in) { in.Complement.DDD = QStringLiteral("12345"); }),
+        QStringLiteral("O DDD do telefone tem mais de 4 dígitos ('12345')"));
+    row("phone typed with its area code",
+        resetInputWith([](auto& in) { in.Complement.Fone = QStringLiteral("(11) 98765-4321"); }),
+        QStringLiteral("O telefone tem mais de 9 dígitos ('(11) 98765-4321')"));
+    row("postcode", resetInputWith([](auto& in) { in.Complement.CEP = QStringLiteral("13.015-0021"); }),
+        QStringLiteral("O CEP tem mais de 8 dígitos ('13.015-0021')"));
+}
+
+void TestSocketRequest::overlongValueStopsTheLine() {
+    QFETCH(SocketRequestInput, input);
+    QFETCH(QString, message);
+    // The copy kept with the consultation is refused like the line that would have gone out.
+    for (QString (*build)(const SocketRequestInput&) : {&MontarRequisicaoSocket, &RequisicaoSocketParaGravar}) {
+        try {
+            build(input);
+            QFAIL("a value longer than its field was let through");
+        } catch (const ScpcError& error) {
+            QCOMPARE(error.message(), message);
+        }
+    }
+}
+
 void TestSocketRequest::storedCopyHidesOnlyThePassword_data() {
     QTest::addColumn<QString>("memberCode");
-    QTest::addColumn<int>("passwordAt"); // 0-based
 
-    QTest::newRow("password in its place") << "4471" << 31;
-    QTest::newRow("password pushed by a long member code") << "1234567890" << 33;
+    QTest::newRow("short member code") << "4471";
+    // Only leading zeros beyond its width: the password stays where the bureau looks for it.
+    QTest::newRow("member code with extra leading zeros") << "0001234567";
 }
 
 void TestSocketRequest::storedCopyHidesOnlyThePassword() {
     QFETCH(QString, memberCode);
-    QFETCH(int, passwordAt);
+    const int passwordAt = 31; // 0-based
     SocketRequestInput in = resetInput();
     in.MemberCode = memberCode;
     in.SocketPassword = QStringLiteral("s3gr3d0!");
@@ -253,7 +323,7 @@ void TestSocketRequest::campoValor_data() {
     QTest::newRow("rounded to cents") << "10,999" << "00000001100";
     QTest::newRow("thousands point") << "12.345,60" << "00001234560";
     QTest::newRow("eleven digits") << "123456789,99" << "12345678999";
-    QTest::newRow("never cut") << "1234567890,00" << "123456789000";
+    QTest::newRow("largest amount") << "999.999.999,99" << "99999999999";
 }
 
 void TestSocketRequest::campoValor() {
@@ -264,19 +334,24 @@ void TestSocketRequest::campoValor() {
 
 void TestSocketRequest::campoScore_data() {
     QTest::addColumn<int>("option");
+    QTest::addColumn<QString>("defaultCode");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("no score") << 0 << "00";
-    QTest::newRow("6 months") << 1 << "07";
-    QTest::newRow("12 months") << 2 << "57";
-    QTest::newRow("18 months") << 3 << "19";
-    QTest::newRow("not offered") << -1 << "Z9";
-    QTest::newRow("unknown option") << 4 << "Z9";
+    QTest::newRow("no score") << 0 << "Z9" << "00";
+    QTest::newRow("6 months") << 1 << "Z9" << "07";
+    QTest::newRow("12 months") << 2 << "Z9" << "57";
+    QTest::newRow("18 months") << 3 << "Z9" << "19";
+    QTest::newRow("not offered") << -1 << "Z9" << "Z9";
+    QTest::newRow("unknown option") << 4 << "Z9" << "Z9";
+    QTest::newRow("one-character default") << -1 << "7" << "07";
+    QTest::newRow("no default") << -1 << "" << "00";
+    QTest::newRow("a chosen option needs no default") << 2 << "" << "57";
 }
 
 void TestSocketRequest::campoScore() {
     QFETCH(int, option);
+    QFETCH(QString, defaultCode);
     QFETCH(QString, expected);
-    QCOMPARE(CampoScore(option, QStringLiteral("Z9")), expected);
+    QCOMPARE(CampoScore(option, defaultCode), expected);
 }
 
 void TestSocketRequest::completarEsquerda_data() {
@@ -307,9 +382,10 @@ void TestSocketRequest::campoCheque_data() {
         << QStringList{"341", "1", "22", "X", "9", "0"}
         << QStringLiteral("341") + QStringLiteral("00001") + QStringLiteral("000000000000022") + QStringLiteral("X") +
                QStringLiteral("00000009") + QStringLiteral("0");
-    QTest::newRow("long account not cut")
-        << QStringList{"1", "2", "1234567890123456", "4", "5", "6"}
-        << QStringLiteral("001") + QStringLiteral("00002") + QStringLiteral("1234567890123456") + QStringLiteral("4") +
+    // Longer than the sub-field only by its leading zeros: the number is the same.
+    QTest::newRow("account with extra leading zeros")
+        << QStringList{"1", "2", "0001234567890123", "4", "5", "6"}
+        << QStringLiteral("001") + QStringLiteral("00002") + QStringLiteral("001234567890123") + QStringLiteral("4") +
                QStringLiteral("00000005") + QStringLiteral("6");
 }
 

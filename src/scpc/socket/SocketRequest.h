@@ -6,6 +6,9 @@
 
 namespace scpc {
 
+// The CSR10C line's length: the bureau reads each field at its fixed position.
+inline constexpr int kSocketRequestLength = 300;
+
 // Everything the CSR10C line is built from, handed over by the caller: this layer does not see the
 // window or the run.
 struct SocketRequestInput {
@@ -30,19 +33,21 @@ QString CampoDocumento(const QString& documentDigits, bool isCpf);
 // date raises ScpcError.
 QString CampoData(const QString& dateText);
 
-// Bank, agency, account, account check digit, cheque number and cheque check digit: 33 characters
-// (more when a value is longer than its sub-field, which is never cut).
+// Bank, agency, account, account check digit, cheque number and cheque check digit: 33 characters.
+// A value longer than its sub-field (leading zeros aside) raises ScpcError naming it.
 QString CampoCheque(const ComplementData& data);
 
-// The bureau's score code for the score option chosen; the default code when none was.
+// The bureau's score code for the score option chosen; the default code when none was, zero-filled
+// on the left to two characters ("00" when there is none).
 QString CampoScore(int scoreOption, const QString& defaultScoreCode);
 
-// The amount in cents, at least 11 digits, "00000000000" for an empty, zero or negative amount. An
-// amount that is not a number raises ScpcError.
+// The amount in cents, 11 digits, "00000000000" for an empty, zero or negative amount. An amount that
+// is not a number, or of more than 11 digits in cents, raises ScpcError.
 QString CampoValor(const QString& amountText);
 
-// The CSR10C line: 22 fields joined without separators, 300 characters unless an uncut value is
-// longer than its field. No line end.
+// The CSR10C line: 22 fields joined without separators, always kSocketRequestLength characters. No line
+// end. Telephone and postcode go as their digits only. A numeric value longer than its field (leading
+// zeros aside) raises ScpcError naming the field, so that no line with shifted fields is ever sent.
 QString MontarRequisicaoSocket(const SocketRequestInput& input);
 
 // The same line with the password's eight positions masked, for keeping with the consultation: the
