@@ -8,10 +8,12 @@
 #include "workflow/ChannelSocket.h"
 #include "workflow/Launch.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace scpc;
 using scpc::test::BureauSandbox;
@@ -21,6 +23,18 @@ namespace {
 
 const QString kJose = QStringLiteral("52998224725");  // one block, registration data, accented name
 const QString kMaria = QStringLiteral("12345678909"); // three blocks, occurrence in the last
+
+// QCoreApplication::exit leaves the thread quitting, and every event loop after it would return at once.
+// The application's own loop clears that when it ends, so a short run of it puts the tests back.
+struct QuittingReset {
+    QuittingReset() = default;
+    QuittingReset(const QuittingReset&) = delete;
+    QuittingReset& operator=(const QuittingReset&) = delete;
+    ~QuittingReset() {
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+};
 
 } // namespace
 
@@ -42,6 +56,9 @@ private slots:
     void bytesAbove127BecomeReplacementCharacters();
     void stillConnectedClientSendsNothing();
     void runThroughTheWorkflow();
+    // Makes the application quit for a moment; QuittingReset puts it back.
+    void quittingEndsTheExchange_data();
+    void quittingEndsTheExchange();
 
 private:
     SocketConsultation consultation(const QString& document, const QString& portText) const;
@@ -319,6 +336,52 @@ void TestSocketChannel::runThroughTheWorkflow() {
     QCOMPARE(requests.first().body.mid(274, 9), QByteArray("987654321"));
     QCOMPARE(requests.first().body.mid(283, 8), QByteArray("13015002"));
     QCOMPARE(requests.first().body.mid(291), QByteArray(9, ' '));
+}
+
+void TestSocketChannel::quittingEndsTheExchange_data() {
+    QTest::addColumn<int>("quitAfterMs"); // -1: before the exchange starts
+
+    QTest::newRow("quitting before the exchange") << -1;
+    QTest::newRow("quitting while the answer is awaited") << 300;
+}
+
+void TestSocketChannel::quittingEndsTheExchange() {
+    QFETCH(int, quitAfterMs);
+    // A silent bureau, and a line limit long enough that only the quitting can end the wait in time.
+    m_sandbox->SetFaults({QStringLiteral("tcp-slow=15")});
+    const ScopedSocketTimeouts limits({20000, 20000, 20000});
+    const qsizetype before = m_sandbox->Requests().size();
+
+    SocketClient sock1;
+    const SocketConsultation c = consultation(kJose, QString::number(m_sandbox->port(QStringLiteral("tcp"))));
+    ConsultationRecord record;
+    QElapsedTimer elapsed;
+    {
+        const QuittingReset reset;
+        QTimer quit;
+        quit.setSingleShot(true);
+        connect(&quit, &QTimer::timeout, qApp, [] { QCoreApplication::exit(0); });
+        if (quitAfterMs < 0)
+            QCoreApplication::exit(0);
+        else
+            quit.start(quitAfterMs);
+        elapsed.start();
+        try {
+            ExecutarConsultaSocket(sock1, c, record);
+            QFAIL("the exchange went on while the module was closing");
+        } catch (const ScpcError& error) {
+            QCOMPARE(error.message(),
+                     QStringLiteral("A consulta ao SCPC em 127.0.0.1:%1 foi interrompida: o módulo está sendo encerrado.")
+                         .arg(m_sandbox->port(QStringLiteral("tcp"))));
+        }
+    }
+    QVERIFY2(elapsed.elapsed() < 10000, qPrintable(QString::number(elapsed.elapsed())));
+    QCOMPARE(sock1.Tag, 0);
+    QVERIFY(!sock1.Transport->Connected());
+    QVERIFY(!QFile::exists(ReportFilePath()));
+    // Quitting later, the request had gone and it was the answer's wait that ended.
+    if (quitAfterMs >= 0)
+        QTRY_COMPARE_WITH_TIMEOUT(m_sandbox->Requests().size() - before, 1, 5000);
 }
 
 QTEST_GUILESS_MAIN(TestSocketChannel)

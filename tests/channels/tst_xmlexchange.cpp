@@ -8,8 +8,10 @@
 #include "BureauSandbox.h"
 #include "TestDb.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 
 using namespace scpc;
 using namespace scpc::test;
@@ -49,6 +51,18 @@ QString FailureOf(const QString& request, const QString& alias) {
     return QString();
 }
 
+// QCoreApplication::exit leaves the thread quitting, and every event loop after it would return at once.
+// The application's own loop clears that when it ends, so a short run of it puts the tests back.
+struct QuittingReset {
+    QuittingReset() = default;
+    QuittingReset(const QuittingReset&) = delete;
+    QuittingReset& operator=(const QuittingReset&) = delete;
+    ~QuittingReset() {
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+};
+
 } // namespace
 
 class TestXmlExchange : public QObject {
@@ -63,6 +77,9 @@ private slots:
     void addressMissingOrUnreachable();
     void silentBureauEndsWithinTheBound();
     void hostileDocumentTypes();
+    // Makes the application quit for a moment; QuittingReset puts it back.
+    void quittingEndsTheExchange_data();
+    void quittingEndsTheExchange();
 };
 
 void TestXmlExchange::requestArrivesAsSent() {
@@ -232,6 +249,41 @@ void TestXmlExchange::hostileDocumentTypes() {
     } catch (const ScpcError& e) {
         QVERIFY(!e.message().contains(QStringLiteral("root:")));
     }
+}
+
+void TestXmlExchange::quittingEndsTheExchange_data() {
+    QTest::addColumn<int>("quitAfterMs"); // -1: before the exchange starts
+
+    QTest::newRow("quitting before the exchange") << -1;
+    QTest::newRow("quitting while the answer is awaited") << 300;
+}
+
+void TestXmlExchange::quittingEndsTheExchange() {
+    QFETCH(int, quitAfterMs);
+    TestDb db;
+    BureauSandbox sandbox;
+    sandbox.PointXmlAddress(db);
+    // A silent bureau, and limits long enough that only the quitting can end the wait in time.
+    sandbox.SetFaults({QStringLiteral("slow=15")});
+    const ScopedXmlTimeouts limits({20000, 20000});
+
+    QString message;
+    QElapsedTimer elapsed;
+    {
+        const QuittingReset reset;
+        QTimer quit;
+        quit.setSingleShot(true);
+        connect(&quit, &QTimer::timeout, qApp, [] { QCoreApplication::exit(0); });
+        if (quitAfterMs < 0)
+            QCoreApplication::exit(0);
+        else
+            quit.start(quitAfterMs);
+        elapsed.start();
+        message = FailureOf(PersonRequest(), db.alias());
+    }
+    QCOMPARE(message, QStringLiteral("A consulta ao serviço XML em '%1' foi interrompida: o módulo está sendo encerrado.")
+                          .arg(sandbox.xmlAddress()));
+    QVERIFY2(elapsed.elapsed() < 10000, qPrintable(QString::number(elapsed.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TestXmlExchange)

@@ -1,9 +1,9 @@
 #include "scpc/socket/SocketTransport.h"
 
+#include "controller/NestedWait.h"
 #include "controller/ScpcError.h"
 
 #include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QTimer>
 
 namespace scpc {
@@ -42,17 +42,19 @@ QString TcpSocketTransport::Where() const {
 }
 
 void TcpSocketTransport::WaitForSocket(int milliseconds) {
-    QEventLoop loop;
+    NestedWait wait;
     QTimer timer;
     timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(&m_socket, &QTcpSocket::connected, &loop, &QEventLoop::quit);
-    QObject::connect(&m_socket, &QTcpSocket::readyRead, &loop, &QEventLoop::quit);
-    QObject::connect(&m_socket, &QTcpSocket::bytesWritten, &loop, &QEventLoop::quit);
-    QObject::connect(&m_socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
-    QObject::connect(&m_socket, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
+    wait.WakeOn(&timer, &QTimer::timeout);
+    wait.WakeOn(&m_socket, &QTcpSocket::connected);
+    wait.WakeOn(&m_socket, &QTcpSocket::readyRead);
+    wait.WakeOn(&m_socket, &QTcpSocket::bytesWritten);
+    wait.WakeOn(&m_socket, &QTcpSocket::disconnected);
+    wait.WakeOn(&m_socket, &QTcpSocket::errorOccurred);
     timer.start(std::max(milliseconds, 0));
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!wait.Run())
+        throw ScpcError(QStringLiteral("A consulta ao SCPC em %1 foi interrompida: o módulo está sendo encerrado.")
+                            .arg(Where()));
 }
 
 void TcpSocketTransport::Connect(const QString& host, quint16 port) {

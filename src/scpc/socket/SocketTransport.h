@@ -30,7 +30,8 @@ public:
 };
 
 // The connection to the bureau's socket service, as the exchange uses it. Every failure raises
-// ScpcError with a Portuguese message naming the bureau's address.
+// ScpcError with a Portuguese message naming the bureau's address; so does a wait cut short because
+// the module is closing.
 class SocketTransport {
 public:
     virtual ~SocketTransport() = default;
@@ -58,7 +59,8 @@ public:
     void Disconnect() override;
 
 private:
-    // Runs the event loop until the socket has news or milliseconds have passed.
+    // Runs the event loop until the socket has news or milliseconds have passed. Raises ScpcError when
+    // the application is quitting.
     void WaitForSocket(int milliseconds);
     QString Where() const;
 

@@ -1,9 +1,9 @@
 #include "scpc/xml/HttpTransport.h"
 
+#include "controller/NestedWait.h"
 #include "controller/ScpcError.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -73,30 +73,34 @@ QByteArray QtHttpTransport::Post(const QString& address, const QByteArray& body)
 
     const XmlTimeouts limits = CurrentXmlTimeouts();
     QPointer<QNetworkReply> reply = m_manager->post(request, body);
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    bool sent = false;
-    bool timedOut = false;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(reply, &QNetworkReply::requestSent, &loop, [&] {
-        sent = true;
-        timer.start(limits.AnswerMs);
-    });
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        loop.quit();
-    });
-    timer.start(limits.SendMs);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-
     // The reply goes with this call whatever happens below.
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply.data(), [](QNetworkReply* r) {
         r->disconnect();
         r->abort();
         r->deleteLater();
     });
+
+    NestedWait wait;
+    QTimer timer;
+    timer.setSingleShot(true);
+    bool sent = false;
+    bool timedOut = false;
+    wait.WakeOn(reply.data(), &QNetworkReply::finished);
+    QObject::connect(reply, &QNetworkReply::requestSent, &timer, [&] {
+        sent = true;
+        timer.start(limits.AnswerMs);
+    });
+    QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
+        timedOut = true;
+        wait.Wake();
+    });
+    timer.start(limits.SendMs);
+    // A module that is closing ends the wait at once; read on, the unfinished reply would pass for a
+    // failure of the bureau.
+    if (!reply->isFinished() && !wait.Run())
+        throw ScpcError(QStringLiteral("A consulta ao serviço XML em '%1' foi interrompida: o módulo está sendo "
+                                       "encerrado.")
+                            .arg(address));
 
     if (timedOut) {
         if (!sent)

@@ -42,7 +42,8 @@ public:
 };
 
 // The transport over QNetworkAccessManager. The wait runs in a nested event loop that keeps the
-// window painting but takes no input, bounded by CurrentXmlTimeouts(). Redirects are not followed:
+// window painting but takes no input, bounded by CurrentXmlTimeouts(), and ends with its own error
+// when the module is closing meanwhile. Redirects are not followed:
 // a 3xx is an error status like any other. HTTPS uses Qt's standard certificate checks.
 class QtHttpTransport : public HttpTransport {
 public:

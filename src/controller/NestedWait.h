@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QEventLoop>
+#include <QObject>
+
+namespace scpc {
+
+// One wait of the user-interface thread in a nested event loop that keeps the window painting but
+// takes no input. The caller wires whatever ends the wait (a socket's signal, its own timer) to Wake.
+//
+// Once the application has begun to quit (the main window closed, a termination signal), Qt ends the
+// loop under way and makes every later loop return at once; a caller that simply waited again would
+// spin until its own time limit. Run tells it so, and the caller gives up instead.
+class NestedWait {
+public:
+    NestedWait() = default;
+    NestedWait(const NestedWait&) = delete;
+    NestedWait& operator=(const NestedWait&) = delete;
+
+    // Ends the wait when sender emits signal.
+    template <typename Sender, typename Signal>
+    void WakeOn(const Sender* sender, Signal signal) {
+        QObject::connect(sender, signal, &m_loop, [this] { Wake(); });
+    }
+    void Wake();
+
+    // Runs the loop until Wake. False when the application is quitting: the loop ended without a
+    // wake-up, or did not run at all.
+    [[nodiscard]] bool Run();
+
+private:
+    QEventLoop m_loop;
+    bool m_woken = false;
+};
+
+} // namespace scpc
