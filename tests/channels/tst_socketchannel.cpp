@@ -56,6 +56,8 @@ private slots:
     void bytesAbove127BecomeReplacementCharacters();
     void stillConnectedClientSendsNothing();
     void runThroughTheWorkflow();
+    void answerDeadlineCutsTheRead_data();
+    void answerDeadlineCutsTheRead();
     // Makes the application quit for a moment; QuittingReset puts it back.
     void quittingEndsTheExchange_data();
     void quittingEndsTheExchange();
@@ -336,6 +338,42 @@ void TestSocketChannel::runThroughTheWorkflow() {
     QCOMPARE(requests.first().body.mid(274, 9), QByteArray("987654321"));
     QCOMPARE(requests.first().body.mid(283, 8), QByteArray("13015002"));
     QCOMPARE(requests.first().body.mid(291), QByteArray(9, ' '));
+}
+
+void TestSocketChannel::answerDeadlineCutsTheRead_data() {
+    QTest::addColumn<QString>("listener");
+    QTest::addColumn<QStringList>("faults");
+
+    // Blocks 1.5 s apart, each well within the line limit: the third would arrive at 3 s, and waiting
+    // for it is cut when the answer's 2 s are up.
+    QTest::newRow("block port, blocks keep coming") << "tcp-block" << QStringList{"tcp-block-gap=1.5"};
+    // The single line is the whole answer: the answer's limit holds when it is the shorter one.
+    QTest::newRow("line port, slow line") << "tcp" << QStringList{"tcp-slow=6"};
+}
+
+void TestSocketChannel::answerDeadlineCutsTheRead() {
+    QFETCH(QString, listener);
+    QFETCH(QStringList, faults);
+    m_sandbox->SetFaults(faults);
+    const ScopedSocketTimeouts limits({3000, 3000, 20000, 2000});
+
+    SocketClient sock1;
+    const SocketConsultation c = consultation(kMaria, QString::number(m_sandbox->port(listener)));
+    ConsultationRecord record;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    try {
+        ExecutarConsultaSocket(sock1, c, record);
+        QFAIL("the answer was waited for past its limit");
+    } catch (const ScpcError& error) {
+        QCOMPARE(error.message(), QStringLiteral("O SCPC em 127.0.0.1:%1 não completou a resposta em 2 segundos.")
+                                      .arg(m_sandbox->port(listener)));
+    }
+    // Well before the 20 s line limit would have ended it.
+    QVERIFY2(elapsed.elapsed() < 10000, qPrintable(QString::number(elapsed.elapsed())));
+    QCOMPARE(sock1.Tag, 0);
+    QVERIFY(!sock1.Transport->Connected());
+    QVERIFY(!QFile::exists(ReportFilePath()));
 }
 
 void TestSocketChannel::quittingEndsTheExchange_data() {

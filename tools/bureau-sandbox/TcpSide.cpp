@@ -168,30 +168,38 @@ void TcpSide::Serve(QTcpSocket* socket, const QByteArray& requestBytes) {
         lines.append(encode(answer.blocks.join(QString())));
     }
 
-    QByteArray bytes;
+    // What goes out, in pieces: each piece after the first waits for the block gap.
+    QList<QByteArray> pieces{QByteArray()};
     bool closeAfter = faults.contains(QStringLiteral("tcp-no-last-block"));
     if (faults.contains(QStringLiteral("tcp-overlong"))) {
         const int asked = faults.value(QStringLiteral("tcp-overlong")).toInt();
         const int length = asked > 0 ? asked : 50001;
-        bytes += QByteArray(length, 'X') + end;
+        pieces.last() += QByteArray(length, 'X') + end;
     }
+    const int gapMs = qMax(0, int(faults.value(QStringLiteral("tcp-block-gap")).toDouble() * 1000));
     if (faults.contains(QStringLiteral("tcp-close-mid-line"))) {
-        bytes += lines.first().left(lines.first().size() / 2);
+        pieces.last() += lines.first().left(lines.first().size() / 2);
         closeAfter = true;
     } else if (faults.contains(QStringLiteral("tcp-short-block"))) {
-        bytes += lines.first().left(30) + end;
+        pieces.last() += lines.first().left(30) + end;
     } else {
-        for (const QByteArray& line : lines)
-            bytes += line + end;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0 && gapMs > 0 && m_mode == Mode::Block)
+                pieces.append(QByteArray());
+            pieces.last() += lines[i] + end;
+        }
     }
 
     const int delayMs = qMax(0, int(faults.value(QStringLiteral("tcp-slow")).toDouble() * 1000));
     QPointer<QTcpSocket> target(socket);
-    QTimer::singleShot(delayMs, this, [target, bytes, closeAfter] {
-        if (!target)
-            return;
-        target->write(bytes);
-        if (closeAfter)
-            target->disconnectFromHost();
-    });
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        const bool last = i == pieces.size() - 1;
+        QTimer::singleShot(delayMs + int(i) * gapMs, this, [target, bytes = pieces[i], close = last && closeAfter] {
+            if (!target)
+                return;
+            target->write(bytes);
+            if (close)
+                target->disconnectFromHost();
+        });
+    }
 }

@@ -22,6 +22,8 @@ class QTcpSocket;
 //   tcp-short-block      only the first 30 characters of the first block, as a line
 //   tcp-no-last-block    every block says more follow; then the connection is closed
 //   tcp-slow=seconds     the answer waits that long
+//   tcp-block-gap=secs   on a block listener, each block after the first comes that many seconds
+//                        after the one before (fractions allowed)
 //   tcp-high-bytes       accented letters go out as Latin-1 bytes (above 127); otherwise as plain letters
 //   tcp-crlf             lines end with CR LF instead of CR alone
 class TcpSide : public QObject {

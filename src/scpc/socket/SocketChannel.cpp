@@ -41,14 +41,15 @@ int StatusBloco(const QString& line) {
 }
 
 QString LerRespostaSocket(SocketTransport& transport, bool blockMode) {
+    const SocketAnswerDeadline answerDeadline(CurrentSocketTimeouts().AnswerMs);
     if (!blockMode)
-        return transport.ReadLine();
+        return transport.ReadLine(answerDeadline);
     QString answer;
     for (int blocks = 0;; ++blocks) {
         if (blocks == kMaxSocketBlocks)
             throw ScpcError(QStringLiteral("A resposta do SCPC passou de %1 blocos sem chegar ao último.")
                                 .arg(kMaxSocketBlocks));
-        const QString line = transport.ReadLine();
+        const QString line = transport.ReadLine(answerDeadline);
         const int status = StatusBloco(line);
         answer += line;
         if (status == 0 || status == 9)

@@ -37,7 +37,8 @@ int StatusBloco(const QString& line);
 inline constexpr int kMaxSocketBlocks = 1000;
 
 // Reads the answer after the request: one line, or in block mode the lines up to the last block ("0")
-// or an error block ("9"), joined.
+// or an error block ("9"), joined. The whole answer gets CurrentSocketTimeouts().AnswerMs from here,
+// and the line under way is cut when that time is up.
 QString LerRespostaSocket(SocketTransport& transport, bool blockMode);
 
 // The socket client of the window (its TCP connection and the outcome of the last attempt).

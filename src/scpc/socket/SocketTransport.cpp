@@ -6,6 +6,9 @@
 #include <QDeadlineTimer>
 #include <QTimer>
 
+#include <algorithm>
+#include <limits>
+
 namespace scpc {
 
 namespace {
@@ -41,7 +44,7 @@ QString TcpSocketTransport::Where() const {
     return QStringLiteral("%1:%2").arg(m_host).arg(m_port);
 }
 
-void TcpSocketTransport::WaitForSocket(int milliseconds) {
+void TcpSocketTransport::WaitForSocket(const QDeadlineTimer& deadline) {
     NestedWait wait;
     QTimer timer;
     timer.setSingleShot(true);
@@ -51,7 +54,8 @@ void TcpSocketTransport::WaitForSocket(int milliseconds) {
     wait.WakeOn(&m_socket, &QTcpSocket::bytesWritten);
     wait.WakeOn(&m_socket, &QTcpSocket::disconnected);
     wait.WakeOn(&m_socket, &QTcpSocket::errorOccurred);
-    timer.start(std::max(milliseconds, 0));
+    if (!deadline.isForever())
+        timer.start(int(std::clamp<qint64>(deadline.remainingTime(), 0, std::numeric_limits<int>::max())));
     if (!wait.Run())
         throw ScpcError(QStringLiteral("A consulta ao SCPC em %1 foi interrompida: o módulo está sendo encerrado.")
                             .arg(Where()));
@@ -83,7 +87,7 @@ void TcpSocketTransport::Connect(const QString& host, quint16 port) {
                                 .arg(Where())
                                 .arg(Seconds(limit)));
         }
-        WaitForSocket(int(deadline.remainingTime()));
+        WaitForSocket(deadline);
     }
 }
 
@@ -103,24 +107,31 @@ void TcpSocketTransport::WriteLine(const QString& line) {
             throw ScpcError(QStringLiteral("O SCPC em %1 não recebeu a consulta em %2 segundos.")
                                 .arg(Where())
                                 .arg(Seconds(limit)));
-        WaitForSocket(int(deadline.remainingTime()));
+        WaitForSocket(deadline);
     }
 }
 
-QString TcpSocketTransport::ReadLine() {
+QString TcpSocketTransport::ReadLine(const SocketAnswerDeadline& answer) {
     const int limit = CurrentSocketTimeouts().LineMs;
-    QDeadlineTimer deadline(limit);
+    const QDeadlineTimer lineDeadline(limit);
+    // The answer's deadline cuts a line under way when it comes before the line's own limit.
+    const bool answerFirst = answer.Deadline.deadlineNSecs() <= lineDeadline.deadlineNSecs();
+    const QDeadlineTimer& deadline = answerFirst ? answer.Deadline : lineDeadline;
     for (;;) {
         m_reader.Append(m_socket.readAll());
         if (std::optional<QString> line = m_reader.TakeLine())
             return *line;
         if (m_socket.state() != QAbstractSocket::ConnectedState && m_socket.bytesAvailable() == 0)
             throw ScpcError(QStringLiteral("O SCPC em %1 encerrou a conexão antes de completar a resposta.").arg(Where()));
+        if (deadline.hasExpired() && answerFirst)
+            throw ScpcError(QStringLiteral("O SCPC em %1 não completou a resposta em %2 segundos.")
+                                .arg(Where())
+                                .arg(Seconds(answer.LimitMs)));
         if (deadline.hasExpired())
             throw ScpcError(QStringLiteral("O SCPC em %1 não respondeu em %2 segundos.")
                                 .arg(Where())
                                 .arg(Seconds(limit)));
-        WaitForSocket(int(deadline.remainingTime()));
+        WaitForSocket(deadline);
     }
 }
 

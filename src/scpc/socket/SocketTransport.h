@@ -3,6 +3,7 @@
 #include "controller/ScopedSeam.h"
 #include "scpc/socket/SocketLineReader.h"
 
+#include <QDeadlineTimer>
 #include <QString>
 #include <QTcpSocket>
 
@@ -13,11 +14,13 @@ namespace scpc {
 inline constexpr int kSocketConnectTimeoutMs = 30000; // until the connection is up
 inline constexpr int kSocketWriteTimeoutMs = 30000;   // until the request has left
 inline constexpr int kSocketLineTimeoutMs = 60000;    // until a whole answer line has arrived
+inline constexpr int kSocketAnswerTimeoutMs = 180000; // from the request sent until the whole answer is in
 
 struct SocketTimeouts {
     int ConnectMs = kSocketConnectTimeoutMs;
     int WriteMs = kSocketWriteTimeoutMs;
     int LineMs = kSocketLineTimeoutMs;
+    int AnswerMs = kSocketAnswerTimeoutMs;
 };
 
 // The limits in force.
@@ -27,6 +30,14 @@ SocketTimeouts CurrentSocketTimeouts();
 class ScopedSocketTimeouts : ScopedSeam<SocketTimeouts> {
 public:
     explicit ScopedSocketTimeouts(SocketTimeouts timeouts);
+};
+
+// The time the whole answer may take, however many lines it comes in: a bureau that keeps sending
+// blocks just inside the line limit must not keep the window waiting for ever.
+struct SocketAnswerDeadline {
+    explicit SocketAnswerDeadline(int limitMs) : LimitMs(limitMs), Deadline(limitMs) {}
+    int LimitMs; // for the message
+    QDeadlineTimer Deadline;
 };
 
 // The connection to the bureau's socket service, as the exchange uses it. Every failure raises
@@ -39,8 +50,9 @@ public:
     virtual void Connect(const QString& host, quint16 port) = 0;
     // Sends the line as ASCII followed by CR LF.
     virtual void WriteLine(const QString& line) = 0;
-    // The next line ended by a carriage return (without it).
-    virtual QString ReadLine() = 0;
+    // The next line ended by a carriage return (without it). Waits no longer than the line limit nor
+    // past the answer's deadline, whichever comes first.
+    virtual QString ReadLine(const SocketAnswerDeadline& answer) = 0;
     // Closes the connection if it is open.
     virtual void Disconnect() = 0;
 };
@@ -55,13 +67,13 @@ public:
     bool Connected() const override;
     void Connect(const QString& host, quint16 port) override;
     void WriteLine(const QString& line) override;
-    QString ReadLine() override;
+    QString ReadLine(const SocketAnswerDeadline& answer) override;
     void Disconnect() override;
 
 private:
-    // Runs the event loop until the socket has news or milliseconds have passed. Raises ScpcError when
+    // Runs the event loop until the socket has news or the deadline has passed. Raises ScpcError when
     // the application is quitting.
-    void WaitForSocket(int milliseconds);
+    void WaitForSocket(const QDeadlineTimer& deadline);
     QString Where() const;
 
     QTcpSocket m_socket;
