@@ -1,14 +1,13 @@
 #include "views/View.Complemento.h"
 
-#include "controller/CMC7.h"
 #include "controller/Controller.Tools.h"
 #include "controller/FormatSettings.h"
 #include "controller/ScpcError.h"
-#include "dao/DAO.Banks.h"
 #include "views/ClickRect.h"
 #include "views/Formatar.h"
 #include "views/View.Confirmar.h"
 #include "views/View.uSerasa.Ui.h"
+#include "workflow/ChequeEntry.h"
 #include "workflow/Dialogs.h"
 
 #include <QBoxLayout>
@@ -29,7 +28,6 @@ namespace scpc {
 
 namespace {
 
-const QString kBancoNaoCadastrado = QStringLiteral("Este Código do Banco não esta Cadastrado !!!");
 const QColor kFieldBox(0xF2, 0xF2, 0xF2);
 const QString kDarkBlue = QStringLiteral("#0D2A6B");
 
@@ -176,8 +174,6 @@ bool IsLeaveReason(Qt::FocusReason reason) {
 TFrmComplemento::TFrmComplemento(QWidget* AOwner, const QString& wOpcoes, const QString& BancoLogado)
     : TVeiledDialog(AOwner, 0.3, kCardWidth), m_wOpcoes(wOpcoes), m_bancoLogado(BancoLogado) {
     setObjectName(QStringLiteral("FrmComplemento"));
-    CMC7 = new TCMC7(this);
-    CMC7->setObjectName(QStringLiteral("CMC7"));
     BuildGroups();
     SizeForRequest();
     ConnectHandlers();
@@ -447,16 +443,17 @@ void TFrmComplemento::FieldLeft(QObject* field) {
 }
 
 void TFrmComplemento::eBancoExit() {
-    eBanco->setText(CompletarZerosEsquerda(eBanco->text(), 3));
+    eBanco->setText(PadBankCode(eBanco->text()));
     if (!VerificarBanco(eBanco->text()))
         ReturnFocusToBank();
 }
 
 bool TFrmComplemento::VerificarBanco(const QString& code) {
+    // A name shown for an earlier code must not stay beside this one, also when the lookup fails.
     lbDescricaoBanco->clear();
-    const BankLookup bank = LookUpBank(code, m_bancoLogado);
+    const BankCheck bank = VerifyBankCode(code, m_bancoLogado);
     lbDescricaoBanco->setText(bank.Name);
-    if (code == QLatin1String("000") || bank.Found)
+    if (bank.Accepted)
         return true;
     ShowAlert(this, kBancoNaoCadastrado, QStringLiteral("error"));
     return false;
@@ -471,20 +468,22 @@ void TFrmComplemento::ReturnFocusToBank() {
     });
 }
 
+// Each field shows its filled number before its digits are worked out: a number the digits refuse stays
+// in view, filled, while the operator reads why.
 void TFrmComplemento::eAgenciaExit() {
-    eAgencia->setText(CompletarZerosEsquerda(eAgencia->text(), 4));
-    eDV->setText(QString(CMC7->Modulo11I(eAgencia->text(), eBanco->text())));
-    eC1->setText(QString(CMC7->DvsLinha1(eComp->text() + eBanco->text() + eAgencia->text())));
+    eAgencia->setText(PadBranch(eAgencia->text()));
+    eDV->setText(BranchCheckDigit(eAgencia->text(), eBanco->text()));
+    eC1->setText(C1CheckDigit(eComp->text(), eBanco->text(), eAgencia->text()));
 }
 
 void TFrmComplemento::eContaExit() {
-    eConta->setText(CompletarZerosEsquerda(eConta->text(), 10));
-    eC2->setText(QString(CMC7->DvsLinha1(eConta->text())));
+    eConta->setText(PadAccount(eConta->text()));
+    eC2->setText(C2CheckDigit(eConta->text()));
 }
 
 void TFrmComplemento::eChequeExit() {
-    eCheque->setText(CompletarZerosEsquerda(eCheque->text(), 6));
-    eC3->setText(QString(CMC7->DvsLinha1(eCheque->text())));
+    eCheque->setText(PadChequeNumber(eCheque->text()));
+    eC3->setText(C3CheckDigit(eCheque->text()));
 }
 
 void TFrmComplemento::showEvent(QShowEvent* event) {

@@ -11,7 +11,6 @@ class QLineEdit;
 
 namespace scpc {
 
-class TCMC7;
 class TClickRect;
 
 // The complementary data of one consultation: only the groups that the request (wOpcoes, e.g.
@@ -76,9 +75,6 @@ public:
     TSwitch* swAnvisa = nullptr;
     TSwitch* swMesmoEndereco = nullptr;
     TSwitch* swFolhaCheque = nullptr;
-
-    // The check digits of the cheque fields.
-    TCMC7* CMC7 = nullptr;
 
     QWidget* lyBotao = nullptr;
     TClickRect* Rectangle22 = nullptr; // "Retornar"

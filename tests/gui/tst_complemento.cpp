@@ -1,10 +1,12 @@
 // The complement window: groups and heights per request, score list, first focus, leave actions, the
 // bank lookup against a database copy, the Tab/Enter cycles, the masks and the answers.
 #include "AlertRecorder.h"
+#include "Controls.h"
 #include "TestDb.h"
 #include "controller/ScpcError.h"
 #include "views/ClickRect.h"
 #include "views/View.Complemento.h"
+#include "workflow/ChequeEntry.h"
 #include "workflow/Dialogs.h"
 
 #include <QApplication>
@@ -93,8 +95,8 @@ private slots:
     void fieldsStartAsDesigned();
     void firstFocus_data();
     void firstFocus();
-    void leavingPadsTheChequeFields_data();
-    void leavingPadsTheChequeFields();
+    void leavingAChequeFieldShowsItsCompletion_data();
+    void leavingAChequeFieldShowsItsCompletion();
     void bankLookup_data();
     void bankLookup();
     void bankLookupWithTheDatabaseDown();
@@ -301,73 +303,62 @@ void TestComplemento::firstFocus() {
     QCOMPARE(QApplication::focusWidget()->objectName(), focused);
 }
 
-void TestComplemento::leavingPadsTheChequeFields_data() {
+// The arithmetic is the cheque entry's; here each field must show what it gives for the window's own
+// texts (the compensation code, the bank in eBanco) and nothing else may change.
+void TestComplemento::leavingAChequeFieldShowsItsCompletion_data() {
     QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("bank");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("left");
-    QTest::addColumn<QStringList>("digits"); // eDV, eC1, eC2, eC3 afterwards
-    QTest::addColumn<bool>("alert");
+    QTest::addColumn<bool>("refused"); // the digits refuse the number: reported, nothing else written
+    // Bank 001 turns a remainder of 10 into "X": the branch's digit must get the bank of eBanco.
     QTest::newRow("branch") << "eAgencia"
-                            << "341"
-                            << "12"
-                            << "0012" << QStringList{"4", "4", "", ""} << false;
-    QTest::newRow("branch, remainder 10 at bank 001") << "eAgencia"
-                                                      << "001"
-                                                      << "6"
-                                                      << "0006" << QStringList{"X", "7", "", ""} << false;
-    QTest::newRow("branch, remainder 10 at bank 237") << "eAgencia"
-                                                      << "237"
-                                                      << "6"
-                                                      << "0006" << QStringList{"P", "0", "", ""} << false;
-    QTest::newRow("branch, remainder 10 elsewhere") << "eAgencia"
-                                                    << "341"
-                                                    << "6"
-                                                    << "0006" << QStringList{"0", "0", "", ""} << false;
-    QTest::newRow("branch empty") << "eAgencia"
-                                  << "341"
-                                  << ""
-                                  << "0000" << QStringList{"0", "0", "", ""} << false;
-    QTest::newRow("branch with a letter from the host") << "eAgencia"
-                                                        << "341"
-                                                        << "12B4"
-                                                        << "12B4" << QStringList{"", "", "", ""} << true;
+                            << "6" << false;
     QTest::newRow("account") << "eConta"
-                             << "341"
-                             << "123"
-                             << "0000000123" << QStringList{"", "", "6", ""} << false;
-    QTest::newRow("cheque number, remainder 0 gives 0") << "eCheque"
-                                                        << "341"
-                                                        << "45"
-                                                        << "000045" << QStringList{"", "", "", "0"} << false;
+                             << "123" << false;
+    QTest::newRow("cheque number") << "eCheque"
+                                   << "45" << false;
+    QTest::newRow("branch with a letter from the host") << "eAgencia"
+                                                        << "1B" << true;
     QTest::newRow("other fields are left alone") << "eQuantidade"
-                                                 << "341"
-                                                 << "2"
-                                                 << "2" << QStringList{"", "", "", ""} << false;
+                                                 << "2" << false;
 }
 
-void TestComplemento::leavingPadsTheChequeFields() {
+void TestComplemento::leavingAChequeFieldShowsItsCompletion() {
     QFETCH(QString, field);
-    QFETCH(QString, bank);
     QFETCH(QString, typed);
-    QFETCH(QString, left);
-    QFETCH(QStringList, digits);
-    QFETCH(bool, alert);
+    QFETCH(bool, refused);
+    const QString comp = QStringLiteral("018");
+    const QString bank = QStringLiteral("001");
     TestDb db;
     seedBanks(db);
     AlertRecorder alerts;
     auto window = shown(QStringLiteral(";DadosCheque-0257"), db.alias());
-    window->eBanco->setText(bank);
+    control<QLineEdit>(*window, "eBanco")->setText(bank);
     QLineEdit* target = edit(window.get(), field);
     target->setFocus(Qt::MouseFocusReason);
     QApplication::processEvents();
     target->setText(typed);
     leave(target, edit(window.get(), QStringLiteral("eData")));
-    QCOMPARE(target->text(), left);
-    QCOMPARE((QStringList{window->eDV->text(), window->eC1->text(), window->eC2->text(), window->eC3->text()}),
-             digits);
-    QCOMPARE(alerts.count(), alert ? 1 : 0);
-    if (alert)
+
+    QMap<QString, QString> expected{{field, typed}, {"eDV", ""}, {"eC1", ""}, {"eC2", ""}, {"eC3", ""}};
+    if (field == QLatin1String("eAgencia")) {
+        expected[field] = PadBranch(typed);
+        if (!refused) {
+            expected["eDV"] = BranchCheckDigit(expected[field], bank);
+            expected["eC1"] = C1CheckDigit(comp, bank, expected[field]);
+        }
+    } else if (field == QLatin1String("eConta")) {
+        expected[field] = PadAccount(typed);
+        expected["eC2"] = C2CheckDigit(expected[field]);
+    } else if (field == QLatin1String("eCheque")) {
+        expected[field] = PadChequeNumber(typed);
+        expected["eC3"] = C3CheckDigit(expected[field]);
+    }
+    QMap<QString, QString> seen;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        seen.insert(it.key(), edit(window.get(), it.key())->text());
+    QCOMPARE(seen, expected);
+    QCOMPARE(alerts.count(), refused ? 1 : 0);
+    if (refused)
         QCOMPARE(alerts.last().kind, QStringLiteral("error"));
     QVERIFY(window->isVisible());
 }
