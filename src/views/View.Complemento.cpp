@@ -180,6 +180,7 @@ TFrmComplemento::TFrmComplemento(QWidget* AOwner, const QString& wOpcoes, const 
 }
 
 void TFrmComplemento::BuildGroups() {
+    TClickRect* rctModal = Card();
     QVBoxLayout* card = CardColumn();
     lySair = MakeDialogTopBar(rctModal, "lySair", &Image1);
     card->addWidget(lySair);
@@ -367,7 +368,7 @@ void TFrmComplemento::SizeForRequest() {
         }
         show(lyDadosExibir, options);
     }
-    rctModal->setFixedHeight(height);
+    Card()->setFixedHeight(height);
 }
 
 void TFrmComplemento::ConnectHandlers() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/VeiledDialog.h"
 #include "views/View.DialogParts.h"
 #include "workflow/ComplementCollection.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/View.DialogParts.h"
+#include "views/VeiledDialog.h"
 
 class QLabel;
 

@@ -1,5 +1,6 @@
 // The catalogue window on a copy of the database: its rows, the default type, the tariffs and failures.
 #include "AlertRecorder.h"
+#include "Controls.h"
 #include "TestDb.h"
 #include "views/ClickRect.h"
 #include "views/View.Consultas.h"
@@ -113,8 +114,8 @@ private slots:
         Opened w;
         QVERIFY(w.activeOk);
         QCOMPARE(w.form->lbTitulo->text(), QStringLiteral("Definir Consulta SCPC Padrão - CPF"));
-        QCOMPARE(w.form->rctModal->width(), 702);
-        QCOMPARE(w.form->rctModal->height(), 554);
+        QCOMPARE(control<TClickRect>(*w.form, "rctModal")->width(), 702);
+        QCOMPARE(control<TClickRect>(*w.form, "rctModal")->height(), 554);
         QList<int> headerWidths;
         for (int i = 1; i <= 6; ++i)
             headerWidths << w.form->findChild<TClickRect*>(QStringLiteral("lbCabecalho%1").arg(i))->width();
@@ -398,12 +399,39 @@ private slots:
         QCOMPARE(w.form->CodigoPadrao(), QString());
     }
 
+    // The card is dragged by its top bar within the veil, never out of it, and stays where it was put when
+    // the owner's window changes size.
+    void draggingTheBarMovesTheCardWithinTheVeil() {
+        Opened w;
+        QVERIFY(w.activeOk);
+        auto* card = control<TClickRect>(*w.form, "rctModal");
+        auto* bar = control<TClickRect>(*w.form, "lySair");
+        const QPoint centred = card->pos();
+        QCOMPARE(centred, QPoint((w.form->width() - 702) / 2, (w.form->height() - 554) / 2));
+        const auto to = [&](const QPoint& inWindow) { QTest::mouseMove(bar, bar->mapFrom(w.form.data(), inWindow)); };
+        const QPoint grab = centred + QPoint(100, 10);
+        QTest::mousePress(bar, Qt::LeftButton, {}, bar->mapFrom(w.form.data(), grab));
+        to(grab + QPoint(-40, -30));
+        QCOMPARE(card->pos(), centred + QPoint(-40, -30));
+        to(grab - QPoint(5000, 5000));
+        QCOMPARE(card->pos(), QPoint(0, 0));
+        to(grab + QPoint(5000, 5000));
+        const QPoint farCorner(w.form->width() - 702, w.form->height() - 554);
+        QCOMPARE(card->pos(), farCorner);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, bar->mapFrom(w.form.data(), farCorner + QPoint(100, 10)));
+
+        w.owner.resize(1200, 800);
+        QTRY_COMPARE(w.form->size(), QSize(1200, 800));
+        QCOMPARE(card->pos(), farCorner);
+        QCOMPARE(control<TClickRect>(*w.form, "Rectangle1")->geometry(), w.form->rect());
+    }
+
     void emptyCatalogue() {
         Opened w([](TestDb& db) { db.exec("update tbl_tarifa_consulta_scpc set str_marcado = 'N'"); }, "CNPJ");
         QVERIFY(w.form->lbVazio && w.form->lbVazio->isVisible());
         QCOMPARE(w.form->lbVazio->text(), QStringLiteral("Nenhuma consulta cadastrada para CNPJ."));
         QCOMPARE(w.form->lbTitulo->text(), QStringLiteral("Definir Consulta SCPC Padrão - CNPJ"));
-        QCOMPARE(w.form->rctModal->width(), 702);
+        QCOMPARE(control<TClickRect>(*w.form, "rctModal")->width(), 702);
         QVERIFY(w.form->findChildren<QCheckBox*>().isEmpty());
         QTest::mouseClick(w.form->Rectangle22, Qt::LeftButton);
         QTRY_VERIFY(!w.form);
@@ -438,7 +466,7 @@ private slots:
         TFrmConsultas wide(nullptr, QStringLiteral("CPF"), w.db.alias(), list);
         QCOMPARE(wide.findChild<QLineEdit*>("Col3_353")->text(), QString(500, u'D'));
         QCOMPARE(wide.findChild<QLineEdit*>("Col3_353")->width(), 250);
-        QCOMPARE(wide.rctModal->width(), 702);
+        QCOMPARE(control<TClickRect>(wide, "rctModal")->width(), 702);
         QCOMPARE(wide.mmEspecificacao2->toPlainText(), QString(500, u'M'));
     }
 
@@ -492,7 +520,7 @@ private slots:
         });
         QVERIFY(w.activeOk);
         QCOMPARE(w.list.RecordCount(), 60);
-        QCOMPARE(w.form->rctModal->height(), 554);
+        QCOMPARE(control<TClickRect>(*w.form, "rctModal")->height(), 554);
         QVERIFY(w.form->ScrollBox1->verticalScrollBar()->maximum() > 0);
         // Walking down with Enter brings the last row into view.
         QLineEdit* last = w.edit(6, "454");
