@@ -6,6 +6,7 @@
 #include "controller/ScpcError.h"
 #include "views/ClickRect.h"
 #include "views/View.Complemento.h"
+#include "views/View.DialogParts.h"
 #include "workflow/ChequeEntry.h"
 #include "workflow/Dialogs.h"
 
@@ -214,11 +215,12 @@ void TestComplemento::scoreListFollowsItsTokens() {
     QFETCH(QString, request);
     QFETCH(QStringList, items);
     TFrmComplemento window(nullptr, request, QStringLiteral("TESTE"));
+    auto* score = control<QComboBox>(window, "cbScore");
     QStringList listed;
-    for (int i = 0; i < window.cbScore->count(); ++i)
-        listed.append(window.cbScore->itemText(i));
+    for (int i = 0; i < score->count(); ++i)
+        listed.append(score->itemText(i));
     QCOMPARE(listed, items);
-    QCOMPARE(window.cbScore->currentIndex(), items.isEmpty() ? -1 : 0);
+    QCOMPARE(score->currentIndex(), items.isEmpty() ? -1 : 0);
     QCOMPARE(window.Fields().cbScore, items.value(0));
 }
 
@@ -260,9 +262,9 @@ void TestComplemento::fieldsStartAsDesigned() {
 
     // The customer's name group says which name it wants.
     TFrmComplemento customer(nullptr, QStringLiteral(";Nome-0060"), QStringLiteral("TESTE"));
-    QCOMPARE(customer.lbRazao->text(), QStringLiteral("Nome do Cliente (Não obrigatório)"));
+    QCOMPARE(control<QLabel>(customer, "lbRazao")->text(), QStringLiteral("Nome do Cliente (Não obrigatório)"));
     TFrmComplemento company(nullptr, QStringLiteral(";Razão-0060;Nome-0060"), QStringLiteral("TESTE"));
-    QCOMPARE(company.lbRazao->text(), QStringLiteral("Razão Social (Obrigatório)"));
+    QCOMPARE(control<QLabel>(company, "lbRazao")->text(), QStringLiteral("Razão Social (Obrigatório)"));
 }
 
 void TestComplemento::firstFocus_data() {
@@ -394,24 +396,27 @@ void TestComplemento::bankLookup() {
     seedBanks(db);
     AlertRecorder alerts;
     auto window = shown(QStringLiteral(";DadosCheque-0257"), db.alias());
+    auto* bank = control<QLineEdit>(*window, "eBanco");
+    auto* branch = control<QLineEdit>(*window, "eAgencia");
+    auto* bankName = control<QLabel>(*window, "lbDescricaoBanco");
     // A name shown for an earlier code must not stay beside a new one.
-    window->lbDescricaoBanco->setText(QStringLiteral("anterior"));
-    QTRY_COMPARE(QApplication::focusWidget(), window->eBanco);
-    window->eBanco->setText(typed);
-    leave(window->eBanco, window->eAgencia);
-    QCOMPARE(window->eBanco->text(), code);
-    QCOMPARE(window->lbDescricaoBanco->text(), name);
+    bankName->setText(QStringLiteral("anterior"));
+    QTRY_COMPARE(QApplication::focusWidget(), bank);
+    bank->setText(typed);
+    leave(bank, branch);
+    QCOMPARE(bank->text(), code);
+    QCOMPARE(bankName->text(), name);
     if (rejected) {
         QCOMPARE(alerts.count(), 1);
         QCOMPARE(alerts.last().message, kUnregistered);
         QCOMPARE(alerts.last().kind, QStringLiteral("error"));
-        QTRY_COMPARE(QApplication::focusWidget(), window->eBanco);
+        QTRY_COMPARE(QApplication::focusWidget(), bank);
         // Going back into the bank field is no leaving of the branch: it stays as the operator left it.
-        QCOMPARE(window->eAgencia->text(), QString());
+        QCOMPARE(branch->text(), QString());
     } else {
         QVERIFY2(alerts.isEmpty(), qPrintable(alerts.isEmpty() ? QString() : alerts.last().message));
         QTest::qWait(20);
-        QCOMPARE(QApplication::focusWidget(), window->eAgencia);
+        QCOMPARE(QApplication::focusWidget(), branch);
     }
 }
 
@@ -420,15 +425,15 @@ void TestComplemento::bankLookupWithTheDatabaseDown() {
     WriteConnectionFile(QStringLiteral("FORADOAR"), QString(), db.dir() + QStringLiteral("/nao-existe.fdb"));
     AlertRecorder alerts;
     auto window = shown(QStringLiteral(";DadosCheque-0257"), QStringLiteral("FORADOAR"));
-    window->eBanco->setText(QStringLiteral("341"));
-    leave(window->eBanco, window->eAgencia);
+    control<QLineEdit>(*window, "eBanco")->setText(QStringLiteral("341"));
+    leave(control<QLineEdit>(*window, "eBanco"), control<QLineEdit>(*window, "eAgencia"));
     QCOMPARE(alerts.count(), 1);
     QCOMPARE(alerts.last().kind, QStringLiteral("error"));
     QVERIFY(alerts.last().message != kUnregistered);
     QVERIFY(!alerts.last().message.isEmpty());
     // The window stays usable: the operator types on and can still proceed.
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
-    QTest::mouseClick(window->Rectangle9, Qt::LeftButton);
+    QTest::mouseClick(control<TClickRect>(*window, "Rectangle9"), Qt::LeftButton);
     QCOMPARE(window->result(), 1);
     // Called by the collection step, the failure travels to its caller instead.
     TFrmComplemento fresh(nullptr, QStringLiteral(";DadosCheque-0257"), QStringLiteral("FORADOAR"));
@@ -448,7 +453,7 @@ void TestComplemento::tabAndEnterCycle() {
     seedBanks(db);
     AlertRecorder alerts;
     auto window = shown(QStringLiteral(";DadosCheque-0257;Fone-0060"), db.alias());
-    window->eBanco->setText(QStringLiteral("341"));
+    control<QLineEdit>(*window, "eBanco")->setText(QStringLiteral("341"));
     const auto walk = [&](const QString& start, const QStringList& expected) {
         edit(window.get(), start)->setFocus(Qt::MouseFocusReason);
         QApplication::processEvents();
@@ -465,7 +470,7 @@ void TestComplemento::tabAndEnterCycle() {
     walk(QStringLiteral("eDDD"), {"eFone", "eDDD", "eFone"});
     // The key itself never lands in a field nor answers the window.
     QVERIFY(window->isVisible());
-    QVERIFY(!window->eData->text().contains(u'\t'));
+    QVERIFY(!control<QLineEdit>(*window, "eData")->text().contains(u'\t'));
     QVERIFY(alerts.isEmpty());
 }
 
@@ -562,11 +567,12 @@ void TestComplemento::factoryPrefillsShowsAndCopiesBack() {
             return;
         opened = window;
         alertsBeforeShow = int(alerts.count());
-        seen = {window->eBanco->text(), window->eValor->text(), window->eDDD->text(), window->eData->text()};
-        window->cbScore->setCurrentIndex(1);
-        window->swAnvisa->setChecked(true);
-        window->eBanco->setText(QStringLiteral("341"));
-        QTest::mouseClick(window->Rectangle9, Qt::LeftButton);
+        for (const char* name : {"eBanco", "eValor", "eDDD", "eData"})
+            seen.append(control<QLineEdit>(*window, name)->text());
+        control<QComboBox>(*window, "cbScore")->setCurrentIndex(1);
+        control<TSwitch>(*window, "swAnvisa")->setChecked(true);
+        control<QLineEdit>(*window, "eBanco")->setText(QStringLiteral("341"));
+        QTest::mouseClick(control<TClickRect>(*window, "Rectangle9"), Qt::LeftButton);
     });
     QVERIFY(RunComplementWindow(&owner, request, data));
     // The host's unregistered bank was reported before the window showed, and the window still opened.
