@@ -124,10 +124,10 @@ void TestChequeEntry::branchDigits_data() {
                                           << "0"
                                           << "0";
     QTest::newRow("compensation counts in C1, not in DV") << "019"
-                                                         << "341"
-                                                         << "0012"
-                                                         << "4"
-                                                         << "6";
+                                                          << "341"
+                                                          << "0012"
+                                                          << "4"
+                                                          << "6";
 }
 
 void TestChequeEntry::branchDigits() {
