@@ -34,16 +34,6 @@ public:
     static constexpr int kRowHeight = 25;
     static constexpr int kCardHeight = 554;
 
-    TClickRect* lySair = nullptr;
-    TClickRect* Image1 = nullptr;
-    QLabel* lbTitulo = nullptr;
-    QWidget* lyCabecalho = nullptr;
-    QScrollArea* ScrollBox1 = nullptr;
-    QLabel* lbVazio = nullptr; // shown instead of the rows when the kind has no type
-    QLabel* lbEspecificacao = nullptr;
-    QPlainTextEdit* mmEspecificacao2 = nullptr;
-    TClickRect* Rectangle22 = nullptr;
-
     const QString& CodigoAtual() const { return m_currentCode; }
     const QString& CodigoPadrao() const { return m_defaultCode; }
 
@@ -75,6 +65,16 @@ private:
     void ShowTicks();
     QCheckBox* CheckBoxOf(const QString& code) const;
     QLineEdit* EditOf(int column, const QString& code) const;
+
+    TClickRect* lySair = nullptr;
+    TClickRect* Image1 = nullptr;
+    QLabel* lbTitulo = nullptr;
+    QWidget* lyCabecalho = nullptr;
+    QScrollArea* ScrollBox1 = nullptr;
+    QLabel* lbVazio = nullptr; // shown instead of the rows when the kind has no type
+    QLabel* lbEspecificacao = nullptr;
+    QPlainTextEdit* mmEspecificacao2 = nullptr;
+    TClickRect* Rectangle22 = nullptr;
 
     QString wOpcoes;
     QString BancoLogado;

@@ -113,7 +113,7 @@ private slots:
     void rowsFollowTheListWithTheirControls() {
         Opened w;
         QVERIFY(w.activeOk);
-        QCOMPARE(w.form->lbTitulo->text(), QStringLiteral("Definir Consulta SCPC Padrão - CPF"));
+        QCOMPARE(control<QLabel>(*w.form, "lbTitulo")->text(), QStringLiteral("Definir Consulta SCPC Padrão - CPF"));
         QCOMPARE(control<TClickRect>(*w.form, "rctModal")->width(), 702);
         QCOMPARE(control<TClickRect>(*w.form, "rctModal")->height(), 554);
         QList<int> headerWidths;
@@ -138,8 +138,10 @@ private slots:
 
         // The first row's box has the focus, its row is grey and its details text is shown.
         QCOMPARE(QApplication::focusWidget(), w.box("353"));
-        QCOMPARE(w.form->lbEspecificacao->text(), QStringLiteral("Especificação da Consulta - 353"));
-        QCOMPARE(w.form->mmEspecificacao2->toPlainText(), w.list.Row(0).m_conteudo_consulta);
+        QCOMPARE(control<QLabel>(*w.form, "lbEspecificacao")->text(),
+                 QStringLiteral("Especificação da Consulta - 353"));
+        QCOMPARE(control<QPlainTextEdit>(*w.form, "mmEspecificacao2")->toPlainText(),
+                 w.list.Row(0).m_conteudo_consulta);
         QCOMPARE(w.form->CodigoAtual(), QStringLiteral("353"));
     }
 
@@ -161,8 +163,10 @@ private slots:
         auto* rt353 = w.form->findChild<TClickRect*>("rt_353");
         QCOMPARE(rt100->grab().toImage().pixelColor(4, 4), QColor(0xF6, 0xF6, 0xF6));
         QCOMPARE(rt353->grab().toImage().pixelColor(4, 4), QColor(Qt::white));
-        QCOMPARE(w.form->lbEspecificacao->text(), QStringLiteral("Especificação da Consulta - 100"));
-        QCOMPARE(w.form->mmEspecificacao2->toPlainText(), w.list.Row(1).m_conteudo_consulta);
+        QCOMPARE(control<QLabel>(*w.form, "lbEspecificacao")->text(),
+                 QStringLiteral("Especificação da Consulta - 100"));
+        QCOMPARE(control<QPlainTextEdit>(*w.form, "mmEspecificacao2")->toPlainText(),
+                 w.list.Row(1).m_conteudo_consulta);
         // Enter pressed in the read-only code edit does not move the focus.
         w.edit(2, "100")->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(w.edit(2, "100"), Qt::Key_Return);
@@ -335,7 +339,7 @@ private slots:
         QLineEdit* edit = w.edit(4, "101");
         edit->setFocus(Qt::MouseFocusReason);
         edit->setText(QStringLiteral("2,00"));
-        QTest::mouseClick(w.form->Rectangle22, Qt::LeftButton);
+        QTest::mouseClick(control<TClickRect>(*w.form, "Rectangle22"), Qt::LeftButton);
         QCOMPARE(w.tariffs("F", "101").value(0), QStringLiteral("2,00"));
         QVERIFY(alerts.isEmpty());
         QTRY_VERIFY(!w.form);
@@ -346,7 +350,7 @@ private slots:
         QLineEdit* bad = w.edit(4, "101");
         bad->setFocus(Qt::MouseFocusReason);
         bad->setText(QStringLiteral("-3,00"));
-        QTest::mouseClick(w.form->Image1, Qt::LeftButton);
+        QTest::mouseClick(control<TClickRect>(*w.form, "Image1"), Qt::LeftButton);
         QVERIFY(w.form && w.form->isVisible());
         QCOMPARE(alerts.count(), 1);
         QCOMPARE(alerts.last().message, kTariffInvalidMessage);
@@ -428,12 +432,12 @@ private slots:
 
     void emptyCatalogue() {
         Opened w([](TestDb& db) { db.exec("update tbl_tarifa_consulta_scpc set str_marcado = 'N'"); }, "CNPJ");
-        QVERIFY(w.form->lbVazio && w.form->lbVazio->isVisible());
-        QCOMPARE(w.form->lbVazio->text(), QStringLiteral("Nenhuma consulta cadastrada para CNPJ."));
-        QCOMPARE(w.form->lbTitulo->text(), QStringLiteral("Definir Consulta SCPC Padrão - CNPJ"));
+        QVERIFY(control<QLabel>(*w.form, "lbVazio")->isVisible());
+        QCOMPARE(control<QLabel>(*w.form, "lbVazio")->text(), QStringLiteral("Nenhuma consulta cadastrada para CNPJ."));
+        QCOMPARE(control<QLabel>(*w.form, "lbTitulo")->text(), QStringLiteral("Definir Consulta SCPC Padrão - CNPJ"));
         QCOMPARE(control<TClickRect>(*w.form, "rctModal")->width(), 702);
         QVERIFY(w.form->findChildren<QCheckBox*>().isEmpty());
-        QTest::mouseClick(w.form->Rectangle22, Qt::LeftButton);
+        QTest::mouseClick(control<TClickRect>(*w.form, "Rectangle22"), Qt::LeftButton);
         QTRY_VERIFY(!w.form);
     }
 
@@ -467,7 +471,7 @@ private slots:
         QCOMPARE(wide.findChild<QLineEdit*>("Col3_353")->text(), QString(500, u'D'));
         QCOMPARE(wide.findChild<QLineEdit*>("Col3_353")->width(), 250);
         QCOMPARE(control<TClickRect>(wide, "rctModal")->width(), 702);
-        QCOMPARE(wide.mmEspecificacao2->toPlainText(), QString(500, u'M'));
+        QCOMPARE(control<QPlainTextEdit>(wide, "mmEspecificacao2")->toPlainText(), QString(500, u'M'));
     }
 
     void theMainWindowOpensItAndReloadsAfterwards_data() {
@@ -494,9 +498,9 @@ private slots:
         QTimer::singleShot(0, [&] {
             QTRY_VERIFY(qobject_cast<TFrmConsultas*>(QApplication::activeModalWidget()));
             auto* catalogue = qobject_cast<TFrmConsultas*>(QApplication::activeModalWidget());
-            title = catalogue->lbTitulo->text();
+            title = control<QLabel>(*catalogue, "lbTitulo")->text();
             QTest::mouseClick(catalogue->findChild<QCheckBox*>(QStringLiteral("Col1_") + chosen), Qt::LeftButton);
-            QTest::mouseClick(catalogue->Rectangle22, Qt::LeftButton);
+            QTest::mouseClick(control<TClickRect>(*catalogue, "Rectangle22"), Qt::LeftButton);
         });
         QTest::mouseClick(form.findChild<TClickRect*>("ImgPesquisa"), Qt::LeftButton);
         QVERIFY(alerts.isEmpty());
@@ -521,14 +525,15 @@ private slots:
         QVERIFY(w.activeOk);
         QCOMPARE(w.list.RecordCount(), 60);
         QCOMPARE(control<TClickRect>(*w.form, "rctModal")->height(), 554);
-        QVERIFY(w.form->ScrollBox1->verticalScrollBar()->maximum() > 0);
+        auto* scroll = control<QScrollArea>(*w.form, "ScrollBox1");
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
         // Walking down with Enter brings the last row into view.
         QLineEdit* last = w.edit(6, "454");
         for (int i = 0; i < 4 * 60 && QApplication::focusWidget() != last; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), last);
-        const QRect visible = w.form->ScrollBox1->viewport()->rect();
-        QVERIFY(visible.contains(last->mapTo(w.form->ScrollBox1->viewport(), QPoint(0, 0))));
+        const QRect visible = scroll->viewport()->rect();
+        QVERIFY(visible.contains(last->mapTo(scroll->viewport(), QPoint(0, 0))));
     }
 };
 
