@@ -29,14 +29,14 @@ const QString kPostcodeChars = QStringLiteral("0-9.\\-");
 const QString kPhoneChars = QStringLiteral("0-9 \\-");
 
 // The report options top to bottom: switch, caption and the request token that shows the row.
-struct OptionSpec {
+struct OptionEntry {
     const char* name;
     const char16_t* label;
     const char16_t* token;
     TSwitch* TFrmComplementoUi::*field;
 };
 
-const OptionSpec kOptionSpecs[] = {
+const OptionEntry kOptionEntries[] = {
     {"swQuadroSocial", u"Quadro Social", u";X_QuadroSocial", &TFrmComplementoUi::swQuadroSocial},
     {"swQuadroSocialRestr", u"Quadro Social com Restrição", u";XR_QuadroSocialRestr",
      &TFrmComplementoUi::swQuadroSocialRestr},
@@ -233,25 +233,26 @@ void TFrmComplementoUi::setupUi(TClickRect* rctModal, QVBoxLayout* card) {
     auto* rows = new QVBoxLayout(lyDadosExibir);
     rows->setContentsMargins(15, 0, 15, 0);
     rows->setSpacing(0);
-    for (const OptionSpec& spec : kOptionSpecs) {
+    for (const OptionEntry& entry : kOptionEntries) {
         auto* optionRow = new QWidget(lyDadosExibir);
-        optionRow->setObjectName(QStringLiteral("ly") + QLatin1String(spec.name).mid(2));
+        optionRow->setObjectName(QStringLiteral("ly") + QLatin1String(entry.name).mid(2));
         optionRow->setFixedHeight(kOptionRowHeight);
         auto* line = new QHBoxLayout(optionRow);
         line->setContentsMargins(0, 0, 0, 0);
-        line->addWidget(MakeLabel(optionRow, QString::fromUtf16(spec.label), Roboto(14), QStringLiteral("#333333")), 1);
+        line->addWidget(MakeLabel(optionRow, QString::fromUtf16(entry.label), Roboto(14), QStringLiteral("#333333")),
+                        1);
         auto* toggle = new TSwitch(optionRow);
-        toggle->setObjectName(QLatin1String(spec.name));
+        toggle->setObjectName(QLatin1String(entry.name));
         line->addWidget(toggle);
-        this->*spec.field = toggle;
-        options.append({optionRow, toggle, QString::fromUtf16(spec.token)});
+        this->*entry.field = toggle;
+        options.append({optionRow, toggle, QString::fromUtf16(entry.token)});
         rows->addWidget(optionRow);
     }
     QLabel* optionsNote =
         MakeLabel(lyDadosExibir, QStringLiteral("Os complementos das consultas podem gerar tarifas adicionais."),
                   Roboto(13), kDarkBlue);
     optionsNote->setObjectName(QStringLiteral("lbTarifasAdicionais"));
-    optionsNote->setFixedHeight(kOptionsHeight - int(std::size(kOptionSpecs)) * kOptionRowHeight);
+    optionsNote->setFixedHeight(kOptionsHeight - int(std::size(kOptionEntries)) * kOptionRowHeight);
     rows->addWidget(optionsNote);
     card->addWidget(lyDadosExibir);
 
