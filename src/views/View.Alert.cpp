@@ -2,21 +2,18 @@
 
 #include "views/ClickRect.h"
 #include "views/LottieIcon.h"
+#include "views/View.DialogParts.h"
 #include "views/View.uSerasa.Ui.h"
 #include "workflow/Dialogs.h"
 
-#include <QApplication>
 #include <QBoxLayout>
 #include <QGraphicsOpacityEffect>
-#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QTimer>
 #include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QPushButton>
-#include <QScreen>
 #include <QStackedLayout>
 #include <QVariantAnimation>
 
@@ -83,95 +80,21 @@ TLottieIcon* MakeIcon(QWidget* parent, const char* name, bool loop) {
 
 } // namespace
 
-// A picture of what the alert will cover: the owner's window over the windows it belongs to (a dialog
-// over the main window), each drawn from its own widgets. A translucent top-level window is drawn
-// opaque black on a desktop without a compositor, so the veil is painted over this picture instead of
-// over the live screen. Without an owner on screen the screen's own picture stands in.
-Backdrop CaptureBehind(QWidget* owner) {
-    QList<QWidget*> chain; // the owner's window first
-    for (QWidget* window = owner ? owner->window() : nullptr; window;
-         window = window->parentWidget() ? window->parentWidget()->window() : nullptr) {
-        if (window->isVisible() && !window->isMinimized())
-            chain.append(window);
-    }
-    Backdrop backdrop;
-    if (chain.isEmpty()) {
-        QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-        if (screen) {
-            backdrop.area = screen->geometry();
-            backdrop.picture = screen->grabWindow(0);
-        }
-        return backdrop;
-    }
-    for (QWidget* window : chain)
-        backdrop.area |= QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
-    const qreal ratio = chain.first()->devicePixelRatioF();
-    QPixmap picture(backdrop.area.size() * ratio);
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(chain.first()->palette().color(QPalette::Window));
-    QPainter painter(&picture);
-    for (auto window = chain.crbegin(); window != chain.crend(); ++window)
-        painter.drawPixmap((*window)->mapToGlobal(QPoint(0, 0)) - backdrop.area.topLeft(), (*window)->grab());
-    painter.end();
-    backdrop.picture = picture;
-    return backdrop;
-}
-
-TOwnerCover::TOwnerCover(QWidget* veiled, QWidget* owner)
-    : QObject(veiled), m_veiled(veiled), m_owner(owner ? owner->window() : nullptr) {
-    Cover();
-    if (m_owner)
-        m_owner->installEventFilter(this);
-}
-
-void TOwnerCover::Cover() {
-    m_backdrop = CaptureBehind(m_owner);
-    if (!m_backdrop.area.isEmpty())
-        m_veiled->setGeometry(m_backdrop.area);
-    m_veiled->update();
-}
-
-bool TOwnerCover::eventFilter(QObject* watched, QEvent* event) {
-    // After the owner has laid itself out for its new place or size, so the picture shows what is there.
-    if (watched == m_owner && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
-        QTimer::singleShot(0, this, &TOwnerCover::Cover);
-    return QObject::eventFilter(watched, event);
-}
-
 TFrmAlert::TFrmAlert(QWidget* AOwner, const QString& mensagem, const QString& tipo)
-    : QDialog(AOwner, Qt::Dialog | Qt::FramelessWindowHint) {
-    LoadViewResources();
+    : TVeiledDialog(AOwner, 0.2, kCardWidth) {
     setObjectName(QStringLiteral("FrmAlert"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setModal(true);
     setFont(Roboto(18));
-    // Taken before this window shows, or the picture would hold the alert itself.
-    m_cover = new TOwnerCover(this, AOwner);
 
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(0, 0, 0, 0);
-    Rectangle1 = new TClickRect(this);
-    Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
-    Rectangle1->setFill(Qt::black);
-    Rectangle1->setOpacity(0.2);
-    grid->addWidget(Rectangle1, 0, 0);
-
-    rctModal = new TClickRect(this);
-    rctModal->setObjectName(QStringLiteral("rctModal"));
-    rctModal->setFixedSize(kCardWidth, kCardHeight);
-    rctModal->setFill(Qt::white);
-    rctModal->setCornerRadius(10);
+    TClickRect* card = Card();
+    card->setFixedSize(kCardWidth, kCardHeight);
     // Distance 3 at 45 degrees; softness 0.3 reads as a blur of about a dozen pixels.
     const double shift = 3.0 / std::sqrt(2.0);
-    rctModal->setShadow(QColor(0, 0, 0, int(0.4 * 255)), 12, QPointF(shift, shift));
-    grid->addWidget(rctModal, 0, 0, Qt::AlignCenter);
+    card->setShadow(QColor(0, 0, 0, int(0.4 * 255)), 12, QPointF(shift, shift));
 
-    auto* card = new QVBoxLayout(rctModal);
-    card->setContentsMargins(0, 0, 0, 0);
-    body = new QWidget(rctModal);
+    body = new QWidget(card);
     body->setObjectName(QStringLiteral("body"));
-    card->addWidget(body);
+    CardColumn()->addWidget(body);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -212,10 +135,10 @@ TFrmAlert::TFrmAlert(QWidget* AOwner, const QString& mensagem, const QString& ti
     // document and the type, an address the bureau did not answer on) makes the card taller instead of
     // being cut off: the operator must be able to read all of it. It grows no taller than what it covers.
     const int textHeight = lblTexto->heightForWidth(kCardWidth);
-    const QRect covered = m_cover->Area();
+    const QRect covered = CoveredArea();
     const int room = covered.isEmpty() ? kCardHeight : covered.height() - 40;
     const int wanted = kIconHeight + textHeight + kButtonRowHeight;
-    rctModal->setFixedSize(kCardWidth, std::max(kCardHeight, std::min(wanted, room)));
+    card->setFixedSize(kCardWidth, std::max(kCardHeight, std::min(wanted, room)));
 
     Layout1 = new QWidget(body);
     Layout1->setObjectName(QStringLiteral("Layout1"));
@@ -248,14 +171,6 @@ TFrmAlert::TFrmAlert(QWidget* AOwner, const QString& mensagem, const QString& ti
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void TFrmAlert::paintEvent(QPaintEvent*) {
-    // The veil (Rectangle1) is a child and dims this picture as it paints over it.
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Window));
-    if (!m_cover->Picture().isNull())
-        painter.drawPixmap(QPoint(0, 0), m_cover->Picture());
-}
-
 void TFrmAlert::Button1Click() {
     close();
 }
@@ -273,10 +188,7 @@ void TFrmAlert::keyPressEvent(QKeyEvent* event) {
 
 AlertPresenter AlertWindowPresenter() {
     return [](QObject* owner, const QString& message, const QString& kind) {
-        QWidget* window = qobject_cast<QWidget*>(owner);
-        if (!window)
-            window = QApplication::activeWindow();
-        auto* alert = new TFrmAlert(window ? window->window() : nullptr, message, kind);
+        auto* alert = new TFrmAlert(DialogOwner(owner), message, kind);
         alert->exec();
     };
 }

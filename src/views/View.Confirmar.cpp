@@ -1,6 +1,7 @@
 #include "views/View.Confirmar.h"
 
 #include "views/ClickRect.h"
+#include "views/View.DialogParts.h"
 #include "views/View.uSerasa.Ui.h"
 #include "workflow/Dialogs.h"
 
@@ -45,12 +46,13 @@ QWidget* MakeDecisionBlock(QWidget* card, const char* name, const QString& icon,
 
 TFrmConfirmar::TFrmConfirmar(QWidget* AOwner, const QString& wOpcoes) : TVeiledDialog(AOwner, 0.3, kCardWidth) {
     setObjectName(QStringLiteral("FrmConfirmar"));
+    TClickRect* card = Card();
     QVBoxLayout* column = CardColumn();
 
-    lySair = MakeDialogTopBar(rctModal, "lySair", &Image1);
+    lySair = MakeDialogTopBar(card, "lySair", &Image1);
     column->addWidget(lySair);
 
-    lyTitulo = new QWidget(rctModal);
+    lyTitulo = new QWidget(card);
     lyTitulo->setObjectName(QStringLiteral("lyTitulo"));
     lyTitulo->setFixedHeight(33);
     auto* title = new QVBoxLayout(lyTitulo);
@@ -63,9 +65,9 @@ TFrmConfirmar::TFrmConfirmar(QWidget* AOwner, const QString& wOpcoes) : TVeiledD
 
     // The fields area: the decision block, with the message at its bottom.
     column->addStretch(1);
-    lyBloqueado = MakeDecisionBlock(rctModal, "lyBloqueado", QStringLiteral(":/icons/bloquear.svg"),
+    lyBloqueado = MakeDecisionBlock(card, "lyBloqueado", QStringLiteral(":/icons/bloquear.svg"),
                                     QStringLiteral("Crédito Bloqueado"));
-    lyLiberado = MakeDecisionBlock(rctModal, "lyLiberado", QStringLiteral(":/icons/liberar.svg"),
+    lyLiberado = MakeDecisionBlock(card, "lyLiberado", QStringLiteral(":/icons/liberar.svg"),
                                    QStringLiteral("Crédito Liberado"));
     column->addWidget(lyBloqueado);
     column->addWidget(lyLiberado);
@@ -74,7 +76,7 @@ TFrmConfirmar::TFrmConfirmar(QWidget* AOwner, const QString& wOpcoes) : TVeiledD
     lyBloqueado->setVisible(wOpcoes == QLatin1String("Bloqueado"));
     lyLiberado->setVisible(wOpcoes == QLatin1String("Liberado"));
 
-    lyMensagem = new QWidget(rctModal);
+    lyMensagem = new QWidget(card);
     lyMensagem->setObjectName(QStringLiteral("lyMensagem"));
     lyMensagem->setFixedHeight(92);
     auto* message = new QVBoxLayout(lyMensagem);
@@ -89,15 +91,15 @@ TFrmConfirmar::TFrmConfirmar(QWidget* AOwner, const QString& wOpcoes) : TVeiledD
         Roboto(14), QStringLiteral("#333333")));
     column->addWidget(lyMensagem);
 
-    Rectangle22 = MakeDialogButton(rctModal, "Rectangle22", QStringLiteral("Retornar"),
+    Rectangle22 = MakeDialogButton(card, "Rectangle22", QStringLiteral("Retornar"),
                                    QStringLiteral(":/icons/retornar.svg"));
-    Rectangle9 = MakeDialogButton(rctModal, "Rectangle9", QStringLiteral("Confirmar"),
+    Rectangle9 = MakeDialogButton(card, "Rectangle9", QStringLiteral("Confirmar"),
                                   QStringLiteral(":/icons/confirmar.svg"));
-    lyBotao = MakeDialogBottomBar(rctModal, "lyBotao", Rectangle22, Rectangle9);
+    lyBotao = MakeDialogBottomBar(card, "lyBotao", Rectangle22, Rectangle9);
     column->addWidget(lyBotao);
 
     // Designed with room for both blocks; only one is ever shown.
-    rctModal->setFixedHeight(kDesignedHeight - kDecisionBlockHeight);
+    card->setFixedHeight(kDesignedHeight - kDecisionBlockHeight);
 
     connect(Rectangle9, &TClickRect::clicked, this, &TFrmConfirmar::Rectangle9Click);
     connect(Rectangle22, &TClickRect::clicked, this, &TFrmConfirmar::Image1Click);

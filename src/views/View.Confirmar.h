@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/View.DialogParts.h"
+#include "views/VeiledDialog.h"
 
 class QLabel;
 
@@ -19,6 +19,10 @@ public:
 
     TFrmConfirmar(QWidget* AOwner, const QString& wOpcoes);
 
+private:
+    void Rectangle9Click();
+    void Image1Click();
+
     QWidget* lySair = nullptr;
     TClickRect* Image1 = nullptr;
     QWidget* lyTitulo = nullptr;
@@ -28,10 +32,6 @@ public:
     QWidget* lyBotao = nullptr;
     TClickRect* Rectangle22 = nullptr;
     TClickRect* Rectangle9 = nullptr;
-
-private:
-    void Rectangle9Click();
-    void Image1Click();
 };
 
 // Makes the decision confirmation open this window, for the life of the program.

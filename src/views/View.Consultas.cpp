@@ -3,7 +3,6 @@
 #include "controller/ScpcError.h"
 #include "views/ClickRect.h"
 #include "views/Formatar.h"
-#include "views/View.Alert.h"
 #include "views/View.uSerasa.Ui.h"
 #include "workflow/CatalogueRules.h"
 #include "workflow/Dialogs.h"
@@ -15,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 
@@ -103,23 +101,13 @@ private:
 } // namespace
 
 TFrmConsultas::TFrmConsultas(QWidget* AOwner, const QString& wOpcoes, const QString& BancoLogado, QueryTypeList& MTable)
-    : QDialog(AOwner, Qt::Dialog | Qt::FramelessWindowHint), wOpcoes(wOpcoes), BancoLogado(BancoLogado),
+    : TVeiledDialog(AOwner, kVeilOpacity, RowsWidth() + 52), wOpcoes(wOpcoes), BancoLogado(BancoLogado),
       MTable(MTable) {
-    LoadViewResources();
     setObjectName(QStringLiteral("FrmConsultas"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setModal(true);
     setStyleSheet(kStyle);
     setFont(Roboto(14));
-
-    // Taken before this window shows, or the picture would hold the window itself. The veil is painted
-    // over this picture: a translucent window is drawn black on a desktop without a compositor.
-    const Backdrop backdrop = CaptureBehind(AOwner);
-    m_behind = backdrop.picture;
-    if (!backdrop.area.isEmpty())
-        setGeometry(backdrop.area);
-    else
+    if (CoveredArea().isEmpty())
         resize(TfrmSerasaUi::kDesignWidth, TfrmSerasaUi::kDesignHeight);
 
     m_personKind = CataloguePersonKind(wOpcoes);
@@ -127,7 +115,6 @@ TFrmConsultas::TFrmConsultas(QWidget* AOwner, const QString& wOpcoes, const QStr
     BuildCard();
     lbTitulo->setText(QStringLiteral("Definir Consulta SCPC Padrão - ") + wOpcoes);
     BuildRows();
-    CentreCard();
 
     if (!MTable.IsEmpty()) {
         const QString first = MTable.Row(0).str_codigo_scpc;
@@ -138,14 +125,11 @@ TFrmConsultas::TFrmConsultas(QWidget* AOwner, const QString& wOpcoes, const QStr
 }
 
 void TFrmConsultas::BuildCard() {
-    rctModal = new TClickRect(this);
-    rctModal->setObjectName(QStringLiteral("rctModal"));
-    rctModal->setFill(Qt::white);
-    rctModal->setCornerRadius(10);
-    rctModal->setShadow(QColor(0, 0, 0, 90), 18, QPointF(2, 2));
-    // The rows decide the width; with no row the columns keep their designed widths all the same.
-    rctModal->setFixedSize(RowsWidth() + 52, kCardHeight);
-    auto* card = NoMargins(new QVBoxLayout(rctModal));
+    // The rows decide the width (given to the card on construction); with no row the columns keep their
+    // designed widths all the same.
+    TClickRect* rctModal = Card();
+    rctModal->setFixedHeight(kCardHeight);
+    QVBoxLayout* card = CardColumn();
 
     lySair = new TClickRect(rctModal);
     lySair->setObjectName(QStringLiteral("lySair"));
@@ -327,13 +311,6 @@ QWidget* TFrmConsultas::BuildRow(QWidget* parent, const QueryType& type) {
     return ly;
 }
 
-void TFrmConsultas::CentreCard() {
-    // Grabbing the owner's picture resizes this window before the card exists.
-    if (!rctModal || m_cardMoved)
-        return;
-    rctModal->move((width() - rctModal->width()) / 2, (height() - rctModal->height()) / 2);
-}
-
 QCheckBox* TFrmConsultas::CheckBoxOf(const QString& code) const {
     return findChild<QCheckBox*>(kColumnPrefix.arg(1) + code);
 }
@@ -345,7 +322,7 @@ QLineEdit* TFrmConsultas::EditOf(int column, const QString& code) const {
 bool TFrmConsultas::eventFilter(QObject* watched, QEvent* event) {
     const int column = ColumnOfControl(watched);
     if (column < 1 || column > 6)
-        return QDialog::eventFilter(watched, event);
+        return TVeiledDialog::eventFilter(watched, event);
     const QString code = CodeOfControl(watched);
     switch (event->type()) {
     case QEvent::FocusIn:
@@ -375,7 +352,7 @@ bool TFrmConsultas::eventFilter(QObject* watched, QEvent* event) {
     default:
         break;
     }
-    return QDialog::eventFilter(watched, event);
+    return TVeiledDialog::eventFilter(watched, event);
 }
 
 void TFrmConsultas::RowEnter(const QString& code) {
@@ -481,37 +458,14 @@ void TFrmConsultas::Image1Click() {
 }
 
 void TFrmConsultas::lySairMouseDown(const QPoint& globalPos) {
-    m_dragOffset = mapFromGlobal(globalPos) - rctModal->pos();
+    m_dragOffset = mapFromGlobal(globalPos) - Card()->pos();
 }
 
 void TFrmConsultas::lySairMouseMove(const QPoint& globalPos) {
     if (!m_dragOffset)
         return;
     // The veil stays over the owner's window; the card moves within it and never leaves it.
-    QPoint target = mapFromGlobal(globalPos) - *m_dragOffset;
-    target.setX(qBound(0, target.x(), qMax(0, width() - rctModal->width())));
-    target.setY(qBound(0, target.y(), qMax(0, height() - rctModal->height())));
-    rctModal->move(target);
-    m_cardMoved = true;
-}
-
-void TFrmConsultas::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Window));
-    if (!m_behind.isNull())
-        painter.drawPixmap(QPoint(0, 0), m_behind);
-    painter.fillRect(rect(), QColor(0, 0, 0, int(kVeilOpacity * 255)));
-}
-
-void TFrmConsultas::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    CentreCard();
-}
-
-void TFrmConsultas::keyPressEvent(QKeyEvent* event) {
-    // Only "Retornar" and the close icon close the window: not QDialog's Escape, and Enter moves the
-    // focus (on its release) instead of pressing a default button.
-    event->accept();
+    MoveCard(mapFromGlobal(globalPos) - *m_dragOffset);
 }
 
 void TFrmConsultas::closeEvent(QCloseEvent* event) {
@@ -524,7 +478,7 @@ void TFrmConsultas::closeEvent(QCloseEvent* event) {
             return;
         }
     }
-    QDialog::closeEvent(event);
+    TVeiledDialog::closeEvent(event);
 }
 
 void OpenCatalogueWindow(QObject* owner, const QString& wOpcoes, const QString& BancoLogado, QueryTypeList& MTable) {

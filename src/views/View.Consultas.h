@@ -1,9 +1,7 @@
 #pragma once
 
 #include "dao/DAO.Catalogue.h"
-
-#include <QDialog>
-#include <QPixmap>
+#include "views/VeiledDialog.h"
 
 #include <optional>
 
@@ -21,8 +19,9 @@ class TClickRect;
 // The catalogue window: one row per consultation type of a person kind, where the operator picks the
 // default type and edits the three tariffs. Every change goes to the database at once (there is no save
 // button) and into the caller's list, which the window edits in place. A veil over the owner's window
-// with a white card; "Retornar" or the close icon closes it, and it frees itself once closed.
-class TFrmConsultas : public QDialog {
+// with a white card that the operator can drag by its top bar; "Retornar" or the close icon closes it,
+// and it frees itself once closed.
+class TFrmConsultas : public TVeiledDialog {
     Q_OBJECT
 public:
     // wOpcoes "CPF" or "CNPJ"; BancoLogado the host database; MTable the main window's list, which must
@@ -35,25 +34,11 @@ public:
     static constexpr int kRowHeight = 25;
     static constexpr int kCardHeight = 554;
 
-    TClickRect* rctModal = nullptr;
-    TClickRect* lySair = nullptr;
-    TClickRect* Image1 = nullptr;
-    QLabel* lbTitulo = nullptr;
-    QWidget* lyCabecalho = nullptr;
-    QScrollArea* ScrollBox1 = nullptr;
-    QLabel* lbVazio = nullptr; // shown instead of the rows when the kind has no type
-    QLabel* lbEspecificacao = nullptr;
-    QPlainTextEdit* mmEspecificacao2 = nullptr;
-    TClickRect* Rectangle22 = nullptr;
-
     const QString& CodigoAtual() const { return m_currentCode; }
     const QString& CodigoPadrao() const { return m_defaultCode; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -61,7 +46,6 @@ private:
     QWidget* BuildHeader(QWidget* parent);
     void BuildRows();
     QWidget* BuildRow(QWidget* parent, const QueryType& type);
-    void CentreCard();
 
     // Handlers of the rows' controls; `code` is the row's, taken from the control's name.
     void RowEnter(const QString& code);
@@ -82,15 +66,23 @@ private:
     QCheckBox* CheckBoxOf(const QString& code) const;
     QLineEdit* EditOf(int column, const QString& code) const;
 
+    TClickRect* lySair = nullptr;
+    TClickRect* Image1 = nullptr;
+    QLabel* lbTitulo = nullptr;
+    QWidget* lyCabecalho = nullptr;
+    QScrollArea* ScrollBox1 = nullptr;
+    QLabel* lbVazio = nullptr; // shown instead of the rows when the kind has no type
+    QLabel* lbEspecificacao = nullptr;
+    QPlainTextEdit* mmEspecificacao2 = nullptr;
+    TClickRect* Rectangle22 = nullptr;
+
     QString wOpcoes;
     QString BancoLogado;
     QueryTypeList& MTable;
     QString m_personKind;
     QString m_currentCode;
     QString m_defaultCode;
-    QPixmap m_behind;
     std::optional<QPoint> m_dragOffset; // where the bar was grabbed, while the card is dragged
-    bool m_cardMoved = false;
 };
 
 // Creates the catalogue window over owner's window and shows it modally; returns once it has closed.

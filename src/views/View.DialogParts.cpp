@@ -1,15 +1,11 @@
 #include "views/View.DialogParts.h"
 
 #include "views/ClickRect.h"
-#include "views/View.Alert.h"
 #include "views/View.uSerasa.Ui.h"
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QGridLayout>
-#include <QKeyEvent>
 #include <QPainter>
-#include <QTimer>
 
 namespace scpc {
 
@@ -19,48 +15,6 @@ const QColor kButtonFill(0xC3, 0xE6, 0xF9);
 const QColor kButtonText(0x1C, 0x6E, 0xC6);
 
 } // namespace
-
-TVeiledDialog::TVeiledDialog(QWidget* AOwner, double veilOpacity, int cardWidth)
-    : QDialog(AOwner, Qt::Dialog | Qt::FramelessWindowHint) {
-    LoadViewResources();
-    setModal(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    // Taken before this window shows, or the picture would hold the dialog itself.
-    m_cover = new TOwnerCover(this, AOwner);
-
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(0, 0, 0, 0);
-    Rectangle1 = new TClickRect(this);
-    Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
-    Rectangle1->setFill(Qt::black);
-    Rectangle1->setOpacity(veilOpacity);
-    grid->addWidget(Rectangle1, 0, 0);
-
-    rctModal = new TClickRect(this);
-    rctModal->setObjectName(QStringLiteral("rctModal"));
-    rctModal->setFixedWidth(cardWidth);
-    rctModal->setFill(Qt::white);
-    rctModal->setCornerRadius(10);
-    rctModal->setShadow(QColor(0, 0, 0, 90), 18, QPointF(2, 2));
-    grid->addWidget(rctModal, 0, 0, Qt::AlignCenter);
-
-    m_column = new QVBoxLayout(rctModal);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
-}
-
-void TVeiledDialog::paintEvent(QPaintEvent*) {
-    // The veil (Rectangle1) is a child and dims this picture as it paints over it.
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Window));
-    if (!m_cover->Picture().isNull())
-        painter.drawPixmap(QPoint(0, 0), m_cover->Picture());
-}
-
-void TVeiledDialog::keyPressEvent(QKeyEvent* event) {
-    // Not QDialog's: Escape must not answer for the operator, and Enter belongs to the fields.
-    event->accept();
-}
 
 QWidget* DialogOwner(QObject* owner) {
     if (auto* widget = qobject_cast<QWidget*>(owner))

@@ -1,38 +1,10 @@
 #pragma once
 
 #include <QAbstractButton>
-#include <QDialog>
-#include <QPixmap>
-
-class QVBoxLayout;
 
 namespace scpc {
 
 class TClickRect;
-class TOwnerCover;
-
-// A modal window that covers its owner's window (the screen when there is none) with a dim black veil
-// and holds a centred white card. It paints a picture of what it covers under the veil instead of being
-// translucent, so it looks the same with or without a compositor. Escape does not close it: every
-// window of this kind has its own buttons.
-class TVeiledDialog : public QDialog {
-    Q_OBJECT
-public:
-    TVeiledDialog(QWidget* AOwner, double veilOpacity, int cardWidth);
-
-    TClickRect* Rectangle1 = nullptr; // the veil
-    TClickRect* rctModal = nullptr;   // the card
-
-protected:
-    // The card's column, from its top bar down to its bottom bar.
-    QVBoxLayout* CardColumn() const { return m_column; }
-    void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    QVBoxLayout* m_column = nullptr;
-    TOwnerCover* m_cover = nullptr;
-};
 
 // The owner widget a dialog factory was handed (the active window when it is not a widget).
 QWidget* DialogOwner(QObject* owner);

@@ -1,6 +1,7 @@
-// The bank register lookup used by the complement window.
+// The bank register lookup used by the complement window, and the window's check built on it.
 #include "controller/ScpcError.h"
 #include "dao/DAO.Banks.h"
+#include "workflow/ChequeEntry.h"
 #include "TestDb.h"
 
 #include <QTest>
@@ -15,6 +16,8 @@ private slots:
     void looksUpTheCodeAsItStands_data();
     void looksUpTheCodeAsItStands();
     void unreachableDatabaseRaisesWithItsMessage();
+    void bankCheckOfTheChequeField_data();
+    void bankCheckOfTheChequeField();
 };
 
 void TestBanks::looksUpTheCodeAsItStands_data() {
@@ -58,6 +61,31 @@ void TestBanks::unreachableDatabaseRaisesWithItsMessage() {
     // The failed attempt leaves nothing behind: the next lookup on a good database works.
     db.exec(QStringLiteral("insert into tbl_bancos (str_codigobanco, str_nomebanco) values ('904', 'Outro')"));
     QCOMPARE(LookUpBank(QStringLiteral("904"), db.alias()).Name, QStringLiteral("Outro"));
+}
+
+void TestBanks::bankCheckOfTheChequeField_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("registered") << "001" << "Banco Um" << true;
+    QTest::newRow("unregistered") << "903" << "" << false;
+    QTest::newRow("no bank, unregistered") << "000" << "" << true;
+    QTest::newRow("no bank, registered, name shown") << "000" << "Sem banco" << true;
+    QTest::newRow("not padded here") << "1" << "" << false;
+}
+
+void TestBanks::bankCheckOfTheChequeField() {
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    QFETCH(bool, accepted);
+    TestDb db;
+    db.exec(QStringLiteral("delete from tbl_bancos"));
+    db.exec(QStringLiteral("insert into tbl_bancos (str_codigobanco, str_nomebanco) values ('001', 'Banco Um')"));
+    if (!name.isEmpty() && code == QLatin1String("000"))
+        db.exec(QStringLiteral("insert into tbl_bancos (str_codigobanco, str_nomebanco) values ('000', 'Sem banco')"));
+    const BankCheck bank = VerifyBankCode(code, db.alias());
+    QCOMPARE(bank.Name, name);
+    QCOMPARE(bank.Accepted, accepted);
 }
 
 QTEST_GUILESS_MAIN(TestBanks)

@@ -1,4 +1,5 @@
 #include "AlertRecorder.h"
+#include "Controls.h"
 #include "views/ClickRect.h"
 #include "views/LottieIcon.h"
 #include "views/View.Alert.h"
@@ -15,6 +16,7 @@
 #include <functional>
 
 using namespace scpc;
+using scpc::test::control;
 
 class TestAlert : public QObject {
     Q_OBJECT
@@ -85,7 +87,7 @@ void TestAlert::messageIsShownUnchanged() {
     QCOMPARE(label->textFormat(), Qt::PlainText);
     // A message that fits keeps the card at its designed size.
     alert.show();
-    QCOMPARE(alert.rctModal->size(), QSize(290, 272));
+    QCOMPARE(control<TClickRect>(alert, "rctModal")->size(), QSize(290, 272));
     QCOMPARE(alert.findChild<QPushButton*>(QStringLiteral("Button1"))->text(), QStringLiteral("Ok"));
 }
 
@@ -115,13 +117,15 @@ void TestAlert::longMessageIsReadWhole() {
     auto* alert = new TFrmAlert(&owner, message, QStringLiteral("error"));
     alert->show();
     QVERIFY(QTest::qWaitForWindowExposed(alert));
-    QCOMPARE(alert->rctModal->width(), 290);
-    QVERIFY2(alert->rctModal->height() > 272, qPrintable(QString::number(alert->rctModal->height())));
-    QVERIFY(alert->rctModal->height() <= owner.height() - 40);
-    const QLabel* label = alert->lblTexto;
+    const auto* card = control<TClickRect>(*alert, "rctModal");
+    const auto* button = control<QPushButton>(*alert, "Button1");
+    QCOMPARE(card->width(), 290);
+    QVERIFY2(card->height() > 272, qPrintable(QString::number(card->height())));
+    QVERIFY(card->height() <= owner.height() - 40);
+    const QLabel* label = control<QLabel>(*alert, "lblTexto");
     QCOMPARE(label->heightForWidth(label->width()) <= label->height(), fits);
-    QVERIFY(alert->Button1->isVisible());
-    QVERIFY(alert->rctModal->geometry().contains(alert->Button1->mapTo(alert, alert->Button1->rect().bottomRight())));
+    QVERIFY(button->isVisible());
+    QVERIFY(card->geometry().contains(button->mapTo(alert, button->rect().bottomRight())));
     alert->close();
 }
 
@@ -140,7 +144,7 @@ void TestAlert::closesOnEnterOrOk() {
     if (key)
         QTest::keyClick(alert, Qt::Key(key));
     else
-        QTest::mouseClick(alert->Button1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*alert, "Button1"), Qt::LeftButton);
     QVERIFY(alert.isNull() || !alert->isVisible());
     QTRY_VERIFY(alert.isNull());
 }
@@ -179,7 +183,7 @@ void TestAlert::showAlertWaitsForTheOperatorAndFreesTheWindow() {
         }
         // Only record here and always answer with Enter: a failed check must not leave the dialog open.
         seen.append(alert);
-        texts.append(alert->lblTexto->text());
+        texts.append(control<QLabel>(*alert, "lblTexto")->text());
         ownedByOwner.append(alert->parentWidget() == &owner);
         QTest::keyClick(alert, Qt::Key_Escape);
         stayedAfterEscape.append(alert->isVisible());
@@ -296,7 +300,8 @@ void TestAlert::veilDimsWhatItCoversOpaquely() {
     const QColor underNearCorner = overDialog ? QColor(Qt::white) : ownerColour;
     QVERIFY2(near(nearCorner, dimmed(underNearCorner)), qPrintable(nearCorner.name()));
     // The card stays white at its centre.
-    QCOMPARE(seen.pixelColor(alert.rctModal->geometry().center() + QPoint(0, 100)), QColor(Qt::white));
+    QCOMPARE(seen.pixelColor(control<TClickRect>(alert, "rctModal")->geometry().center() + QPoint(0, 100)),
+             QColor(Qt::white));
 }
 
 QTEST_MAIN(TestAlert)

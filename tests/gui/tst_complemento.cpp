@@ -1,10 +1,13 @@
 // The complement window: groups and heights per request, score list, first focus, leave actions, the
 // bank lookup against a database copy, the Tab/Enter cycles, the masks and the answers.
 #include "AlertRecorder.h"
+#include "Controls.h"
 #include "TestDb.h"
 #include "controller/ScpcError.h"
 #include "views/ClickRect.h"
 #include "views/View.Complemento.h"
+#include "views/View.DialogParts.h"
+#include "workflow/ChequeEntry.h"
 #include "workflow/Dialogs.h"
 
 #include <QApplication>
@@ -93,8 +96,8 @@ private slots:
     void fieldsStartAsDesigned();
     void firstFocus_data();
     void firstFocus();
-    void leavingPadsTheChequeFields_data();
-    void leavingPadsTheChequeFields();
+    void leavingAChequeFieldShowsItsCompletion_data();
+    void leavingAChequeFieldShowsItsCompletion();
     void bankLookup_data();
     void bankLookup();
     void bankLookupWithTheDatabaseDown();
@@ -212,11 +215,12 @@ void TestComplemento::scoreListFollowsItsTokens() {
     QFETCH(QString, request);
     QFETCH(QStringList, items);
     TFrmComplemento window(nullptr, request, QStringLiteral("TESTE"));
+    auto* score = control<QComboBox>(window, "cbScore");
     QStringList listed;
-    for (int i = 0; i < window.cbScore->count(); ++i)
-        listed.append(window.cbScore->itemText(i));
+    for (int i = 0; i < score->count(); ++i)
+        listed.append(score->itemText(i));
     QCOMPARE(listed, items);
-    QCOMPARE(window.cbScore->currentIndex(), items.isEmpty() ? -1 : 0);
+    QCOMPARE(score->currentIndex(), items.isEmpty() ? -1 : 0);
     QCOMPARE(window.Fields().cbScore, items.value(0));
 }
 
@@ -258,9 +262,9 @@ void TestComplemento::fieldsStartAsDesigned() {
 
     // The customer's name group says which name it wants.
     TFrmComplemento customer(nullptr, QStringLiteral(";Nome-0060"), QStringLiteral("TESTE"));
-    QCOMPARE(customer.lbRazao->text(), QStringLiteral("Nome do Cliente (Não obrigatório)"));
+    QCOMPARE(control<QLabel>(customer, "lbRazao")->text(), QStringLiteral("Nome do Cliente (Não obrigatório)"));
     TFrmComplemento company(nullptr, QStringLiteral(";Razão-0060;Nome-0060"), QStringLiteral("TESTE"));
-    QCOMPARE(company.lbRazao->text(), QStringLiteral("Razão Social (Obrigatório)"));
+    QCOMPARE(control<QLabel>(company, "lbRazao")->text(), QStringLiteral("Razão Social (Obrigatório)"));
 }
 
 void TestComplemento::firstFocus_data() {
@@ -301,73 +305,62 @@ void TestComplemento::firstFocus() {
     QCOMPARE(QApplication::focusWidget()->objectName(), focused);
 }
 
-void TestComplemento::leavingPadsTheChequeFields_data() {
+// The arithmetic is the cheque entry's; here each field must show what it gives for the window's own
+// texts (the compensation code, the bank in eBanco) and nothing else may change.
+void TestComplemento::leavingAChequeFieldShowsItsCompletion_data() {
     QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("bank");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("left");
-    QTest::addColumn<QStringList>("digits"); // eDV, eC1, eC2, eC3 afterwards
-    QTest::addColumn<bool>("alert");
+    QTest::addColumn<bool>("refused"); // the digits refuse the number: reported, nothing else written
+    // Bank 001 turns a remainder of 10 into "X": the branch's digit must get the bank of eBanco.
     QTest::newRow("branch") << "eAgencia"
-                            << "341"
-                            << "12"
-                            << "0012" << QStringList{"4", "4", "", ""} << false;
-    QTest::newRow("branch, remainder 10 at bank 001") << "eAgencia"
-                                                      << "001"
-                                                      << "6"
-                                                      << "0006" << QStringList{"X", "7", "", ""} << false;
-    QTest::newRow("branch, remainder 10 at bank 237") << "eAgencia"
-                                                      << "237"
-                                                      << "6"
-                                                      << "0006" << QStringList{"P", "0", "", ""} << false;
-    QTest::newRow("branch, remainder 10 elsewhere") << "eAgencia"
-                                                    << "341"
-                                                    << "6"
-                                                    << "0006" << QStringList{"0", "0", "", ""} << false;
-    QTest::newRow("branch empty") << "eAgencia"
-                                  << "341"
-                                  << ""
-                                  << "0000" << QStringList{"0", "0", "", ""} << false;
-    QTest::newRow("branch with a letter from the host") << "eAgencia"
-                                                        << "341"
-                                                        << "12B4"
-                                                        << "12B4" << QStringList{"", "", "", ""} << true;
+                            << "6" << false;
     QTest::newRow("account") << "eConta"
-                             << "341"
-                             << "123"
-                             << "0000000123" << QStringList{"", "", "6", ""} << false;
-    QTest::newRow("cheque number, remainder 0 gives 0") << "eCheque"
-                                                        << "341"
-                                                        << "45"
-                                                        << "000045" << QStringList{"", "", "", "0"} << false;
+                             << "123" << false;
+    QTest::newRow("cheque number") << "eCheque"
+                                   << "45" << false;
+    QTest::newRow("branch with a letter from the host") << "eAgencia"
+                                                        << "1B" << true;
     QTest::newRow("other fields are left alone") << "eQuantidade"
-                                                 << "341"
-                                                 << "2"
-                                                 << "2" << QStringList{"", "", "", ""} << false;
+                                                 << "2" << false;
 }
 
-void TestComplemento::leavingPadsTheChequeFields() {
+void TestComplemento::leavingAChequeFieldShowsItsCompletion() {
     QFETCH(QString, field);
-    QFETCH(QString, bank);
     QFETCH(QString, typed);
-    QFETCH(QString, left);
-    QFETCH(QStringList, digits);
-    QFETCH(bool, alert);
+    QFETCH(bool, refused);
+    const QString comp = QStringLiteral("018");
+    const QString bank = QStringLiteral("001");
     TestDb db;
     seedBanks(db);
     AlertRecorder alerts;
     auto window = shown(QStringLiteral(";DadosCheque-0257"), db.alias());
-    window->eBanco->setText(bank);
+    control<QLineEdit>(*window, "eBanco")->setText(bank);
     QLineEdit* target = edit(window.get(), field);
     target->setFocus(Qt::MouseFocusReason);
     QApplication::processEvents();
     target->setText(typed);
     leave(target, edit(window.get(), QStringLiteral("eData")));
-    QCOMPARE(target->text(), left);
-    QCOMPARE((QStringList{window->eDV->text(), window->eC1->text(), window->eC2->text(), window->eC3->text()}),
-             digits);
-    QCOMPARE(alerts.count(), alert ? 1 : 0);
-    if (alert)
+
+    QMap<QString, QString> expected{{field, typed}, {"eDV", ""}, {"eC1", ""}, {"eC2", ""}, {"eC3", ""}};
+    if (field == QLatin1String("eAgencia")) {
+        expected[field] = PadBranch(typed);
+        if (!refused) {
+            expected["eDV"] = BranchCheckDigit(expected[field], bank);
+            expected["eC1"] = C1CheckDigit(comp, bank, expected[field]);
+        }
+    } else if (field == QLatin1String("eConta")) {
+        expected[field] = PadAccount(typed);
+        expected["eC2"] = C2CheckDigit(expected[field]);
+    } else if (field == QLatin1String("eCheque")) {
+        expected[field] = PadChequeNumber(typed);
+        expected["eC3"] = C3CheckDigit(expected[field]);
+    }
+    QMap<QString, QString> seen;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        seen.insert(it.key(), edit(window.get(), it.key())->text());
+    QCOMPARE(seen, expected);
+    QCOMPARE(alerts.count(), refused ? 1 : 0);
+    if (refused)
         QCOMPARE(alerts.last().kind, QStringLiteral("error"));
     QVERIFY(window->isVisible());
 }
@@ -403,24 +396,27 @@ void TestComplemento::bankLookup() {
     seedBanks(db);
     AlertRecorder alerts;
     auto window = shown(QStringLiteral(";DadosCheque-0257"), db.alias());
+    auto* bank = control<QLineEdit>(*window, "eBanco");
+    auto* branch = control<QLineEdit>(*window, "eAgencia");
+    auto* bankName = control<QLabel>(*window, "lbDescricaoBanco");
     // A name shown for an earlier code must not stay beside a new one.
-    window->lbDescricaoBanco->setText(QStringLiteral("anterior"));
-    QTRY_COMPARE(QApplication::focusWidget(), window->eBanco);
-    window->eBanco->setText(typed);
-    leave(window->eBanco, window->eAgencia);
-    QCOMPARE(window->eBanco->text(), code);
-    QCOMPARE(window->lbDescricaoBanco->text(), name);
+    bankName->setText(QStringLiteral("anterior"));
+    QTRY_COMPARE(QApplication::focusWidget(), bank);
+    bank->setText(typed);
+    leave(bank, branch);
+    QCOMPARE(bank->text(), code);
+    QCOMPARE(bankName->text(), name);
     if (rejected) {
         QCOMPARE(alerts.count(), 1);
         QCOMPARE(alerts.last().message, kUnregistered);
         QCOMPARE(alerts.last().kind, QStringLiteral("error"));
-        QTRY_COMPARE(QApplication::focusWidget(), window->eBanco);
+        QTRY_COMPARE(QApplication::focusWidget(), bank);
         // Going back into the bank field is no leaving of the branch: it stays as the operator left it.
-        QCOMPARE(window->eAgencia->text(), QString());
+        QCOMPARE(branch->text(), QString());
     } else {
         QVERIFY2(alerts.isEmpty(), qPrintable(alerts.isEmpty() ? QString() : alerts.last().message));
         QTest::qWait(20);
-        QCOMPARE(QApplication::focusWidget(), window->eAgencia);
+        QCOMPARE(QApplication::focusWidget(), branch);
     }
 }
 
@@ -429,15 +425,15 @@ void TestComplemento::bankLookupWithTheDatabaseDown() {
     WriteConnectionFile(QStringLiteral("FORADOAR"), QString(), db.dir() + QStringLiteral("/nao-existe.fdb"));
     AlertRecorder alerts;
     auto window = shown(QStringLiteral(";DadosCheque-0257"), QStringLiteral("FORADOAR"));
-    window->eBanco->setText(QStringLiteral("341"));
-    leave(window->eBanco, window->eAgencia);
+    control<QLineEdit>(*window, "eBanco")->setText(QStringLiteral("341"));
+    leave(control<QLineEdit>(*window, "eBanco"), control<QLineEdit>(*window, "eAgencia"));
     QCOMPARE(alerts.count(), 1);
     QCOMPARE(alerts.last().kind, QStringLiteral("error"));
     QVERIFY(alerts.last().message != kUnregistered);
     QVERIFY(!alerts.last().message.isEmpty());
     // The window stays usable: the operator types on and can still proceed.
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
-    QTest::mouseClick(window->Rectangle9, Qt::LeftButton);
+    QTest::mouseClick(control<TClickRect>(*window, "Rectangle9"), Qt::LeftButton);
     QCOMPARE(window->result(), 1);
     // Called by the collection step, the failure travels to its caller instead.
     TFrmComplemento fresh(nullptr, QStringLiteral(";DadosCheque-0257"), QStringLiteral("FORADOAR"));
@@ -457,7 +453,7 @@ void TestComplemento::tabAndEnterCycle() {
     seedBanks(db);
     AlertRecorder alerts;
     auto window = shown(QStringLiteral(";DadosCheque-0257;Fone-0060"), db.alias());
-    window->eBanco->setText(QStringLiteral("341"));
+    control<QLineEdit>(*window, "eBanco")->setText(QStringLiteral("341"));
     const auto walk = [&](const QString& start, const QStringList& expected) {
         edit(window.get(), start)->setFocus(Qt::MouseFocusReason);
         QApplication::processEvents();
@@ -474,7 +470,7 @@ void TestComplemento::tabAndEnterCycle() {
     walk(QStringLiteral("eDDD"), {"eFone", "eDDD", "eFone"});
     // The key itself never lands in a field nor answers the window.
     QVERIFY(window->isVisible());
-    QVERIFY(!window->eData->text().contains(u'\t'));
+    QVERIFY(!control<QLineEdit>(*window, "eData")->text().contains(u'\t'));
     QVERIFY(alerts.isEmpty());
 }
 
@@ -571,11 +567,12 @@ void TestComplemento::factoryPrefillsShowsAndCopiesBack() {
             return;
         opened = window;
         alertsBeforeShow = int(alerts.count());
-        seen = {window->eBanco->text(), window->eValor->text(), window->eDDD->text(), window->eData->text()};
-        window->cbScore->setCurrentIndex(1);
-        window->swAnvisa->setChecked(true);
-        window->eBanco->setText(QStringLiteral("341"));
-        QTest::mouseClick(window->Rectangle9, Qt::LeftButton);
+        for (const char* name : {"eBanco", "eValor", "eDDD", "eData"})
+            seen.append(control<QLineEdit>(*window, name)->text());
+        control<QComboBox>(*window, "cbScore")->setCurrentIndex(1);
+        control<TSwitch>(*window, "swAnvisa")->setChecked(true);
+        control<QLineEdit>(*window, "eBanco")->setText(QStringLiteral("341"));
+        QTest::mouseClick(control<TClickRect>(*window, "Rectangle9"), Qt::LeftButton);
     });
     QVERIFY(RunComplementWindow(&owner, request, data));
     // The host's unregistered bank was reported before the window showed, and the window still opened.

@@ -153,7 +153,8 @@ void TestConfirmar::factoryShowsAFreshWindowAndReturnsTheAnswer() {
         QTimer::singleShot(10, this, [&] {
             if (auto* window = qobject_cast<TFrmConfirmar*>(QApplication::activeModalWidget())) {
                 windows.append(window);
-                blocks.append(window->lyLiberado->isVisible() ? QStringLiteral("L") : QStringLiteral("B"));
+                const bool liberado = window->findChild<QWidget*>(QStringLiteral("lyLiberado"))->isVisible();
+                blocks.append(liberado ? QStringLiteral("L") : QStringLiteral("B"));
             }
         });
     };

@@ -1,5 +1,6 @@
 // The catalogue window on a copy of the database: its rows, the default type, the tariffs and failures.
 #include "AlertRecorder.h"
+#include "Controls.h"
 #include "TestDb.h"
 #include "views/ClickRect.h"
 #include "views/View.Consultas.h"
@@ -112,9 +113,9 @@ private slots:
     void rowsFollowTheListWithTheirControls() {
         Opened w;
         QVERIFY(w.activeOk);
-        QCOMPARE(w.form->lbTitulo->text(), QStringLiteral("Definir Consulta SCPC Padrão - CPF"));
-        QCOMPARE(w.form->rctModal->width(), 702);
-        QCOMPARE(w.form->rctModal->height(), 554);
+        QCOMPARE(control<QLabel>(*w.form, "lbTitulo")->text(), QStringLiteral("Definir Consulta SCPC Padrão - CPF"));
+        QCOMPARE(control<TClickRect>(*w.form, "rctModal")->width(), 702);
+        QCOMPARE(control<TClickRect>(*w.form, "rctModal")->height(), 554);
         QList<int> headerWidths;
         for (int i = 1; i <= 6; ++i)
             headerWidths << w.form->findChild<TClickRect*>(QStringLiteral("lbCabecalho%1").arg(i))->width();
@@ -137,8 +138,10 @@ private slots:
 
         // The first row's box has the focus, its row is grey and its details text is shown.
         QCOMPARE(QApplication::focusWidget(), w.box("353"));
-        QCOMPARE(w.form->lbEspecificacao->text(), QStringLiteral("Especificação da Consulta - 353"));
-        QCOMPARE(w.form->mmEspecificacao2->toPlainText(), w.list.Row(0).m_conteudo_consulta);
+        QCOMPARE(control<QLabel>(*w.form, "lbEspecificacao")->text(),
+                 QStringLiteral("Especificação da Consulta - 353"));
+        QCOMPARE(control<QPlainTextEdit>(*w.form, "mmEspecificacao2")->toPlainText(),
+                 w.list.Row(0).m_conteudo_consulta);
         QCOMPARE(w.form->CodigoAtual(), QStringLiteral("353"));
     }
 
@@ -160,8 +163,10 @@ private slots:
         auto* rt353 = w.form->findChild<TClickRect*>("rt_353");
         QCOMPARE(rt100->grab().toImage().pixelColor(4, 4), QColor(0xF6, 0xF6, 0xF6));
         QCOMPARE(rt353->grab().toImage().pixelColor(4, 4), QColor(Qt::white));
-        QCOMPARE(w.form->lbEspecificacao->text(), QStringLiteral("Especificação da Consulta - 100"));
-        QCOMPARE(w.form->mmEspecificacao2->toPlainText(), w.list.Row(1).m_conteudo_consulta);
+        QCOMPARE(control<QLabel>(*w.form, "lbEspecificacao")->text(),
+                 QStringLiteral("Especificação da Consulta - 100"));
+        QCOMPARE(control<QPlainTextEdit>(*w.form, "mmEspecificacao2")->toPlainText(),
+                 w.list.Row(1).m_conteudo_consulta);
         // Enter pressed in the read-only code edit does not move the focus.
         w.edit(2, "100")->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(w.edit(2, "100"), Qt::Key_Return);
@@ -334,7 +339,7 @@ private slots:
         QLineEdit* edit = w.edit(4, "101");
         edit->setFocus(Qt::MouseFocusReason);
         edit->setText(QStringLiteral("2,00"));
-        QTest::mouseClick(w.form->Rectangle22, Qt::LeftButton);
+        QTest::mouseClick(control<TClickRect>(*w.form, "Rectangle22"), Qt::LeftButton);
         QCOMPARE(w.tariffs("F", "101").value(0), QStringLiteral("2,00"));
         QVERIFY(alerts.isEmpty());
         QTRY_VERIFY(!w.form);
@@ -345,7 +350,7 @@ private slots:
         QLineEdit* bad = w.edit(4, "101");
         bad->setFocus(Qt::MouseFocusReason);
         bad->setText(QStringLiteral("-3,00"));
-        QTest::mouseClick(w.form->Image1, Qt::LeftButton);
+        QTest::mouseClick(control<TClickRect>(*w.form, "Image1"), Qt::LeftButton);
         QVERIFY(w.form && w.form->isVisible());
         QCOMPARE(alerts.count(), 1);
         QCOMPARE(alerts.last().message, kTariffInvalidMessage);
@@ -398,14 +403,41 @@ private slots:
         QCOMPARE(w.form->CodigoPadrao(), QString());
     }
 
+    // The card is dragged by its top bar within the veil, never out of it, and stays where it was put when
+    // the owner's window changes size.
+    void draggingTheBarMovesTheCardWithinTheVeil() {
+        Opened w;
+        QVERIFY(w.activeOk);
+        auto* card = control<TClickRect>(*w.form, "rctModal");
+        auto* bar = control<TClickRect>(*w.form, "lySair");
+        const QPoint centred = card->pos();
+        QCOMPARE(centred, QPoint((w.form->width() - 702) / 2, (w.form->height() - 554) / 2));
+        const auto to = [&](const QPoint& inWindow) { QTest::mouseMove(bar, bar->mapFrom(w.form.data(), inWindow)); };
+        const QPoint grab = centred + QPoint(100, 10);
+        QTest::mousePress(bar, Qt::LeftButton, {}, bar->mapFrom(w.form.data(), grab));
+        to(grab + QPoint(-40, -30));
+        QCOMPARE(card->pos(), centred + QPoint(-40, -30));
+        to(grab - QPoint(5000, 5000));
+        QCOMPARE(card->pos(), QPoint(0, 0));
+        to(grab + QPoint(5000, 5000));
+        const QPoint farCorner(w.form->width() - 702, w.form->height() - 554);
+        QCOMPARE(card->pos(), farCorner);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, bar->mapFrom(w.form.data(), farCorner + QPoint(100, 10)));
+
+        w.owner.resize(1200, 800);
+        QTRY_COMPARE(w.form->size(), QSize(1200, 800));
+        QCOMPARE(card->pos(), farCorner);
+        QCOMPARE(control<TClickRect>(*w.form, "Rectangle1")->geometry(), w.form->rect());
+    }
+
     void emptyCatalogue() {
         Opened w([](TestDb& db) { db.exec("update tbl_tarifa_consulta_scpc set str_marcado = 'N'"); }, "CNPJ");
-        QVERIFY(w.form->lbVazio && w.form->lbVazio->isVisible());
-        QCOMPARE(w.form->lbVazio->text(), QStringLiteral("Nenhuma consulta cadastrada para CNPJ."));
-        QCOMPARE(w.form->lbTitulo->text(), QStringLiteral("Definir Consulta SCPC Padrão - CNPJ"));
-        QCOMPARE(w.form->rctModal->width(), 702);
+        QVERIFY(control<QLabel>(*w.form, "lbVazio")->isVisible());
+        QCOMPARE(control<QLabel>(*w.form, "lbVazio")->text(), QStringLiteral("Nenhuma consulta cadastrada para CNPJ."));
+        QCOMPARE(control<QLabel>(*w.form, "lbTitulo")->text(), QStringLiteral("Definir Consulta SCPC Padrão - CNPJ"));
+        QCOMPARE(control<TClickRect>(*w.form, "rctModal")->width(), 702);
         QVERIFY(w.form->findChildren<QCheckBox*>().isEmpty());
-        QTest::mouseClick(w.form->Rectangle22, Qt::LeftButton);
+        QTest::mouseClick(control<TClickRect>(*w.form, "Rectangle22"), Qt::LeftButton);
         QTRY_VERIFY(!w.form);
     }
 
@@ -438,8 +470,8 @@ private slots:
         TFrmConsultas wide(nullptr, QStringLiteral("CPF"), w.db.alias(), list);
         QCOMPARE(wide.findChild<QLineEdit*>("Col3_353")->text(), QString(500, u'D'));
         QCOMPARE(wide.findChild<QLineEdit*>("Col3_353")->width(), 250);
-        QCOMPARE(wide.rctModal->width(), 702);
-        QCOMPARE(wide.mmEspecificacao2->toPlainText(), QString(500, u'M'));
+        QCOMPARE(control<TClickRect>(wide, "rctModal")->width(), 702);
+        QCOMPARE(control<QPlainTextEdit>(wide, "mmEspecificacao2")->toPlainText(), QString(500, u'M'));
     }
 
     void theMainWindowOpensItAndReloadsAfterwards_data() {
@@ -466,9 +498,9 @@ private slots:
         QTimer::singleShot(0, [&] {
             QTRY_VERIFY(qobject_cast<TFrmConsultas*>(QApplication::activeModalWidget()));
             auto* catalogue = qobject_cast<TFrmConsultas*>(QApplication::activeModalWidget());
-            title = catalogue->lbTitulo->text();
+            title = control<QLabel>(*catalogue, "lbTitulo")->text();
             QTest::mouseClick(catalogue->findChild<QCheckBox*>(QStringLiteral("Col1_") + chosen), Qt::LeftButton);
-            QTest::mouseClick(catalogue->Rectangle22, Qt::LeftButton);
+            QTest::mouseClick(control<TClickRect>(*catalogue, "Rectangle22"), Qt::LeftButton);
         });
         QTest::mouseClick(form.findChild<TClickRect*>("ImgPesquisa"), Qt::LeftButton);
         QVERIFY(alerts.isEmpty());
@@ -492,15 +524,16 @@ private slots:
         });
         QVERIFY(w.activeOk);
         QCOMPARE(w.list.RecordCount(), 60);
-        QCOMPARE(w.form->rctModal->height(), 554);
-        QVERIFY(w.form->ScrollBox1->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(control<TClickRect>(*w.form, "rctModal")->height(), 554);
+        auto* scroll = control<QScrollArea>(*w.form, "ScrollBox1");
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
         // Walking down with Enter brings the last row into view.
         QLineEdit* last = w.edit(6, "454");
         for (int i = 0; i < 4 * 60 && QApplication::focusWidget() != last; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), last);
-        const QRect visible = w.form->ScrollBox1->viewport()->rect();
-        QVERIFY(visible.contains(last->mapTo(w.form->ScrollBox1->viewport(), QPoint(0, 0))));
+        const QRect visible = scroll->viewport()->rect();
+        QVERIFY(visible.contains(last->mapTo(scroll->viewport(), QPoint(0, 0))));
     }
 };
 
