@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dao/ComplementData.h"
-#include "dao/DAO.Catalogue.h"
-#include "dao/DAO.Records.h"
+#include "model/ComplementData.h"
+#include "model/ConsultationRecord.h"
+#include "model/QueryType.h"
 #include "workflow/Launch.h"
 
 #include <QString>

@@ -1,6 +1,7 @@
 #include "workflow/InputPage.h"
 
 #include "controller/ScpcError.h"
+#include "dao/DAO.Catalogue.h"
 #include "workflow/Dialogs.h"
 
 #include <optional>

@@ -2,6 +2,7 @@
 #include "TestDb.h"
 #include "controller/Platform.h"
 #include "controller/ScpcError.h"
+#include "dao/DAO.Catalogue.h"
 #include "dao/DAO.Records.h"
 #include "report/ReportDisplay.h"
 #include "scpc/socket/SocketChannel.h"

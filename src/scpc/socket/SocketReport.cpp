@@ -1,6 +1,7 @@
 #include "scpc/socket/SocketReport.h"
 
 #include "controller/Controller.Tools.h"
+#include "dao/DAO.Records.h"
 #include "report/ReportDisplay.h"
 #include "scpc/socket/SocketRegistration.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dao/ComplementData.h"
-#include "dao/DAO.Records.h"
+#include "model/ComplementData.h"
+#include "model/ConsultationRecord.h"
 #include "report/ReportPageFile.h"
 
 #include <QString>

@@ -1,6 +1,7 @@
 #include "scpc/xml/XmlReport.h"
 
 #include "controller/Controller.Tools.h"
+#include "dao/DAO.Records.h"
 #include "report/CodeTables.h"
 #include "report/ReportDisplay.h"
 #include "scpc/xml/AnswerIndex.h"
