@@ -17,7 +17,7 @@
 #include "controller/Platform.h"
 #include "dao/DAO.Records.h"
 #include "dao/DAO.Services.h"
-#include "report/ReportDisplay.h"
+#include "workflow/ReportDisplay.h"
 #include "scpc/xml/SpcaXmlRequest.h"
 #include "workflow/ChannelSocket.h"
 #include "workflow/ChannelXml.h"
@@ -398,7 +398,7 @@ void breakdown(Channel& c, int rounds, const std::function<void()>& clearAudit) 
              [&] { RecentlyConsulted(prefix + QStringLiteral("Resultado:Consultado"), db); });
         step(QStringLiteral("channel (exchange, report, its statements)"), [&] {
             c.run.wUmClick = false;
-            c.xml ? ConsultViaXml(c.run) : ConsultarSocket(c.run);
+            c.xml ? ConsultViaXml(c.run, c.view) : ConsultarSocket(c.run, c.view);
         });
         step(QStringLiteral("bare exchange"), [&] { c.exchange(); });
         step(QStringLiteral("audit entry"), [&] {

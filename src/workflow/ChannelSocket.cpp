@@ -1,7 +1,9 @@
 #include "workflow/ChannelSocket.h"
 
+#include "dao/DAO.Records.h"
 #include "dao/DAO.Services.h"
 #include "scpc/socket/SocketRegistration.h"
+#include "workflow/ReportDisplay.h"
 
 namespace scpc {
 
@@ -34,16 +36,14 @@ SocketConsultation SocketConsultationFor(const ConsultationRun& run) {
     c.Report.IsCpf = run.DocumentIsCpf;
     c.Report.Mode = run.Launch.Mode;
     c.Report.CustomerKnown = run.CustomerKnown;
-    c.Report.DatabaseName = run.Launch.DatabaseName;
-    c.Report.ConsultationId = run.Launch.ConsultationId;
     return c;
 }
 
-bool ConsultarSocket(ConsultationRun& run) {
-    return ConsultarSocket(run, Sock1());
+bool ConsultarSocket(ConsultationRun& run, ConsultationView& view) {
+    return ConsultarSocket(run, view, Sock1());
 }
 
-bool ConsultarSocket(ConsultationRun& run, SocketClient& sock1) {
+bool ConsultarSocket(ConsultationRun& run, ConsultationView& view, SocketClient& sock1) {
     SocketConsultation consultation = SocketConsultationFor(run);
     run.wUmClick = true;
     if (sock1.Transport->Connected()) {
@@ -54,16 +54,22 @@ bool ConsultarSocket(ConsultationRun& run, SocketClient& sock1) {
     consultation.Report.Report.Stamp = ServerClock(ClockKind::CachedDate, run.Launch.DatabaseName);
     // A registration value this answer's layout does not reach must not stay from another customer.
     LimparCadastro(run.Record);
+    std::optional<RenderedReport> report;
     try {
-        const bool answered = ExecutarConsultaSocket(sock1, consultation, run.Record);
+        report = ExecutarConsultaSocket(sock1, consultation, run.Record);
         run.RequisicaoSocket = sock1.RequisicaoSocket;
         run.RespostaSocket = sock1.RespostaSocket;
-        return answered;
     } catch (...) {
         run.RequisicaoSocket = sock1.RequisicaoSocket;
         run.RespostaSocket = sock1.RespostaSocket;
         throw;
     }
+    if (!report)
+        return false;
+    ShowReportPage(view, report->PagePath);
+    if (report->ErrorAnswer && !run.IsResultMode())
+        WriteConsultationRecord(run.Record, run.Launch.ConsultationId, run.Launch.DatabaseName);
+    return true;
 }
 
 } // namespace scpc

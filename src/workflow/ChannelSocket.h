@@ -2,6 +2,7 @@
 
 #include "scpc/socket/SocketChannel.h"
 #include "workflow/ConsultationRun.h"
+#include "workflow/ConsultationView.h"
 
 namespace scpc {
 
@@ -12,11 +13,12 @@ SocketClient& Sock1();
 // consultation type is chosen.
 SocketConsultation SocketConsultationFor(const ConsultationRun& run);
 
-// Sends the run's consultation through the socket channel and renders the answer (see
-// ExecutarConsultaSocket). Sets wUmClick; the registration values of an earlier consultation are
+// Sends the run's consultation through the socket channel, renders the answer (see
+// ExecutarConsultaSocket) and shows the page in the view; an error answer is then written to the host's
+// row at once outside result mode. Sets wUmClick; the registration values of an earlier consultation are
 // cleared first. The request line and the raw answer are kept in the run. Returns whether the bureau's
 // answer reached the renderer ("Consultado").
-bool ConsultarSocket(ConsultationRun& run);
-bool ConsultarSocket(ConsultationRun& run, SocketClient& sock1);
+bool ConsultarSocket(ConsultationRun& run, ConsultationView& view);
+bool ConsultarSocket(ConsultationRun& run, ConsultationView& view, SocketClient& sock1);
 
 } // namespace scpc

@@ -1,10 +1,16 @@
 #include "workflow/ChannelXml.h"
 
 #include "dao/DAO.ConsultationDescription.h"
+#include "dao/DAO.Records.h"
 #include "dao/DAO.Services.h"
 #include "scpc/xml/XmlExchange.h"
+#include "workflow/ReportDisplay.h"
 
 namespace scpc {
+
+QString ExchangeSpcaXml(const QString& requestText, const QString& DatabaseName) {
+    return PostSpcaXml(ReadConfigText(kXmlServiceAddressCode, DatabaseName), requestText);
+}
 
 SpcaXmlRequestInput XmlRequestInputFor(const ConsultationRun& run) {
     SpcaXmlRequestInput in;
@@ -27,8 +33,6 @@ XmlReportInput XmlReportInputFor(const ConsultationRun& run, const QString& answ
     in.DocumentDigits = run.DocumentDigits;
     in.IsCpf = run.DocumentIsCpf;
     in.CustomerKnown = run.CustomerKnown;
-    in.ConsultationId = run.Launch.ConsultationId;
-    in.DatabaseName = run.Launch.DatabaseName;
     in.Context.PartnerLogo = static_cast<quint8>(run.Settings.PartnerLogo);
     const QString database = run.Launch.DatabaseName;
     in.TypeDescription = [database](const QString& answerCode) {
@@ -37,7 +41,7 @@ XmlReportInput XmlReportInputFor(const ConsultationRun& run, const QString& answ
     return in;
 }
 
-bool ConsultViaXml(ConsultationRun& run) {
+bool ConsultViaXml(ConsultationRun& run, ConsultationView& view) {
     // A birth date that cannot be read stops the consultation here, before anything is sent.
     const QString request = BuildSpcaXmlRequest(XmlRequestInputFor(run));
     run.wUmClick = true;
@@ -46,10 +50,17 @@ bool ConsultViaXml(ConsultationRun& run) {
     const QString code = run.QueryTypes.Current().str_codigo_scpc;
     XmlReportInput input = XmlReportInputFor(run, answer, code);
     input.Context.Stamp = ServerClock(ClockKind::CachedDate, run.Launch.DatabaseName);
-    const bool performed = RenderXmlReport(input, run.Record);
+    // Settled on a copy: the run takes the record, and the answer, only once the page is shown and an
+    // error answer is in the host's row.
+    ConsultationRecord record = run.Record;
+    const RenderedReport report = RenderXmlReport(input, record);
+    ShowReportPage(view, report.PagePath);
+    if (report.ErrorAnswer && !run.IsResultMode())
+        WriteConsultationRecord(record, run.Launch.ConsultationId, run.Launch.DatabaseName);
+    run.Record = record;
     // Kept only once it has been read as XML: an answer the report refused is not the run's answer.
     run.XmlAnswer = answer;
-    return performed;
+    return !report.ErrorAnswer;
 }
 
 } // namespace scpc

@@ -69,7 +69,7 @@ bool RunConsultation(ConsultationRun& run, ConsultationView& view) {
     if (!run.QueryTypes.HasCurrent())
         throw ScpcError(kNoQueryTypeMessage);
     const bool viaXml = run.QueryTypes.Current().str_viaxml;
-    const bool performed = viaXml ? ConsultViaXml(run) : ConsultarSocket(run);
+    const bool performed = viaXml ? ConsultViaXml(run, view) : ConsultarSocket(run, view);
 
     const QString text = prefix + QStringLiteral("Resultado:") +
                          (performed ? QStringLiteral("Consultado") : QStringLiteral("Não Consultado")) + u'|' +

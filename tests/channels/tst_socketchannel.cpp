@@ -1,10 +1,11 @@
 #include "BureauSandbox.h"
+#include "HeadlessView.h"
 #include "TestDb.h"
 #include "controller/Platform.h"
 #include "controller/ScpcError.h"
 #include "dao/DAO.Catalogue.h"
 #include "dao/DAO.Records.h"
-#include "report/ReportDisplay.h"
+#include "workflow/ReportDisplay.h"
 #include "scpc/socket/SocketChannel.h"
 #include "workflow/ChannelSocket.h"
 #include "workflow/Launch.h"
@@ -65,6 +66,8 @@ private slots:
 
 private:
     SocketConsultation consultation(const QString& document, const QString& portText) const;
+    // A run as start-up leaves it, with type "100" chosen and the document validated.
+    static ConsultationRun workflowRun(const TestDb& db, const QString& mode);
 
     std::unique_ptr<BureauSandbox> m_sandbox;
     QTemporaryDir m_programDir;
@@ -105,6 +108,21 @@ SocketConsultation TestSocketChannel::consultation(const QString& document, cons
     c.Report.DocumentDigits = document;
     c.Report.Mode = QStringLiteral("Resultado");
     return c;
+}
+
+ConsultationRun TestSocketChannel::workflowRun(const TestDb& db, const QString& mode) {
+    ConsultationRun run;
+    run.Launch.DatabaseName = db.alias();
+    run.Launch.Mode = mode;
+    run.Launch.ConsultationId = 1;
+    run.Launch.OperatorName = QStringLiteral("ANA CAIXA");
+    run.Settings = LoadStartupSettings(db.alias());
+    run.QueryTypes = ListQueryTypes(QStringLiteral("F"), db.alias());
+    if (!run.QueryTypes.Locate(QStringLiteral("100")))
+        qFatal("type 100 is not in the test catalogue");
+    run.DocumentDigits = kJose;
+    run.DocumentIsCpf = true;
+    return run;
 }
 
 void TestSocketChannel::lineArrivesAsSent() {
@@ -179,15 +197,15 @@ void TestSocketChannel::errorBlockIsRecordedOutsideResultMode() {
     QFETCH(QString, mode);
     QFETCH(QString, stored);
     TestDb db;
+    m_sandbox->PointSocket(db, true);
     m_sandbox->SetFaults({QStringLiteral("tcp-error=SENHA INVALIDA PARA O ASSOCIADO")});
+    ConsultationRun run = workflowRun(db, mode);
+    test::HeadlessView view;
     SocketClient sock1;
-    SocketConsultation c = consultation(kJose, QString::number(m_sandbox->port(QStringLiteral("tcp-block"))));
-    c.Report.Mode = mode;
-    c.Report.DatabaseName = db.alias();
-    c.Report.ConsultationId = 1;
-    ConsultationRecord record;
-    QVERIFY(ExecutarConsultaSocket(sock1, c, record));
-    QCOMPARE(sock1.RespostaSocket.size(), 996);
+    // The bureau's error reached the report: the attempt counts as consulted.
+    QVERIFY(ConsultarSocket(run, view, sock1));
+    QCOMPARE(run.RespostaSocket.size(), 996);
+    QCOMPARE(view.m_reports, QStringList{ReportFilePath()});
 
     QFile page(ReportFilePath());
     QVERIFY(page.open(QIODevice::ReadOnly));
@@ -199,7 +217,7 @@ void TestSocketChannel::errorBlockIsRecordedOutsideResultMode() {
     };
     QCOMPARE(column("str_constamrestricoes"), stored);
     if (!stored.isEmpty()) {
-        QCOMPARE(column("str_cad_codscpc"), QStringLiteral("205"));
+        QCOMPARE(column("str_cad_codscpc"), QStringLiteral("100"));
         const QString input = column("m_stringdedados_input");
         QCOMPARE(input.size(), 300);
         QVERIFY(!input.contains(QStringLiteral("TAV2024")));
@@ -301,25 +319,18 @@ void TestSocketChannel::runThroughTheWorkflow() {
     m_sandbox->PointSocket(db);
     const qsizetype before = m_sandbox->Requests().size();
 
-    ConsultationRun run;
-    run.Launch.DatabaseName = db.alias();
-    run.Launch.Mode = QStringLiteral("Consulta");
-    run.Launch.ConsultationId = 1;
-    run.Launch.OperatorName = QStringLiteral("ANA CAIXA");
-    run.Settings = LoadStartupSettings(db.alias());
-    run.QueryTypes = ListQueryTypes(QStringLiteral("F"), db.alias());
-    QVERIFY(run.QueryTypes.Locate(QStringLiteral("100")));
-    run.DocumentDigits = kJose;
-    run.DocumentIsCpf = true;
+    ConsultationRun run = workflowRun(db, QStringLiteral("Consulta"));
     // A known customer: the lookup fills in the postcode as "13.015002" and the telephone in two parts.
     QVERIFY(LookUpCustomer(db.alias(), kJose, true, run.Complement, run.CustomerCode));
     QCOMPARE(run.Complement.CEP, QStringLiteral("13.015002"));
     // Left by an earlier consultation of the run; this answer has no registration section.
     run.Record.str_cad_mae = QStringLiteral("DE OUTRA CONSULTA");
 
+    test::HeadlessView view;
     SocketClient sock1;
-    QVERIFY(ConsultarSocket(run, sock1));
+    QVERIFY(ConsultarSocket(run, view, sock1));
     QVERIFY(run.wUmClick);
+    QCOMPARE(view.m_reports, QStringList{ReportFilePath()});
     QCOMPARE(run.RespostaSocket.size(), 996);
     QCOMPARE(run.RequisicaoSocket, sock1.RequisicaoSocket);
     QCOMPARE(run.Record.str_constamrestricoes, QStringLiteral("3"));

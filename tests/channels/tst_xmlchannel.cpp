@@ -3,12 +3,13 @@
 #include "controller/Platform.h"
 #include "controller/ScpcError.h"
 #include "dao/DAO.Catalogue.h"
-#include "report/ReportDisplay.h"
+#include "workflow/ReportDisplay.h"
 #include "report/ReportPageFile.h"
 #include "scpc/xml/HttpTransport.h"
 #include "workflow/ChannelXml.h"
 #include "workflow/Launch.h"
 #include "BureauSandbox.h"
+#include "HeadlessView.h"
 #include "TestDb.h"
 
 #include <QDir>
@@ -62,15 +63,13 @@ private:
     std::unique_ptr<BureauSandbox> m_sandbox;
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<ScopedReportPause> m_noPause;
-    std::unique_ptr<ScopedReportDisplay> m_display;
-    QStringList m_shown;
+    test::HeadlessView m_view;
     ConsultationRun m_run;
 };
 
 void TestXmlChannel::initTestCase() {
     m_sandbox = std::make_unique<BureauSandbox>();
     m_noPause = std::make_unique<ScopedReportPause>(0);
-    m_display = std::make_unique<ScopedReportDisplay>([this](const QString& path) { m_shown.append(path); });
 }
 
 void TestXmlChannel::init() {
@@ -78,7 +77,7 @@ void TestXmlChannel::init() {
     m_db.reset();
     m_db = std::make_unique<TestDb>();
     m_sandbox->PointXmlAddress(*m_db);
-    m_shown.clear();
+    m_view.m_reports.clear();
     m_run = ConsultationRun{};
     QFile::remove(ReportFilePath());
 }
@@ -115,10 +114,10 @@ void TestXmlChannel::reportReadInEveryEncoding() {
     m_run.Complement.QuadroSocial = true; // basic registration
     const qsizetype before = m_sandbox->Requests().size();
 
-    QVERIFY(ConsultViaXml(m_run));
+    QVERIFY(ConsultViaXml(m_run, m_view));
 
     QVERIFY(m_run.wUmClick);
-    QCOMPARE(m_shown, QStringList{ReportFilePath()});
+    QCOMPARE(m_view.m_reports, QStringList{ReportFilePath()});
     // The same accents whichever way the bureau encoded them: in the record, the kept answer and the page.
     QCOMPARE(m_run.Record.str_cad_nome, kMaria);
     QCOMPARE(m_run.Record.str_cad_cidade, QStringLiteral("SÃO PAULO"));
@@ -147,9 +146,9 @@ void TestXmlChannel::errorAnswerByMode() {
     m_sandbox->SetFaults({QStringLiteral("status9=ASSOCIADO <BLOQUEADO> & SEM CRÉDITO")});
     prepare(QStringLiteral("222"), true, mode);
 
-    QVERIFY(!ConsultViaXml(m_run));
+    QVERIFY(!ConsultViaXml(m_run, m_view));
 
-    QCOMPARE(m_shown, QStringList{ReportFilePath()});
+    QCOMPARE(m_view.m_reports, QStringList{ReportFilePath()});
     // The bureau's message is shown as text, its markup escaped.
     QVERIFY2(PageText().contains(QStringLiteral("ASSOCIADO &lt;BLOQUEADO&gt; &amp; SEM CRÉDITO")), qPrintable(PageText()));
     QCOMPARE(rowValue(QStringLiteral("str_constamrestricoes")), storedStatus);
@@ -171,21 +170,21 @@ void TestXmlChannel::failureLeavesPageAndRecord() {
     QFETCH(QString, expected);
     // A first consultation leaves its page and record values.
     prepare(QStringLiteral("222"));
-    QVERIFY(ConsultViaXml(m_run));
+    QVERIFY(ConsultViaXml(m_run, m_view));
     const QByteArray page = ReadAll(ReportFilePath());
     const ConsultationRecord record = m_run.Record;
     const QString answer = m_run.XmlAnswer;
-    m_shown.clear();
+    m_view.m_reports.clear();
 
     m_sandbox->SetFaults(faults);
     const ScopedXmlTimeouts shortWaits({5000, 300});
     try {
-        ConsultViaXml(m_run);
+        ConsultViaXml(m_run, m_view);
         QFAIL("the consultation must fail");
     } catch (const ScpcError& e) {
         QVERIFY2(e.message().contains(expected), qPrintable(e.message()));
     }
-    QVERIFY(m_shown.isEmpty());
+    QVERIFY(m_view.m_reports.isEmpty());
     QCOMPARE(ReadAll(ReportFilePath()), page);
     QCOMPARE(m_run.Record.str_cad_nome, record.str_cad_nome);
     QCOMPARE(m_run.Record.m_stringdedados, record.m_stringdedados);
@@ -197,10 +196,10 @@ void TestXmlChannel::badBirthDateSendsNothing() {
     prepare(QStringLiteral("353"));
     m_run.Complement.Nascimento = QStringLiteral("30/02/1980");
     const qsizetype before = m_sandbox->Requests().size();
-    QVERIFY_THROWS_EXCEPTION(ScpcError, ConsultViaXml(m_run));
+    QVERIFY_THROWS_EXCEPTION(ScpcError, ConsultViaXml(m_run, m_view));
     QCOMPARE(m_sandbox->Requests().size(), before);
     QVERIFY(!m_run.wUmClick);
-    QVERIFY(m_shown.isEmpty());
+    QVERIFY(m_view.m_reports.isEmpty());
 }
 
 // The sandbox's answers serve the demo and the benchmarks: each renders whole, with its record values.
@@ -248,7 +247,7 @@ void TestXmlChannel::sandboxAnswersRender() {
     m_run.DocumentDigits = document;
     m_run.DocumentDigits.remove(QRegularExpression(QStringLiteral("\\D")));
 
-    QVERIFY(ConsultViaXml(m_run));
+    QVERIFY(ConsultViaXml(m_run, m_view));
     QCOMPARE(m_run.Record.str_cad_nome, name);
     QCOMPARE(m_run.Record.str_constamrestricoes, QStringLiteral("8"));
     const QString page = PageText();
@@ -277,7 +276,7 @@ void TestXmlChannel::fiveMegabyteAnswerWithMarkup() {
     prepare(QStringLiteral("222"));
     m_run.Complement.QuadroSocial = true;
 
-    QVERIFY(ConsultViaXml(m_run));
+    QVERIFY(ConsultViaXml(m_run, m_view));
     QVERIFY(m_run.XmlAnswer.size() > 5 * 1024 * 1024);
     QCOMPARE(m_run.Record.str_cad_nome, (kMaria + QStringLiteral(" <SCRIPT>ALERT(1)</SCRIPT>")).left(50));
     const QString page = PageText();

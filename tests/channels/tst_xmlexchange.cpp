@@ -5,6 +5,7 @@
 #include "scpc/xml/HttpTransport.h"
 #include "scpc/xml/SpcaXmlRequest.h"
 #include "scpc/xml/XmlExchange.h"
+#include "workflow/ChannelXml.h"
 #include "BureauSandbox.h"
 #include "TestDb.h"
 

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace scpc {
 
@@ -61,15 +62,17 @@ struct SocketConsultation {
     SocketReportInput Report;
 };
 
-// Connects, exchanges and renders (Sock1Connected), then disconnects. Returns whether the answer
-// reached the renderer; false without any exchange when the client is still connected. Raises
-// ScpcError for every failure of the connection, the exchange or the renderer, with the connection
-// closed; the record is only touched once an answer has arrived whole.
-bool ExecutarConsultaSocket(SocketClient& sock1, const SocketConsultation& consultation, ConsultationRecord& record);
+// Connects, exchanges and renders (Sock1Connected), then disconnects. Gives the rendered page once the
+// answer reached the renderer; nothing, without any exchange, when the client is still connected.
+// Showing the page and storing an error answer are the caller's. Raises ScpcError for every failure of
+// the connection, the exchange or the renderer, with the connection closed; the record is only touched
+// once an answer has arrived whole.
+std::optional<RenderedReport> ExecutarConsultaSocket(SocketClient& sock1, const SocketConsultation& consultation,
+                                                     ConsultationRecord& record);
 
 // Runs once the connection is up: builds and sends the request, reads the answer, renders it and
 // disconnects.
-void Sock1Connected(SocketClient& sock1, const SocketConsultation& consultation, ConsultationRecord& record);
+RenderedReport Sock1Connected(SocketClient& sock1, const SocketConsultation& consultation, ConsultationRecord& record);
 
 void DesconectarSocket(SocketClient& sock1);
 

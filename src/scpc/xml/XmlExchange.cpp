@@ -1,6 +1,5 @@
 #include "scpc/xml/XmlExchange.h"
 
-#include "dao/DAO.Services.h"
 #include "scpc/xml/AnswerIndex.h"
 #include "scpc/xml/HttpTransport.h"
 
@@ -12,10 +11,6 @@ QString PostSpcaXml(const QString& address, const QString& requestText) {
     // would lose them). It is read as XML once, by the report's index, which refuses a malformed answer
     // with the parser's message, line and column before anything is written.
     return DecodeAnswer(CurrentHttpTransport().Post(address, requestText.toUtf8()));
-}
-
-QString ExchangeSpcaXml(const QString& requestText, const QString& DatabaseName) {
-    return PostSpcaXml(ReadConfigText(kXmlServiceAddressCode, DatabaseName), requestText);
 }
 
 } // namespace scpc
