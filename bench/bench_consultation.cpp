@@ -392,7 +392,7 @@ void breakdown(Channel& c, int rounds, const std::function<void()>& clearAudit) 
         clearAudit();
         AuditContext audit;
         step(QStringLiteral("customer lookup"),
-             [&] { LookUpCustomer(db, kDocument, true, c.run.Complement, c.run.CustomerCode); });
+             [&] { LookUpCustomer(db, QStringLiteral("52998224725"), true, c.run.Complement, c.run.CustomerCode); });
         step(QStringLiteral("audit context"), [&] { audit = ResolveAuditContext(kOperator, db); });
         step(QStringLiteral("repeat check"),
              [&] { RecentlyConsulted(prefix + QStringLiteral("Resultado:Consultado"), db); });

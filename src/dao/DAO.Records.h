@@ -17,11 +17,11 @@ void MarkProcessed(int ConsultationId, const QString& DatabaseName);
 
 StoredConsultation LoadStoredConsultation(int consultationCode, const QString& DatabaseName);
 
-// Looks the document (as typed, mask allowed) up in the store's customer file of its kind. When found,
+// Looks the document (its digits, as validation kept them) up in the store's customer file of its kind. When found,
 // pre-fills DDD, Fone, CEP, Razao, RG, Nascimento and Email of data and sets customerCode; returns
 // whether the customer is known (CustomerKnown). A customer not found leaves data untouched and
 // customerCode empty.
-bool LookUpCustomer(const QString& DatabaseName, const QString& documentText, bool isCpf, ComplementData& data,
+bool LookUpCustomer(const QString& DatabaseName, const QString& documentDigits, bool isCpf, ComplementData& data,
                     QString& customerCode);
 
 } // namespace scpc

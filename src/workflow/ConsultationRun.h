@@ -25,6 +25,9 @@ struct ConsultationRun {
     bool DocumentIsCpf = true;
     // The validated document without punctuation, kept by the last successful validation.
     QString DocumentDigits;
+    // The chosen item of the type list as the window showed it when "Consultar" was clicked (code,
+    // " - ", description): the audit entries and the repeat message quote it.
+    QString ChosenTypeItem;
 
     // --- the consultation under way ---
     ComplementData Complement;

@@ -54,13 +54,12 @@ bool RecentlyConsulted(const QString& prefix, const QString& DatabaseName) {
 }
 
 bool RunConsultation(ConsultationRun& run, ConsultationView& view) {
-    const QString chosenItem = view.ChosenQueryTypeText();
-    const QString prefix = AuditPrefix(view.DocumentText(), chosenItem);
+    const QString prefix = AuditPrefix(run.DocumentText, run.ChosenTypeItem);
     const QString& database = run.Launch.DatabaseName;
     const AuditContext audit = ResolveAuditContext(run.Launch.OperatorCode, database);
 
     if (RecentlyConsulted(prefix + QStringLiteral("Resultado:Consultado"), database)) {
-        ShowAlert(view.Owner(), RepeatRefusedMessage(view.DocumentText(), chosenItem), kErrorKind);
+        ShowAlert(view.Owner(), RepeatRefusedMessage(run.DocumentText, run.ChosenTypeItem), kErrorKind);
         WriteAuditLog(run.Launch.OperatorCode, prefix + kRepeatRefusedResult, database, audit.Station,
                       audit.HistoryCode, audit.AccessGroup);
         return false;
@@ -82,15 +81,17 @@ void ConsultarClicked(ConsultationRun& run, ConsultationView& view) {
     if (run.wUmClick)
         return;
     try {
+        // Read from the window once: every later step, the audit entry included, takes them from the run.
         run.DocumentText = view.DocumentText();
         run.DocumentIsCpf = view.DocumentIsCpf();
+        run.ChosenTypeItem = view.ChosenQueryTypeText();
         run.DocumentDigits = ValidateDocument(run.DocumentText, run.DocumentIsCpf);
         if (!run.QueryTypes.HasCurrent())
             throw ScpcError(kNoQueryTypeMessage);
 
         ResetComplementData(run.Complement);
         run.CustomerCode.clear();
-        run.CustomerKnown = LookUpCustomer(run.Launch.DatabaseName, run.DocumentText, run.DocumentIsCpf,
+        run.CustomerKnown = LookUpCustomer(run.Launch.DatabaseName, run.DocumentDigits, run.DocumentIsCpf,
                                            run.Complement, run.CustomerCode);
 
         if (NeedsComplement(run.QueryTypes.Current()) && !CollectComplement(view.Owner(), run))
