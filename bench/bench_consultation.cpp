@@ -375,7 +375,7 @@ void consultAndDecide(Channel& c, const QStringList& alerts) {
 
 // Where the time goes: the consultation's steps one by one, as the pipeline calls them, each timed.
 void breakdown(Channel& c, int rounds, const std::function<void()>& clearAudit) {
-    const QString& db = c.run.Launch.DatabaseName;
+    const QString& db = c.run.Launch().DatabaseName;
     const QString item = c.view.ChosenQueryTypeText();
     const QString prefix = AuditPrefix(kDocument, item);
     QMap<QString, QList<double>> steps;
@@ -510,7 +510,7 @@ int main(int argc, char* argv[]) {
             const QByteArray body = BuildSpcaXmlRequest(XmlRequestInputFor(c.run)).toUtf8();
             c.exchange = [&bareManager, address, body] { return barePost(bareManager, address, body); };
         } else {
-            const QString line = c.run.RequisicaoSocket;
+            const QString line = c.run.Socket.RequisicaoSocket;
             c.exchange = [tcpPort, line] { return bareSocket(tcpPort, line); };
         }
         c.exchange();

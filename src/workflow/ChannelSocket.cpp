@@ -7,18 +7,13 @@
 
 namespace scpc {
 
-SocketClient& Sock1() {
-    static SocketClient client;
-    return client;
-}
-
 SocketConsultation SocketConsultationFor(const ConsultationRun& run) {
     const QueryType& type = run.QueryTypes.Current();
     SocketConsultation c;
     c.Host = run.Settings.SocketHost;
     c.PortText = run.Settings.SocketPort;
 
-    c.Request.OperatorName = run.Launch.OperatorName;
+    c.Request.OperatorName = run.Launch().OperatorName;
     c.Request.MemberCode = run.Settings.MemberCode;
     c.Request.SocketPassword = run.Settings.SocketPassword;
     c.Request.DefaultScoreCode = run.Settings.DefaultScoreCode;
@@ -34,16 +29,13 @@ SocketConsultation SocketConsultationFor(const ConsultationRun& run) {
     c.Report.Complement = run.Complement;
     c.Report.DocumentDigits = run.DocumentDigits;
     c.Report.IsCpf = run.DocumentIsCpf;
-    c.Report.Mode = run.Launch.Mode;
+    c.Report.Mode = run.CurrentMode;
     c.Report.CustomerKnown = run.CustomerKnown;
     return c;
 }
 
 bool ConsultarSocket(ConsultationRun& run, ConsultationView& view) {
-    return ConsultarSocket(run, view, Sock1());
-}
-
-bool ConsultarSocket(ConsultationRun& run, ConsultationView& view, SocketClient& sock1) {
+    SocketClient& sock1 = run.Channels.Sock1();
     SocketConsultation consultation = SocketConsultationFor(run);
     run.wUmClick = true;
     if (sock1.Transport->Connected()) {
@@ -51,24 +43,15 @@ bool ConsultarSocket(ConsultationRun& run, ConsultationView& view, SocketClient&
         return false;
     }
     // The page head's date stamp is read only when there is an exchange to report.
-    consultation.Report.Report.Stamp = ServerClock(ClockKind::CachedDate, run.Launch.DatabaseName);
+    consultation.Report.Report.Stamp = ServerClock(ClockKind::CachedDate, run.Launch().DatabaseName);
     // A registration value this answer's layout does not reach must not stay from another customer.
     LimparCadastro(run.Record);
-    std::optional<RenderedReport> report;
-    try {
-        report = ExecutarConsultaSocket(sock1, consultation, run.Record);
-        run.RequisicaoSocket = sock1.RequisicaoSocket;
-        run.RespostaSocket = sock1.RespostaSocket;
-    } catch (...) {
-        run.RequisicaoSocket = sock1.RequisicaoSocket;
-        run.RespostaSocket = sock1.RespostaSocket;
-        throw;
-    }
+    const std::optional<RenderedReport> report = ExecutarConsultaSocket(sock1, consultation, run.Record, run.Socket);
     if (!report)
         return false;
     ShowReportPage(view, report->PagePath);
     if (report->ErrorAnswer && !run.IsResultMode())
-        WriteConsultationRecord(run.Record, run.Launch.ConsultationId, run.Launch.DatabaseName);
+        WriteConsultationRecord(run.Record, run.Launch().ConsultationId, run.Launch().DatabaseName);
     return true;
 }
 

@@ -55,12 +55,12 @@ bool RecentlyConsulted(const QString& prefix, const QString& DatabaseName) {
 
 bool RunConsultation(ConsultationRun& run, ConsultationView& view) {
     const QString prefix = AuditPrefix(run.DocumentText, run.ChosenTypeItem);
-    const QString& database = run.Launch.DatabaseName;
-    const AuditContext audit = ResolveAuditContext(run.Launch.OperatorCode, database);
+    const QString& database = run.Launch().DatabaseName;
+    const AuditContext audit = ResolveAuditContext(run.Launch().OperatorCode, database);
 
     if (RecentlyConsulted(prefix + QStringLiteral("Resultado:Consultado"), database)) {
         ShowAlert(view.Owner(), RepeatRefusedMessage(run.DocumentText, run.ChosenTypeItem), kErrorKind);
-        WriteAuditLog(run.Launch.OperatorCode, prefix + kRepeatRefusedResult, database, audit.Station,
+        WriteAuditLog(run.Launch().OperatorCode, prefix + kRepeatRefusedResult, database, audit.Station,
                       audit.HistoryCode, audit.AccessGroup);
         return false;
     }
@@ -73,7 +73,7 @@ bool RunConsultation(ConsultationRun& run, ConsultationView& view) {
     const QString text = prefix + QStringLiteral("Resultado:") +
                          (performed ? QStringLiteral("Consultado") : QStringLiteral("Não Consultado")) + u'|' +
                          (viaXml ? QStringLiteral("Via:XML|") : QStringLiteral("Via:Sock|"));
-    WriteAuditLog(run.Launch.OperatorCode, text, database, audit.Station, audit.HistoryCode, audit.AccessGroup);
+    WriteAuditLog(run.Launch().OperatorCode, text, database, audit.Station, audit.HistoryCode, audit.AccessGroup);
     return performed;
 }
 
@@ -91,7 +91,7 @@ void ConsultarClicked(ConsultationRun& run, ConsultationView& view) {
 
         ResetComplementData(run.Complement);
         run.CustomerCode.clear();
-        run.CustomerKnown = LookUpCustomer(run.Launch.DatabaseName, run.DocumentDigits, run.DocumentIsCpf,
+        run.CustomerKnown = LookUpCustomer(run.Launch().DatabaseName, run.DocumentDigits, run.DocumentIsCpf,
                                            run.Complement, run.CustomerCode);
 
         if (NeedsComplement(run.QueryTypes.Current()) && !CollectComplement(view.Owner(), run))
@@ -118,10 +118,10 @@ bool RecordDecision(ConsultationRun& run, ConsultationView& view, const QString&
         if (!RunDecisionConfirmation(view.Owner(), confirmationText))
             return false;
         run.Record.str_definicao = decisionLetter;
-        if (WriteConsultationRecord(run.Record, run.Launch.ConsultationId, run.Launch.DatabaseName) == 0) {
+        if (WriteConsultationRecord(run.Record, run.Launch().ConsultationId, run.Launch().DatabaseName) == 0) {
             // The host's row is gone (or was never made): the decision cannot be kept anywhere, and the
             // operator must not be trapped on a page whose only way out is writing it.
-            ShowAlert(view.Owner(), MissingRowMessage(run.Launch.ConsultationId), kErrorKind);
+            ShowAlert(view.Owner(), MissingRowMessage(run.Launch().ConsultationId), kErrorKind);
             view.SetCloseMinimiseEnabled(true);
             return false;
         }

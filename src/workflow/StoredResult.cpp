@@ -14,7 +14,7 @@ namespace scpc {
 namespace {
 
 ReportContext PageContext(const ConsultationRun& run) {
-    return {ServerClock(ClockKind::CachedDate, run.Launch.DatabaseName), static_cast<quint8>(run.Settings.PartnerLogo)};
+    return {ServerClock(ClockKind::CachedDate, run.Launch().DatabaseName), static_cast<quint8>(run.Settings.PartnerLogo)};
 }
 
 RenderedReport RenderStoredXml(ConsultationRun& run, const StoredConsultation& stored) {
@@ -26,10 +26,9 @@ RenderedReport RenderStoredXml(ConsultationRun& run, const StoredConsultation& s
         // mode never writes.
         input.AnswerText = stored.M_STRINGDEDADOS;
         input.ConsultationCode = stored.str_codigo_scpc;
-        input.Mode = run.Launch.Mode;
+        input.Mode = run.Launch().Mode;
     }
     input.Context = PageContext(run);
-    run.XmlAnswer = stored.M_STRINGDEDADOS;
     return RenderXmlReport(input, run.Record);
 }
 
@@ -37,21 +36,21 @@ RenderedReport RenderStoredText(ConsultationRun& run, const StoredConsultation& 
     SocketReportInput input;
     input.Report = PageContext(run);
     input.ConsultationCode = stored.str_codigo_scpc;
-    input.Mode = run.Launch.Mode;
-    run.RespostaSocket = stored.M_STRINGDEDADOS;
+    input.Mode = run.Launch().Mode;
+    run.Socket.RespostaSocket = stored.M_STRINGDEDADOS;
     return GerarPaginaSocket(stored.M_STRINGDEDADOS, input, run.Record);
 }
 
 } // namespace
 
-void ShowStoredConsultation(ConsultationRun& run, ConsultationView& view) {
-    const StoredConsultation stored = LoadStoredConsultation(StrToInt(run.Launch.ModeData), run.Launch.DatabaseName);
+QString ShowStoredConsultation(ConsultationRun& run, ConsultationView& view) {
+    const StoredConsultation stored = LoadStoredConsultation(StrToInt(run.Launch().ModeData), run.Launch().DatabaseName);
     view.ShowStoredType(stored.Str_DescricaoCompleta, stored.m_conteudo_consulta);
-    run.Launch.Document = stored.CFPCNPJ;
     // Result mode stores nothing, so an error answer is only shown.
     const RenderedReport report =
         stored.str_viaxml == QStringLiteral("S") ? RenderStoredXml(run, stored) : RenderStoredText(run, stored);
     ShowReportPage(view, report.PagePath);
+    return stored.CFPCNPJ;
 }
 
 } // namespace scpc

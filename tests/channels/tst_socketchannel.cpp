@@ -111,11 +111,12 @@ SocketConsultation TestSocketChannel::consultation(const QString& document, cons
 }
 
 ConsultationRun TestSocketChannel::workflowRun(const TestDb& db, const QString& mode) {
-    ConsultationRun run;
-    run.Launch.DatabaseName = db.alias();
-    run.Launch.Mode = mode;
-    run.Launch.ConsultationId = 1;
-    run.Launch.OperatorName = QStringLiteral("ANA CAIXA");
+    LaunchContext launch;
+    launch.DatabaseName = db.alias();
+    launch.Mode = mode;
+    launch.ConsultationId = 1;
+    launch.OperatorName = QStringLiteral("ANA CAIXA");
+    ConsultationRun run(launch);
     run.Settings = LoadStartupSettings(db.alias());
     run.QueryTypes = ListQueryTypes(QStringLiteral("F"), db.alias());
     if (!run.QueryTypes.Locate(QStringLiteral("100")))
@@ -128,11 +129,12 @@ ConsultationRun TestSocketChannel::workflowRun(const TestDb& db, const QString& 
 void TestSocketChannel::lineArrivesAsSent() {
     const qsizetype before = m_sandbox->Requests().size();
     SocketClient sock1;
+    SocketTexts texts;
     SocketConsultation c = consultation(kJose, QString::number(m_sandbox->port(QStringLiteral("tcp"))));
     // Accents, a tab and a line break pasted into the name: still one line of 300 characters.
     c.Request.Complement.Razao = QStringLiteral("JOSÉ ÇÃO\tX\r\nY");
     ConsultationRecord record;
-    QVERIFY(ExecutarConsultaSocket(sock1, c, record));
+    QVERIFY(ExecutarConsultaSocket(sock1, c, record, texts));
 
     const auto requests = m_sandbox->Requests().mid(before);
     QCOMPARE(requests.size(), 1);
@@ -140,7 +142,7 @@ void TestSocketChannel::lineArrivesAsSent() {
     expected.replace("JOS\xC9 \xC7\xC3O\tX\r\nY", "JOS? ??O\tX??Y");
     QCOMPARE(requests.first().body, expected);
     QCOMPARE(requests.first().body.size(), 300);
-    QCOMPARE(sock1.RequisicaoSocket, MontarRequisicaoSocket(c.Request));
+    QCOMPARE(texts.RequisicaoSocket, MontarRequisicaoSocket(c.Request));
     // The host's row gets the line without the password.
     QCOMPARE(record.m_stringdedados_Input.mid(31, 8), QStringLiteral("********"));
     QVERIFY(!sock1.Transport->Connected());
@@ -173,13 +175,14 @@ void TestSocketChannel::singleLineAndBlockModes() {
     QFETCH(QString, nome);
 
     SocketClient sock1;
+    SocketTexts texts;
     const SocketConsultation c =
         consultation(document, portPrefix + QString::number(m_sandbox->port(listener)));
     ConsultationRecord record;
-    QVERIFY(ExecutarConsultaSocket(sock1, c, record));
+    QVERIFY(ExecutarConsultaSocket(sock1, c, record, texts));
     QCOMPARE(sock1.Tag, 1);
-    QCOMPARE(sock1.RespostaSocket.size(), answerLength);
-    QCOMPARE(record.m_stringdedados, sock1.RespostaSocket);
+    QCOMPARE(texts.RespostaSocket.size(), answerLength);
+    QCOMPARE(record.m_stringdedados, texts.RespostaSocket);
     QCOMPARE(record.str_constamrestricoes, status);
     QCOMPARE(record.str_cad_nome, nome);
     QCOMPARE(record.str_cad_cidade, QStringLiteral("CAMPINAS"));
@@ -201,10 +204,9 @@ void TestSocketChannel::errorBlockIsRecordedOutsideResultMode() {
     m_sandbox->SetFaults({QStringLiteral("tcp-error=SENHA INVALIDA PARA O ASSOCIADO")});
     ConsultationRun run = workflowRun(db, mode);
     test::HeadlessView view;
-    SocketClient sock1;
     // The bureau's error reached the report: the attempt counts as consulted.
-    QVERIFY(ConsultarSocket(run, view, sock1));
-    QCOMPARE(run.RespostaSocket.size(), 996);
+    QVERIFY(ConsultarSocket(run, view));
+    QCOMPARE(run.Socket.RespostaSocket.size(), 996);
     QCOMPARE(view.m_reports, QStringList{ReportFilePath()});
 
     QFile page(ReportFilePath());
@@ -269,12 +271,13 @@ void TestSocketChannel::faultsEndWithAClearMessage() {
         portText = QString::number(m_sandbox->port(listener));
     }
     SocketClient sock1;
+    SocketTexts texts;
     SocketConsultation c = consultation(kMaria, portText);
     c.Host = host;
     ConsultationRecord record;
     record.str_constamrestricoes = QStringLiteral("antes");
     try {
-        ExecutarConsultaSocket(sock1, c, record);
+        ExecutarConsultaSocket(sock1, c, record, texts);
         QFAIL("the fault went unnoticed");
     } catch (const ScpcError& error) {
         QVERIFY2(error.message().contains(message), qPrintable(error.message()));
@@ -289,10 +292,11 @@ void TestSocketChannel::faultsEndWithAClearMessage() {
 void TestSocketChannel::bytesAbove127BecomeReplacementCharacters() {
     m_sandbox->SetFaults({QStringLiteral("tcp-high-bytes")});
     SocketClient sock1;
+    SocketTexts texts;
     ConsultationRecord record;
     QVERIFY(ExecutarConsultaSocket(sock1, consultation(kJose, QString::number(m_sandbox->port(QStringLiteral("tcp")))),
-                                   record));
-    QCOMPARE(sock1.RespostaSocket.size(), 996);
+                                   record, texts));
+    QCOMPARE(texts.RespostaSocket.size(), 996);
     QCOMPARE(record.str_cad_nome, QStringLiteral("JOS\uFFFD DA SILVA CONCEI\uFFFD\uFFFDO"));
     QFile page(ReportFilePath());
     QVERIFY(page.open(QIODevice::ReadOnly));
@@ -302,12 +306,13 @@ void TestSocketChannel::bytesAbove127BecomeReplacementCharacters() {
 void TestSocketChannel::stillConnectedClientSendsNothing() {
     const qsizetype before = m_sandbox->Requests().size();
     SocketClient sock1;
+    SocketTexts texts;
     const SocketConsultation c = consultation(kJose, QString::number(m_sandbox->port(QStringLiteral("tcp"))));
     sock1.Transport->Connect(c.Host, m_sandbox->port(QStringLiteral("tcp")));
     ConsultationRecord record;
-    QVERIFY(!ExecutarConsultaSocket(sock1, c, record));
+    QVERIFY(!ExecutarConsultaSocket(sock1, c, record, texts));
     QCOMPARE(sock1.Tag, 0);
-    QVERIFY(sock1.RequisicaoSocket.isEmpty());
+    QVERIFY(texts.RequisicaoSocket.isEmpty());
     QVERIFY(!QFile::exists(ReportFilePath()));
     sock1.Transport->Disconnect();
     QTest::qWait(100);
@@ -327,12 +332,11 @@ void TestSocketChannel::runThroughTheWorkflow() {
     run.Record.str_cad_mae = QStringLiteral("DE OUTRA CONSULTA");
 
     test::HeadlessView view;
-    SocketClient sock1;
-    QVERIFY(ConsultarSocket(run, view, sock1));
+    QVERIFY(ConsultarSocket(run, view));
     QVERIFY(run.wUmClick);
     QCOMPARE(view.m_reports, QStringList{ReportFilePath()});
-    QCOMPARE(run.RespostaSocket.size(), 996);
-    QCOMPARE(run.RequisicaoSocket, sock1.RequisicaoSocket);
+    QCOMPARE(run.Socket.RespostaSocket.size(), 996);
+    QVERIFY(!run.Channels.Sock1().Transport->Connected());
     QCOMPARE(run.Record.str_constamrestricoes, QStringLiteral("3"));
     QCOMPARE(run.Record.str_cad_codscpc, QStringLiteral("100"));
     QCOMPARE(run.Record.n_cad_tarifa, run.QueryTypes.Current().n_tarifa);
@@ -341,6 +345,8 @@ void TestSocketChannel::runThroughTheWorkflow() {
 
     const auto requests = m_sandbox->Requests().mid(before);
     QCOMPARE(requests.size(), 1);
+    // The run keeps the line as built; the wire carries its accents as "?".
+    QCOMPARE(run.Socket.RequisicaoSocket, MontarRequisicaoSocket(SocketConsultationFor(run).Request));
     // Member code, password and consultation code come from the store's configuration and catalogue.
     QCOMPARE(requests.first().body.mid(23, 24), QByteArray("00123456TAV2024 100     "));
     QCOMPARE(requests.first().body.mid(207, 2), QByteArray("01"));
@@ -370,12 +376,13 @@ void TestSocketChannel::answerDeadlineCutsTheRead() {
     const ScopedSocketTimeouts limits({3000, 3000, 20000, 2000});
 
     SocketClient sock1;
+    SocketTexts texts;
     const SocketConsultation c = consultation(kMaria, QString::number(m_sandbox->port(listener)));
     ConsultationRecord record;
     QElapsedTimer elapsed;
     elapsed.start();
     try {
-        ExecutarConsultaSocket(sock1, c, record);
+        ExecutarConsultaSocket(sock1, c, record, texts);
         QFAIL("the answer was waited for past its limit");
     } catch (const ScpcError& error) {
         QCOMPARE(error.message(), QStringLiteral("O SCPC em 127.0.0.1:%1 não completou a resposta em 2 segundos.")
@@ -403,6 +410,7 @@ void TestSocketChannel::quittingEndsTheExchange() {
     const qsizetype before = m_sandbox->Requests().size();
 
     SocketClient sock1;
+    SocketTexts texts;
     const SocketConsultation c = consultation(kJose, QString::number(m_sandbox->port(QStringLiteral("tcp"))));
     ConsultationRecord record;
     QElapsedTimer elapsed;
@@ -417,7 +425,7 @@ void TestSocketChannel::quittingEndsTheExchange() {
             quit.start(quitAfterMs);
         elapsed.start();
         try {
-            ExecutarConsultaSocket(sock1, c, record);
+            ExecutarConsultaSocket(sock1, c, record, texts);
             QFAIL("the exchange went on while the module was closing");
         } catch (const ScpcError& error) {
             QCOMPARE(error.message(),

@@ -83,8 +83,8 @@ void TestXmlChannel::init() {
 }
 
 void TestXmlChannel::prepare(const QString& code, bool cpf, const QString& mode) {
-    m_run.Launch = ReadLaunchArguments({QStringLiteral("1"), QStringLiteral("5"), m_db->alias(), QString(), mode,
-                                        QStringLiteral("1")});
+    m_run = ConsultationRun(ReadLaunchArguments({QStringLiteral("1"), QStringLiteral("5"), m_db->alias(), QString(),
+                                                 mode, QStringLiteral("1")}));
     m_run.Settings = LoadStartupSettings(m_db->alias());
     m_run.QueryTypes = ListQueryTypes(cpf ? QStringLiteral("F") : QStringLiteral("J"), m_db->alias());
     QVERIFY2(m_run.QueryTypes.Locate(code), qPrintable(code));
@@ -122,8 +122,7 @@ void TestXmlChannel::reportReadInEveryEncoding() {
     QCOMPARE(m_run.Record.str_cad_nome, kMaria);
     QCOMPARE(m_run.Record.str_cad_cidade, QStringLiteral("SÃO PAULO"));
     QCOMPARE(m_run.Record.str_constamrestricoes, QStringLiteral("8"));
-    QVERIFY(m_run.XmlAnswer.contains(kMaria));
-    QCOMPARE(m_run.Record.m_stringdedados, m_run.XmlAnswer);
+    QVERIFY(m_run.Record.m_stringdedados.contains(kMaria));
     QVERIFY(PageText().contains(QStringLiteral("Nome: ") + kMaria));
     // The request went out once, and the row is written by the decision, not here.
     QCOMPARE(m_sandbox->Requests().size(), before + 1);
@@ -173,7 +172,6 @@ void TestXmlChannel::failureLeavesPageAndRecord() {
     QVERIFY(ConsultViaXml(m_run, m_view));
     const QByteArray page = ReadAll(ReportFilePath());
     const ConsultationRecord record = m_run.Record;
-    const QString answer = m_run.XmlAnswer;
     m_view.m_reports.clear();
 
     m_sandbox->SetFaults(faults);
@@ -188,7 +186,6 @@ void TestXmlChannel::failureLeavesPageAndRecord() {
     QCOMPARE(ReadAll(ReportFilePath()), page);
     QCOMPARE(m_run.Record.str_cad_nome, record.str_cad_nome);
     QCOMPARE(m_run.Record.m_stringdedados, record.m_stringdedados);
-    QCOMPARE(m_run.XmlAnswer, answer);
     QVERIFY(rowValue(QStringLiteral("str_constamrestricoes")).isEmpty());
 }
 
@@ -277,7 +274,7 @@ void TestXmlChannel::fiveMegabyteAnswerWithMarkup() {
     m_run.Complement.QuadroSocial = true;
 
     QVERIFY(ConsultViaXml(m_run, m_view));
-    QVERIFY(m_run.XmlAnswer.size() > 5 * 1024 * 1024);
+    QVERIFY(m_run.Record.m_stringdedados.size() > 5 * 1024 * 1024);
     QCOMPARE(m_run.Record.str_cad_nome, (kMaria + QStringLiteral(" <SCRIPT>ALERT(1)</SCRIPT>")).left(50));
     const QString page = PageText();
     QVERIFY(!page.contains(QStringLiteral("<script>")));

@@ -49,7 +49,10 @@ struct SocketClient {
     std::unique_ptr<SocketTransport> Transport;
     // 0 before each attempt, 1 once an answer has reached the renderer.
     int Tag = 0;
-    // The last request line (as sent) and the last raw answer.
+};
+
+// What one exchange leaves for the caller to keep: the request line as sent and the raw answer.
+struct SocketTexts {
     QString RequisicaoSocket;
     QString RespostaSocket;
 };
@@ -68,11 +71,12 @@ struct SocketConsultation {
 // the connection, the exchange or the renderer, with the connection closed; the record is only touched
 // once an answer has arrived whole.
 std::optional<RenderedReport> ExecutarConsultaSocket(SocketClient& sock1, const SocketConsultation& consultation,
-                                                     ConsultationRecord& record);
+                                                     ConsultationRecord& record, SocketTexts& texts);
 
 // Runs once the connection is up: builds and sends the request, reads the answer, renders it and
-// disconnects.
-RenderedReport Sock1Connected(SocketClient& sock1, const SocketConsultation& consultation, ConsultationRecord& record);
+// disconnects. texts gets the request before it goes out and the answer once it is whole.
+RenderedReport Sock1Connected(SocketClient& sock1, const SocketConsultation& consultation, ConsultationRecord& record,
+                              SocketTexts& texts);
 
 void DesconectarSocket(SocketClient& sock1);
 
