@@ -17,7 +17,7 @@
 #include "controller/Platform.h"
 #include "dao/DAO.Records.h"
 #include "dao/DAO.Services.h"
-#include "report/ReportDisplay.h"
+#include "workflow/ReportDisplay.h"
 #include "scpc/xml/SpcaXmlRequest.h"
 #include "workflow/ChannelSocket.h"
 #include "workflow/ChannelXml.h"
@@ -375,7 +375,7 @@ void consultAndDecide(Channel& c, const QStringList& alerts) {
 
 // Where the time goes: the consultation's steps one by one, as the pipeline calls them, each timed.
 void breakdown(Channel& c, int rounds, const std::function<void()>& clearAudit) {
-    const QString& db = c.run.Launch.DatabaseName;
+    const QString& db = c.run.Launch().DatabaseName;
     const QString item = c.view.ChosenQueryTypeText();
     const QString prefix = AuditPrefix(kDocument, item);
     QMap<QString, QList<double>> steps;
@@ -392,13 +392,13 @@ void breakdown(Channel& c, int rounds, const std::function<void()>& clearAudit) 
         clearAudit();
         AuditContext audit;
         step(QStringLiteral("customer lookup"),
-             [&] { LookUpCustomer(db, kDocument, true, c.run.Complement, c.run.CustomerCode); });
+             [&] { LookUpCustomer(db, QStringLiteral("52998224725"), true, c.run.Complement, c.run.CustomerCode); });
         step(QStringLiteral("audit context"), [&] { audit = ResolveAuditContext(kOperator, db); });
         step(QStringLiteral("repeat check"),
              [&] { RecentlyConsulted(prefix + QStringLiteral("Resultado:Consultado"), db); });
         step(QStringLiteral("channel (exchange, report, its statements)"), [&] {
             c.run.wUmClick = false;
-            c.xml ? ConsultViaXml(c.run) : ConsultarSocket(c.run);
+            c.xml ? ConsultViaXml(c.run, c.view) : ConsultarSocket(c.run, c.view);
         });
         step(QStringLiteral("bare exchange"), [&] { c.exchange(); });
         step(QStringLiteral("audit entry"), [&] {
@@ -510,7 +510,7 @@ int main(int argc, char* argv[]) {
             const QByteArray body = BuildSpcaXmlRequest(XmlRequestInputFor(c.run)).toUtf8();
             c.exchange = [&bareManager, address, body] { return barePost(bareManager, address, body); };
         } else {
-            const QString line = c.run.RequisicaoSocket;
+            const QString line = c.run.Socket.RequisicaoSocket;
             c.exchange = [tcpPort, line] { return bareSocket(tcpPort, line); };
         }
         c.exchange();

@@ -4,7 +4,6 @@
 // registration data) next to a bare loop saving the same page lines to a file.
 //   bench_socket_exchange [rounds]
 #include "controller/Platform.h"
-#include "report/ReportDisplay.h"
 #include "scpc/socket/SocketChannel.h"
 
 #include <QCoreApplication>
@@ -127,14 +126,12 @@ int main(int argc, char* argv[]) {
 
     QTemporaryDir dir;
     const ScopedProgramDirectory programDir(dir.path());
-    const ScopedReportPause noPause(0);
     SocketReportInput input;
     input.ConsultationCode = QStringLiteral("205");
     input.DocumentDigits = QStringLiteral("12345678909");
     input.Mode = QStringLiteral("Resultado");
     ConsultationRecord record;
-    int tag = 0;
-    GerarPaginaSocket(answer, input, record, tag);
+    GerarPaginaSocket(answer, input, record);
     QFile page(ReportFilePath());
     if (!page.open(QIODevice::ReadOnly))
         qFatal("no page written");
@@ -147,7 +144,7 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer t;
         t.start();
-        GerarPaginaSocket(answer, input, record, tag);
+        GerarPaginaSocket(answer, input, record);
         render << t.nsecsElapsed() / 1000.0;
         t.restart();
         bareWrite(barePath, pageLines);

@@ -7,6 +7,7 @@
 //   bench_xml_exchange [ROUNDS]
 #include "scpc/xml/SpcaXmlRequest.h"
 #include "scpc/xml/XmlExchange.h"
+#include "workflow/BureauChannels.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -77,7 +78,8 @@ int main(int argc, char** argv) {
 
     const QString request = QString::fromUtf8(body);
     QNetworkAccessManager bare;
-    auto runOurs = [&] { return PostSpcaXml(address, request).size(); };
+    BureauChannels channels;
+    auto runOurs = [&] { return PostSpcaXml(channels.Http(), address, request).size(); };
     auto runBare = [&] { return BarePost(bare, address, body).size(); };
     // Warm both paths (connections, lazily created objects) before measuring.
     for (int i = 0; i < 5; ++i) {

@@ -3,7 +3,6 @@
 // QDomDocument alone costs. Answers are the test fixtures grown to a bureau's size by repeating their
 // repeated groups. Prints medians; asserts nothing.
 #include "controller/Platform.h"
-#include "report/ReportDisplay.h"
 #include "scpc/xml/AnswerIndex.h"
 #include "scpc/xml/XmlReport.h"
 
@@ -77,7 +76,6 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
     const ScopedProgramDirectory programDir(folder.path());
-    ScopedReportPause noPause(0);
 
     QByteArray person = Fixture("answer_222_completo.xml");
     person = Repeat(Repeat(Repeat(Repeat(person, "ENDERECO", 40), "TELEFONE", 60), "PESSOA-RELACIONADA", 30),

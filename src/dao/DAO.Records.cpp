@@ -189,12 +189,12 @@ StoredConsultation LoadStoredConsultation(int consultationCode, const QString& D
     return stored;
 }
 
-bool LookUpCustomer(const QString& DatabaseName, const QString& documentText, bool isCpf, ComplementData& data,
+bool LookUpCustomer(const QString& DatabaseName, const QString& documentDigits, bool isCpf, ComplementData& data,
                     QString& customerCode) {
     // A code left by an earlier attempt of this run belongs to another document: keeping it would tie
     // this consultation's row to the wrong customer.
     customerCode.clear();
-    const QString digits = RemoverPontuacao(documentText);
+    const QString& digits = documentDigits;
 
     QList<QSqlRecord> rows;
     {

@@ -16,6 +16,13 @@ struct ReportContext {
     quint8 PartnerLogo = 0;
 };
 
+// What a renderer hands back: where the finished page lies, and whether it is the error page of the
+// bureau's error answer (which the caller stores at once outside result mode).
+struct RenderedReport {
+    QString PagePath;
+    bool ErrorAnswer = false;
+};
+
 // "Resposta.html" beside the program.
 QString ReportFilePath();
 

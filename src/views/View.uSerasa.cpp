@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTextBrowser>
@@ -40,10 +39,6 @@ TfrmSerasa::TfrmSerasa(QWidget* parent) : QWidget(parent) {
     ConnectFrameHandlers();
     ConnectWorkflowHandlers();
     SetUpKeyboard();
-    m_reportDisplay.emplace([window = QPointer<TfrmSerasa>(this)](const QString& path) {
-        if (window)
-            window->ShowReport(path);
-    });
 }
 
 TfrmSerasa::~TfrmSerasa() {

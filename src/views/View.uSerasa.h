@@ -1,6 +1,5 @@
 #pragma once
 
-#include "report/ReportDisplay.h"
 #include "views/View.uSerasa.Ui.h"
 #include "workflow/ConsultationRun.h"
 #include "workflow/ConsultationView.h"
@@ -97,8 +96,6 @@ private:
     // The frame icons at rest, and while they are disabled on the decision page.
     static constexpr double kIconRestingOpacity = 0.6;
     static constexpr double kIconDisabledOpacity = 0.25;
-    // Report pages go to this window's browser while it lives.
-    std::optional<ScopedReportDisplay> m_reportDisplay;
 };
 
 } // namespace scpc

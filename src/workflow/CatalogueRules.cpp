@@ -2,6 +2,7 @@
 
 #include "controller/FormatSettings.h"
 #include "controller/ScpcError.h"
+#include "dao/DAO.Catalogue.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dao/DAO.Catalogue.h"
+#include "model/QueryType.h"
 
 #include <QList>
 #include <QString>

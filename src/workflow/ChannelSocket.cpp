@@ -1,14 +1,11 @@
 #include "workflow/ChannelSocket.h"
 
+#include "dao/DAO.Records.h"
 #include "dao/DAO.Services.h"
 #include "scpc/socket/SocketRegistration.h"
+#include "workflow/ReportDisplay.h"
 
 namespace scpc {
-
-SocketClient& Sock1() {
-    static SocketClient client;
-    return client;
-}
 
 SocketConsultation SocketConsultationFor(const ConsultationRun& run) {
     const QueryType& type = run.QueryTypes.Current();
@@ -16,7 +13,7 @@ SocketConsultation SocketConsultationFor(const ConsultationRun& run) {
     c.Host = run.Settings.SocketHost;
     c.PortText = run.Settings.SocketPort;
 
-    c.Request.OperatorName = run.Launch.OperatorName;
+    c.Request.OperatorName = run.Launch().OperatorName;
     c.Request.MemberCode = run.Settings.MemberCode;
     c.Request.SocketPassword = run.Settings.SocketPassword;
     c.Request.DefaultScoreCode = run.Settings.DefaultScoreCode;
@@ -32,18 +29,13 @@ SocketConsultation SocketConsultationFor(const ConsultationRun& run) {
     c.Report.Complement = run.Complement;
     c.Report.DocumentDigits = run.DocumentDigits;
     c.Report.IsCpf = run.DocumentIsCpf;
-    c.Report.Mode = run.Launch.Mode;
+    c.Report.Mode = run.CurrentMode;
     c.Report.CustomerKnown = run.CustomerKnown;
-    c.Report.DatabaseName = run.Launch.DatabaseName;
-    c.Report.ConsultationId = run.Launch.ConsultationId;
     return c;
 }
 
-bool ConsultarSocket(ConsultationRun& run) {
-    return ConsultarSocket(run, Sock1());
-}
-
-bool ConsultarSocket(ConsultationRun& run, SocketClient& sock1) {
+bool ConsultarSocket(ConsultationRun& run, ConsultationView& view) {
+    SocketClient& sock1 = run.Channels.Sock1();
     SocketConsultation consultation = SocketConsultationFor(run);
     run.wUmClick = true;
     if (sock1.Transport->Connected()) {
@@ -51,19 +43,16 @@ bool ConsultarSocket(ConsultationRun& run, SocketClient& sock1) {
         return false;
     }
     // The page head's date stamp is read only when there is an exchange to report.
-    consultation.Report.Report.Stamp = ServerClock(ClockKind::CachedDate, run.Launch.DatabaseName);
+    consultation.Report.Report.Stamp = ServerClock(ClockKind::CachedDate, run.Launch().DatabaseName);
     // A registration value this answer's layout does not reach must not stay from another customer.
     LimparCadastro(run.Record);
-    try {
-        const bool answered = ExecutarConsultaSocket(sock1, consultation, run.Record);
-        run.RequisicaoSocket = sock1.RequisicaoSocket;
-        run.RespostaSocket = sock1.RespostaSocket;
-        return answered;
-    } catch (...) {
-        run.RequisicaoSocket = sock1.RequisicaoSocket;
-        run.RespostaSocket = sock1.RespostaSocket;
-        throw;
-    }
+    const std::optional<RenderedReport> report = ExecutarConsultaSocket(sock1, consultation, run.Record, run.Socket);
+    if (!report)
+        return false;
+    ShowReportPage(view, report->PagePath);
+    if (report->ErrorAnswer && !run.IsResultMode())
+        WriteConsultationRecord(run.Record, run.Launch().ConsultationId, run.Launch().DatabaseName);
+    return true;
 }
 
 } // namespace scpc

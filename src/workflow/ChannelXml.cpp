@@ -1,10 +1,16 @@
 #include "workflow/ChannelXml.h"
 
 #include "dao/DAO.ConsultationDescription.h"
+#include "dao/DAO.Records.h"
 #include "dao/DAO.Services.h"
 #include "scpc/xml/XmlExchange.h"
+#include "workflow/ReportDisplay.h"
 
 namespace scpc {
+
+QString ExchangeSpcaXml(HttpTransport& http, const QString& requestText, const QString& DatabaseName) {
+    return PostSpcaXml(http, ReadConfigText(kXmlServiceAddressCode, DatabaseName), requestText);
+}
 
 SpcaXmlRequestInput XmlRequestInputFor(const ConsultationRun& run) {
     SpcaXmlRequestInput in;
@@ -22,34 +28,37 @@ XmlReportInput XmlReportInputFor(const ConsultationRun& run, const QString& answ
     in.AnswerText = answerText;
     in.ConsultationCode = code;
     in.Type = run.QueryTypes.Current();
-    in.Mode = run.Launch.Mode;
+    in.Mode = run.CurrentMode;
     in.Complement = run.Complement;
     in.DocumentDigits = run.DocumentDigits;
     in.IsCpf = run.DocumentIsCpf;
     in.CustomerKnown = run.CustomerKnown;
-    in.ConsultationId = run.Launch.ConsultationId;
-    in.DatabaseName = run.Launch.DatabaseName;
     in.Context.PartnerLogo = static_cast<quint8>(run.Settings.PartnerLogo);
-    const QString database = run.Launch.DatabaseName;
+    const QString database = run.Launch().DatabaseName;
     in.TypeDescription = [database](const QString& answerCode) {
         return ConsultationDescription(answerCode, database);
     };
     return in;
 }
 
-bool ConsultViaXml(ConsultationRun& run) {
+bool ConsultViaXml(ConsultationRun& run, ConsultationView& view) {
     // A birth date that cannot be read stops the consultation here, before anything is sent.
     const QString request = BuildSpcaXmlRequest(XmlRequestInputFor(run));
     run.wUmClick = true;
-    const QString answer = ExchangeSpcaXml(request, run.Launch.DatabaseName);
+    const QString answer = ExchangeSpcaXml(run.Channels.Http(), request, run.Launch().DatabaseName);
     // The code is read again: the report follows the type chosen now.
     const QString code = run.QueryTypes.Current().str_codigo_scpc;
     XmlReportInput input = XmlReportInputFor(run, answer, code);
-    input.Context.Stamp = ServerClock(ClockKind::CachedDate, run.Launch.DatabaseName);
-    const bool performed = RenderXmlReport(input, run.Record);
-    // Kept only once it has been read as XML: an answer the report refused is not the run's answer.
-    run.XmlAnswer = answer;
-    return performed;
+    input.Context.Stamp = ServerClock(ClockKind::CachedDate, run.Launch().DatabaseName);
+    // Settled on a copy: the run takes the record only once the page is shown and an error answer is in
+    // the host's row.
+    ConsultationRecord record = run.Record;
+    const RenderedReport report = RenderXmlReport(input, record);
+    ShowReportPage(view, report.PagePath);
+    if (report.ErrorAnswer && !run.IsResultMode())
+        WriteConsultationRecord(record, run.Launch().ConsultationId, run.Launch().DatabaseName);
+    run.Record = record;
+    return !report.ErrorAnswer;
 }
 
 } // namespace scpc

@@ -175,14 +175,14 @@ bool DriveComplementWindow(ComplementWindow& window, const ComplementWindowReque
 bool CollectComplement(QObject* owner, ConsultationRun& run) {
     ComplementWindowRequest request;
     request.wOpcoes = BuildComplementRequest(run.QueryTypes.Current());
-    request.BancoLogado = run.Launch.DatabaseName;
+    request.BancoLogado = run.Launch().DatabaseName;
     // In result mode the seventh argument is a consultation number, never cheque data.
     if (!run.IsResultMode())
-        request.ChequeData = run.Launch.ModeData;
+        request.ChequeData = run.Launch().ModeData;
     if (RunComplementWindow(owner, request, run.Complement))
         return true;
     if (run.IsChequeMode())
-        run.Launch.Mode = QStringLiteral("Consulta");
+        run.CurrentMode = QStringLiteral("Consulta");
     return false;
 }
 

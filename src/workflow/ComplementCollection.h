@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dao/ComplementData.h"
-#include "dao/DAO.Catalogue.h"
+#include "model/ComplementData.h"
+#include "model/QueryType.h"
 #include "workflow/Dialogs.h"
 
 #include <QString>

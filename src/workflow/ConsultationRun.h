@@ -1,20 +1,31 @@
 #pragma once
 
-#include "dao/ComplementData.h"
-#include "dao/DAO.Catalogue.h"
-#include "dao/DAO.Records.h"
+#include "model/ComplementData.h"
+#include "model/ConsultationRecord.h"
+#include "model/QueryType.h"
+#include "scpc/socket/SocketChannel.h"
+#include "workflow/BureauChannels.h"
 #include "workflow/Launch.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace scpc {
 
+class ConsultationView;
+
 // Everything one run of the module knows, in one value: what the host handed over, what start-up read,
-// the consultation under way and the bureau's last answer. The main window owns one and passes it by
-// reference; start-up, the channels, the renderers and the pipeline read and write it without a window.
+// the consultation under way, the bureau's last answer and the clients that reach the bureau. The main
+// window owns one and passes it by reference; start-up, the channels and the pipeline read and write it
+// without a window.
 struct ConsultationRun {
+    ConsultationRun() = default;
+    // A run for this launch context, as start-up makes one (tests and benchmarks too).
+    explicit ConsultationRun(LaunchContext launch) : CurrentMode(launch.Mode), m_launch(std::move(launch)) {}
+
     // --- read once at start-up ---
-    LaunchContext Launch;
+    // What the host handed over. Start-up alone fills it; nothing changes it afterwards.
+    const LaunchContext& Launch() const { return m_launch; }
     StartupSettings Settings;
     // The catalogue of the chosen document kind; its cursor marks the chosen type.
     QueryTypeList QueryTypes;
@@ -25,6 +36,9 @@ struct ConsultationRun {
     bool DocumentIsCpf = true;
     // The validated document without punctuation, kept by the last successful validation.
     QString DocumentDigits;
+    // The chosen item of the type list as the window showed it when "Consultar" was clicked (code,
+    // " - ", description): the audit entries and the repeat message quote it.
+    QString ChosenTypeItem;
 
     // --- the consultation under way ---
     ComplementData Complement;
@@ -37,18 +51,28 @@ struct ConsultationRun {
     bool wUmClick = false;
     // True once the operator's decision is in the host's row: it is final for this run.
     bool DecisionWritten = false;
+    // The launch mode in force: a cheque consultation whose complement window the operator cancelled
+    // goes on as an ordinary "Consulta".
+    QString CurrentMode;
 
     // --- the bureau's last answer, kept until the next consultation ---
-    // The XML channel's answer document as text (what the answer index is built from).
-    QString XmlAnswer;
-    // The socket channel's request line and its raw answer (every block, joined).
-    QString RequisicaoSocket;
-    QString RespostaSocket;
+    // The XML answer is kept once, as the record's m_stringdedados (the host's copy). The socket
+    // channel's request line and its raw answer (every block, joined):
+    SocketTexts Socket;
 
-    bool IsResultMode() const { return Launch.Mode == QStringLiteral("Resultado"); }
-    bool IsChequeMode() const { return Launch.Mode == QStringLiteral("Cheque"); }
+    // --- the bureau's clients ---
+    BureauChannels Channels;
+
+    bool IsResultMode() const { return m_launch.Mode == QStringLiteral("Resultado"); }
+    bool IsChequeMode() const { return CurrentMode == QStringLiteral("Cheque"); }
     // "F" or "J" for the document kind now chosen.
     QString ChosenPersonKind() const { return DocumentIsCpf ? QStringLiteral("F") : QStringLiteral("J"); }
+
+private:
+    // Start-up builds the launch context: the arguments, the operator's name, and the document and
+    // person kind that result mode and the prefill settle.
+    friend void StartRun(ConsultationRun& run, ConsultationView& view, const QStringList& arguments);
+    LaunchContext m_launch;
 };
 
 } // namespace scpc

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "controller/ScopedSeam.h"
-#include "dao/ComplementData.h"
-#include "dao/DAO.Catalogue.h"
+#include "model/ComplementData.h"
+#include "model/QueryType.h"
 
 #include <QString>
 

@@ -1,6 +1,7 @@
 #include "workflow/InputPage.h"
 
 #include "controller/ScpcError.h"
+#include "dao/DAO.Catalogue.h"
 #include "workflow/Dialogs.h"
 
 #include <optional>
@@ -45,7 +46,7 @@ void SwitchDocumentKind(ConsultationRun& run, ConsultationView& view) {
 void LoadQueryTypes(ConsultationRun& run, ConsultationView& view) {
     view.ShowQueryTypes({}, -1);
     run.QueryTypes = QueryTypeList();
-    run.QueryTypes = ListQueryTypes(PersonKindFor(view.DocumentIsCpf()), run.Launch.DatabaseName);
+    run.QueryTypes = ListQueryTypes(PersonKindFor(view.DocumentIsCpf()), run.Launch().DatabaseName);
     view.ShowQueryTypes(QueryTypeItems(run.QueryTypes), run.QueryTypes.IsEmpty() ? -1 : 0);
     run.QueryTypes.First();
     // In result mode the memo keeps the stored consultation's description.
@@ -65,7 +66,7 @@ void PreselectChequeType(ConsultationRun& run, ConsultationView& view) {
 void CatalogueRequested(ConsultationRun& run, ConsultationView& view) {
     AsOperatorAction(view, [&] {
         RunCatalogueWindow(view.Owner(), view.DocumentIsCpf() ? QStringLiteral("CPF") : QStringLiteral("CNPJ"),
-                           run.Launch.DatabaseName, run.QueryTypes);
+                           run.Launch().DatabaseName, run.QueryTypes);
         LoadQueryTypes(run, view);
     });
 }

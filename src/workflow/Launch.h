@@ -1,35 +1,13 @@
 #pragma once
 
 #include "controller/ScpcError.h"
+#include "model/LaunchContext.h"
+#include "model/StartupSettings.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace scpc {
-
-// The host's launch arguments, read once at window creation.
-struct LaunchContext {
-    int StoreCode = -1;
-    int OperatorCode = -1;
-    QString DatabaseName = QStringLiteral("NOVOBANCO");
-    QString Document;
-    QString Mode;
-    int ConsultationId = 0;
-    QString ModeData;
-    QString OperatorName;
-    QString PersonKind = QStringLiteral("F");
-};
-
-// Configuration values read once at start-up and kept unchanged for the run.
-struct StartupSettings {
-    QString DefaultScoreCode;
-    QString MemberCode;
-    QString SocketPassword;
-    QString XmlPassword;
-    int PartnerLogo = 0;
-    QString SocketHost;
-    QString SocketPort;
-};
 
 // A start the host did not make (no arguments, operator -1 or unknown): the module refuses to run.
 class StartupRefused : public ScpcError {

@@ -54,14 +54,13 @@ bool RecentlyConsulted(const QString& prefix, const QString& DatabaseName) {
 }
 
 bool RunConsultation(ConsultationRun& run, ConsultationView& view) {
-    const QString chosenItem = view.ChosenQueryTypeText();
-    const QString prefix = AuditPrefix(view.DocumentText(), chosenItem);
-    const QString& database = run.Launch.DatabaseName;
-    const AuditContext audit = ResolveAuditContext(run.Launch.OperatorCode, database);
+    const QString prefix = AuditPrefix(run.DocumentText, run.ChosenTypeItem);
+    const QString& database = run.Launch().DatabaseName;
+    const AuditContext audit = ResolveAuditContext(run.Launch().OperatorCode, database);
 
     if (RecentlyConsulted(prefix + QStringLiteral("Resultado:Consultado"), database)) {
-        ShowAlert(view.Owner(), RepeatRefusedMessage(view.DocumentText(), chosenItem), kErrorKind);
-        WriteAuditLog(run.Launch.OperatorCode, prefix + kRepeatRefusedResult, database, audit.Station,
+        ShowAlert(view.Owner(), RepeatRefusedMessage(run.DocumentText, run.ChosenTypeItem), kErrorKind);
+        WriteAuditLog(run.Launch().OperatorCode, prefix + kRepeatRefusedResult, database, audit.Station,
                       audit.HistoryCode, audit.AccessGroup);
         return false;
     }
@@ -69,12 +68,12 @@ bool RunConsultation(ConsultationRun& run, ConsultationView& view) {
     if (!run.QueryTypes.HasCurrent())
         throw ScpcError(kNoQueryTypeMessage);
     const bool viaXml = run.QueryTypes.Current().str_viaxml;
-    const bool performed = viaXml ? ConsultViaXml(run) : ConsultarSocket(run);
+    const bool performed = viaXml ? ConsultViaXml(run, view) : ConsultarSocket(run, view);
 
     const QString text = prefix + QStringLiteral("Resultado:") +
                          (performed ? QStringLiteral("Consultado") : QStringLiteral("Não Consultado")) + u'|' +
                          (viaXml ? QStringLiteral("Via:XML|") : QStringLiteral("Via:Sock|"));
-    WriteAuditLog(run.Launch.OperatorCode, text, database, audit.Station, audit.HistoryCode, audit.AccessGroup);
+    WriteAuditLog(run.Launch().OperatorCode, text, database, audit.Station, audit.HistoryCode, audit.AccessGroup);
     return performed;
 }
 
@@ -82,15 +81,17 @@ void ConsultarClicked(ConsultationRun& run, ConsultationView& view) {
     if (run.wUmClick)
         return;
     try {
+        // Read from the window once: every later step, the audit entry included, takes them from the run.
         run.DocumentText = view.DocumentText();
         run.DocumentIsCpf = view.DocumentIsCpf();
+        run.ChosenTypeItem = view.ChosenQueryTypeText();
         run.DocumentDigits = ValidateDocument(run.DocumentText, run.DocumentIsCpf);
         if (!run.QueryTypes.HasCurrent())
             throw ScpcError(kNoQueryTypeMessage);
 
         ResetComplementData(run.Complement);
         run.CustomerCode.clear();
-        run.CustomerKnown = LookUpCustomer(run.Launch.DatabaseName, run.DocumentText, run.DocumentIsCpf,
+        run.CustomerKnown = LookUpCustomer(run.Launch().DatabaseName, run.DocumentDigits, run.DocumentIsCpf,
                                            run.Complement, run.CustomerCode);
 
         if (NeedsComplement(run.QueryTypes.Current()) && !CollectComplement(view.Owner(), run))
@@ -117,10 +118,10 @@ bool RecordDecision(ConsultationRun& run, ConsultationView& view, const QString&
         if (!RunDecisionConfirmation(view.Owner(), confirmationText))
             return false;
         run.Record.str_definicao = decisionLetter;
-        if (WriteConsultationRecord(run.Record, run.Launch.ConsultationId, run.Launch.DatabaseName) == 0) {
+        if (WriteConsultationRecord(run.Record, run.Launch().ConsultationId, run.Launch().DatabaseName) == 0) {
             // The host's row is gone (or was never made): the decision cannot be kept anywhere, and the
             // operator must not be trapped on a page whose only way out is writing it.
-            ShowAlert(view.Owner(), MissingRowMessage(run.Launch.ConsultationId), kErrorKind);
+            ShowAlert(view.Owner(), MissingRowMessage(run.Launch().ConsultationId), kErrorKind);
             view.SetCloseMinimiseEnabled(true);
             return false;
         }

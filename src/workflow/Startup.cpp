@@ -8,11 +8,11 @@ namespace scpc {
 
 namespace {
 
-void PrefillDocument(ConsultationRun& run, ConsultationView& view) {
-    const DocumentPrefill prefill = PrefillFor(run.Launch.Document);
+// Gives the person kind of the prefilled document; empty when the document is not prefilled.
+QString PrefillDocument(ConsultationRun& run, ConsultationView& view) {
+    const DocumentPrefill prefill = PrefillFor(run.Launch().Document);
     if (prefill.PersonKind.isEmpty())
-        return;
-    run.Launch.PersonKind = prefill.PersonKind;
+        return QString();
     // Checking the other kind switches it (emptying the field and reloading the types); the text goes in
     // after that. Done directly so that a database failure here ends the start-up.
     const bool cpf = prefill.PersonKind == QStringLiteral("F");
@@ -22,29 +22,36 @@ void PrefillDocument(ConsultationRun& run, ConsultationView& view) {
     }
     view.SetDocumentText(prefill.Text);
     run.DocumentText = prefill.Text;
+    return prefill.PersonKind;
 }
 
 } // namespace
 
 void StartRun(ConsultationRun& run, ConsultationView& view, const QStringList& arguments) {
+    // The bureau's clients are the window's and outlive a new start: a transport put in place before
+    // start-up stays.
+    BureauChannels channels = std::move(run.Channels);
     run = ConsultationRun();
+    run.Channels = std::move(channels);
     run.DocumentIsCpf = view.DocumentIsCpf();
+    LaunchContext& launch = run.m_launch;
     if (!arguments.value(0).isEmpty())
-        run.Launch = ReadLaunchArguments(arguments);
+        launch = ReadLaunchArguments(arguments);
+    run.CurrentMode = launch.Mode;
 
     // Only the host starts the module: without a known operator nothing else may run, and with
     // operator -1 the database is not even touched.
-    if (run.Launch.OperatorCode == -1 || !FindOperator(run.Launch))
+    if (launch.OperatorCode == -1 || !FindOperator(launch))
         throw StartupRefused();
     view.ShowPage(WorkflowPage::Input, SlideDirection::Normal);
 
-    view.ShowStoreName(StoreName(run.Launch));
-    run.Settings = LoadStartupSettings(run.Launch.DatabaseName);
+    view.ShowStoreName(StoreName(launch));
+    run.Settings = LoadStartupSettings(run.Launch().DatabaseName);
     LoadQueryTypes(run, view);
 
     if (run.IsResultMode()) {
         view.SetResultMode();
-        ShowStoredConsultation(run, view);
+        launch.Document = ShowStoredConsultation(run, view);
     }
     view.ShowPage(WorkflowPage::Input, SlideDirection::Normal);
 
@@ -53,9 +60,10 @@ void StartRun(ConsultationRun& run, ConsultationView& view, const QStringList& a
         view.SetDocumentKind(true);
         SwitchDocumentKind(run, view);
     }
-    PrefillDocument(run, view);
+    if (const QString kind = PrefillDocument(run, view); !kind.isEmpty())
+        launch.PersonKind = kind;
     // The host's row says which kind of document it was started for; every write of the row carries it.
-    run.Record.STR_FISICO_JURIDICO = run.Launch.PersonKind;
+    run.Record.STR_FISICO_JURIDICO = launch.PersonKind;
 }
 
 bool PrepareShownWindow(ConsultationRun& run, ConsultationView& view) {
@@ -70,7 +78,7 @@ bool PrepareShownWindow(ConsultationRun& run, ConsultationView& view) {
 }
 
 void FinishRun(const ConsultationRun& run) {
-    MarkProcessed(run.Launch.ConsultationId, run.Launch.DatabaseName);
+    MarkProcessed(run.Launch().ConsultationId, run.Launch().DatabaseName);
 }
 
 } // namespace scpc

@@ -7,16 +7,17 @@
 #include "scpc/socket/SocketReport.h"
 #include "scpc/xml/XmlReport.h"
 #include "workflow/ChannelXml.h"
+#include "workflow/ReportDisplay.h"
 
 namespace scpc {
 
 namespace {
 
 ReportContext PageContext(const ConsultationRun& run) {
-    return {ServerClock(ClockKind::CachedDate, run.Launch.DatabaseName), static_cast<quint8>(run.Settings.PartnerLogo)};
+    return {ServerClock(ClockKind::CachedDate, run.Launch().DatabaseName), static_cast<quint8>(run.Settings.PartnerLogo)};
 }
 
-void ShowStoredXml(ConsultationRun& run, const StoredConsultation& stored) {
+RenderedReport RenderStoredXml(ConsultationRun& run, const StoredConsultation& stored) {
     XmlReportInput input;
     if (run.QueryTypes.HasCurrent()) {
         input = XmlReportInputFor(run, stored.M_STRINGDEDADOS, stored.str_codigo_scpc);
@@ -25,37 +26,31 @@ void ShowStoredXml(ConsultationRun& run, const StoredConsultation& stored) {
         // mode never writes.
         input.AnswerText = stored.M_STRINGDEDADOS;
         input.ConsultationCode = stored.str_codigo_scpc;
-        input.Mode = run.Launch.Mode;
-        input.DatabaseName = run.Launch.DatabaseName;
-        input.ConsultationId = run.Launch.ConsultationId;
+        input.Mode = run.Launch().Mode;
     }
     input.Context = PageContext(run);
-    run.XmlAnswer = stored.M_STRINGDEDADOS;
-    RenderXmlReport(input, run.Record);
+    return RenderXmlReport(input, run.Record);
 }
 
-void ShowStoredText(ConsultationRun& run, const StoredConsultation& stored) {
+RenderedReport RenderStoredText(ConsultationRun& run, const StoredConsultation& stored) {
     SocketReportInput input;
     input.Report = PageContext(run);
     input.ConsultationCode = stored.str_codigo_scpc;
-    input.Mode = run.Launch.Mode;
-    input.DatabaseName = run.Launch.DatabaseName;
-    input.ConsultationId = run.Launch.ConsultationId;
-    run.RespostaSocket = stored.M_STRINGDEDADOS;
-    int tag = 0;
-    GerarPaginaSocket(stored.M_STRINGDEDADOS, input, run.Record, tag);
+    input.Mode = run.Launch().Mode;
+    run.Socket.RespostaSocket = stored.M_STRINGDEDADOS;
+    return GerarPaginaSocket(stored.M_STRINGDEDADOS, input, run.Record);
 }
 
 } // namespace
 
-void ShowStoredConsultation(ConsultationRun& run, ConsultationView& view) {
-    const StoredConsultation stored = LoadStoredConsultation(StrToInt(run.Launch.ModeData), run.Launch.DatabaseName);
+QString ShowStoredConsultation(ConsultationRun& run, ConsultationView& view) {
+    const StoredConsultation stored = LoadStoredConsultation(StrToInt(run.Launch().ModeData), run.Launch().DatabaseName);
     view.ShowStoredType(stored.Str_DescricaoCompleta, stored.m_conteudo_consulta);
-    run.Launch.Document = stored.CFPCNPJ;
-    if (stored.str_viaxml == QStringLiteral("S"))
-        ShowStoredXml(run, stored);
-    else
-        ShowStoredText(run, stored);
+    // Result mode stores nothing, so an error answer is only shown.
+    const RenderedReport report =
+        stored.str_viaxml == QStringLiteral("S") ? RenderStoredXml(run, stored) : RenderStoredText(run, stored);
+    ShowReportPage(view, report.PagePath);
+    return stored.CFPCNPJ;
 }
 
 } // namespace scpc

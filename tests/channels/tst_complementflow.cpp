@@ -4,7 +4,7 @@
 #include "ScriptedDialogs.h"
 #include "TestDb.h"
 #include "controller/Platform.h"
-#include "report/ReportDisplay.h"
+#include "workflow/ReportDisplay.h"
 #include "workflow/ConsultationRun.h"
 #include "workflow/ConsultationView.h"
 #include "workflow/InputPage.h"

@@ -5,7 +5,7 @@
 #include "TestDb.h"
 #include "controller/Platform.h"
 #include "controller/ScpcError.h"
-#include "report/ReportDisplay.h"
+#include "workflow/ReportDisplay.h"
 #include "report/ReportPageFile.h"
 #include "scpc/xml/HttpTransport.h"
 #include "workflow/ConsultationRun.h"
@@ -130,6 +130,7 @@ void TestPipeline::performedConsultationReachesTheDecisionPage() {
     QCOMPARE(m_view.m_closeEnabled, false);
     QVERIFY(m_run.wUmClick);
     QVERIFY(QFile::exists(ReportFilePath()));
+    QCOMPARE(m_view.m_reports, QStringList{ReportFilePath()});
     const QString entry = QStringLiteral("CPF/CNPJ:") + document + QStringLiteral("|Consulta:") +
                           m_view.ChosenQueryTypeText() + QStringLiteral("|Resultado:Consultado|") + via;
     QCOMPARE(m_db->scalar(QStringLiteral("select dados from tbl_log_auditoria")).toString(), entry);
@@ -316,6 +317,8 @@ void TestPipeline::xmlErrorAnswerStaysOnTheInputPage() {
     QCOMPARE(m_view.m_page, WorkflowPage::Input);
     QVERIFY(m_view.m_closeEnabled);
     QVERIFY(!m_run.wUmClick);
+    // The error page is shown like any report.
+    QCOMPARE(m_view.m_reports, QStringList{ReportFilePath()});
     QCOMPARE(auditCount(QStringLiteral("%|Resultado:Não Consultado|Via:XML|")), 1);
     // The error answer is stored at once, with its status.
     QCOMPARE(m_db->scalar(QStringLiteral("select str_constamrestricoes from tbl_retornoconsultasserasa "
@@ -327,6 +330,7 @@ void TestPipeline::xmlErrorAnswerStaysOnTheInputPage() {
     ConsultarClicked(m_run, m_view);
     QVERIFY(alerts.isEmpty());
     QCOMPARE(m_view.m_page, WorkflowPage::Decision);
+    QCOMPARE(m_view.m_reports.size(), 2);
 }
 
 void TestPipeline::repeatWithinTheHour_data() {
@@ -416,6 +420,7 @@ void TestPipeline::transportFailureLeavesNoAuditEntry() {
     QVERIFY(alerts.last().message.contains(QStringLiteral("404")));
     QVERIFY(!m_run.wUmClick);
     QCOMPARE(m_view.m_page, WorkflowPage::Input);
+    QVERIFY(m_view.m_reports.isEmpty());
     QCOMPARE(auditCount(QStringLiteral("%")), 0);
 }
 
@@ -482,6 +487,7 @@ void TestPipeline::storedConsultationIsShownAgain() {
                              QStringLiteral("Resultado"), QStringLiteral("1"), number});
     QCOMPARE(m_view.DocumentText(), document);
     QCOMPARE(m_view.DocumentIsCpf(), document.size() == 14);
+    QCOMPARE(m_view.m_reports, QStringList{ReportFilePath()});
     QFile page(ReportFilePath());
     QVERIFY(page.open(QIODevice::ReadOnly));
     const QString html = QString::fromLatin1(page.readAll());

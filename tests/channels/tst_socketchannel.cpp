@@ -1,9 +1,11 @@
 #include "BureauSandbox.h"
+#include "HeadlessView.h"
 #include "TestDb.h"
 #include "controller/Platform.h"
 #include "controller/ScpcError.h"
+#include "dao/DAO.Catalogue.h"
 #include "dao/DAO.Records.h"
-#include "report/ReportDisplay.h"
+#include "workflow/ReportDisplay.h"
 #include "scpc/socket/SocketChannel.h"
 #include "workflow/ChannelSocket.h"
 #include "workflow/Launch.h"
@@ -64,6 +66,8 @@ private slots:
 
 private:
     SocketConsultation consultation(const QString& document, const QString& portText) const;
+    // A run as start-up leaves it, with type "100" chosen and the document validated.
+    static ConsultationRun workflowRun(const TestDb& db, const QString& mode);
 
     std::unique_ptr<BureauSandbox> m_sandbox;
     QTemporaryDir m_programDir;
@@ -106,14 +110,31 @@ SocketConsultation TestSocketChannel::consultation(const QString& document, cons
     return c;
 }
 
+ConsultationRun TestSocketChannel::workflowRun(const TestDb& db, const QString& mode) {
+    LaunchContext launch;
+    launch.DatabaseName = db.alias();
+    launch.Mode = mode;
+    launch.ConsultationId = 1;
+    launch.OperatorName = QStringLiteral("ANA CAIXA");
+    ConsultationRun run(launch);
+    run.Settings = LoadStartupSettings(db.alias());
+    run.QueryTypes = ListQueryTypes(QStringLiteral("F"), db.alias());
+    if (!run.QueryTypes.Locate(QStringLiteral("100")))
+        qFatal("type 100 is not in the test catalogue");
+    run.DocumentDigits = kJose;
+    run.DocumentIsCpf = true;
+    return run;
+}
+
 void TestSocketChannel::lineArrivesAsSent() {
     const qsizetype before = m_sandbox->Requests().size();
     SocketClient sock1;
+    SocketTexts texts;
     SocketConsultation c = consultation(kJose, QString::number(m_sandbox->port(QStringLiteral("tcp"))));
     // Accents, a tab and a line break pasted into the name: still one line of 300 characters.
     c.Request.Complement.Razao = QStringLiteral("JOSÉ ÇÃO\tX\r\nY");
     ConsultationRecord record;
-    QVERIFY(ExecutarConsultaSocket(sock1, c, record));
+    QVERIFY(ExecutarConsultaSocket(sock1, c, record, texts));
 
     const auto requests = m_sandbox->Requests().mid(before);
     QCOMPARE(requests.size(), 1);
@@ -121,7 +142,7 @@ void TestSocketChannel::lineArrivesAsSent() {
     expected.replace("JOS\xC9 \xC7\xC3O\tX\r\nY", "JOS? ??O\tX??Y");
     QCOMPARE(requests.first().body, expected);
     QCOMPARE(requests.first().body.size(), 300);
-    QCOMPARE(sock1.RequisicaoSocket, MontarRequisicaoSocket(c.Request));
+    QCOMPARE(texts.RequisicaoSocket, MontarRequisicaoSocket(c.Request));
     // The host's row gets the line without the password.
     QCOMPARE(record.m_stringdedados_Input.mid(31, 8), QStringLiteral("********"));
     QVERIFY(!sock1.Transport->Connected());
@@ -154,13 +175,14 @@ void TestSocketChannel::singleLineAndBlockModes() {
     QFETCH(QString, nome);
 
     SocketClient sock1;
+    SocketTexts texts;
     const SocketConsultation c =
         consultation(document, portPrefix + QString::number(m_sandbox->port(listener)));
     ConsultationRecord record;
-    QVERIFY(ExecutarConsultaSocket(sock1, c, record));
+    QVERIFY(ExecutarConsultaSocket(sock1, c, record, texts));
     QCOMPARE(sock1.Tag, 1);
-    QCOMPARE(sock1.RespostaSocket.size(), answerLength);
-    QCOMPARE(record.m_stringdedados, sock1.RespostaSocket);
+    QCOMPARE(texts.RespostaSocket.size(), answerLength);
+    QCOMPARE(record.m_stringdedados, texts.RespostaSocket);
     QCOMPARE(record.str_constamrestricoes, status);
     QCOMPARE(record.str_cad_nome, nome);
     QCOMPARE(record.str_cad_cidade, QStringLiteral("CAMPINAS"));
@@ -178,15 +200,14 @@ void TestSocketChannel::errorBlockIsRecordedOutsideResultMode() {
     QFETCH(QString, mode);
     QFETCH(QString, stored);
     TestDb db;
+    m_sandbox->PointSocket(db, true);
     m_sandbox->SetFaults({QStringLiteral("tcp-error=SENHA INVALIDA PARA O ASSOCIADO")});
-    SocketClient sock1;
-    SocketConsultation c = consultation(kJose, QString::number(m_sandbox->port(QStringLiteral("tcp-block"))));
-    c.Report.Mode = mode;
-    c.Report.DatabaseName = db.alias();
-    c.Report.ConsultationId = 1;
-    ConsultationRecord record;
-    QVERIFY(ExecutarConsultaSocket(sock1, c, record));
-    QCOMPARE(sock1.RespostaSocket.size(), 996);
+    ConsultationRun run = workflowRun(db, mode);
+    test::HeadlessView view;
+    // The bureau's error reached the report: the attempt counts as consulted.
+    QVERIFY(ConsultarSocket(run, view));
+    QCOMPARE(run.Socket.RespostaSocket.size(), 996);
+    QCOMPARE(view.m_reports, QStringList{ReportFilePath()});
 
     QFile page(ReportFilePath());
     QVERIFY(page.open(QIODevice::ReadOnly));
@@ -198,7 +219,7 @@ void TestSocketChannel::errorBlockIsRecordedOutsideResultMode() {
     };
     QCOMPARE(column("str_constamrestricoes"), stored);
     if (!stored.isEmpty()) {
-        QCOMPARE(column("str_cad_codscpc"), QStringLiteral("205"));
+        QCOMPARE(column("str_cad_codscpc"), QStringLiteral("100"));
         const QString input = column("m_stringdedados_input");
         QCOMPARE(input.size(), 300);
         QVERIFY(!input.contains(QStringLiteral("TAV2024")));
@@ -250,12 +271,13 @@ void TestSocketChannel::faultsEndWithAClearMessage() {
         portText = QString::number(m_sandbox->port(listener));
     }
     SocketClient sock1;
+    SocketTexts texts;
     SocketConsultation c = consultation(kMaria, portText);
     c.Host = host;
     ConsultationRecord record;
     record.str_constamrestricoes = QStringLiteral("antes");
     try {
-        ExecutarConsultaSocket(sock1, c, record);
+        ExecutarConsultaSocket(sock1, c, record, texts);
         QFAIL("the fault went unnoticed");
     } catch (const ScpcError& error) {
         QVERIFY2(error.message().contains(message), qPrintable(error.message()));
@@ -270,10 +292,11 @@ void TestSocketChannel::faultsEndWithAClearMessage() {
 void TestSocketChannel::bytesAbove127BecomeReplacementCharacters() {
     m_sandbox->SetFaults({QStringLiteral("tcp-high-bytes")});
     SocketClient sock1;
+    SocketTexts texts;
     ConsultationRecord record;
     QVERIFY(ExecutarConsultaSocket(sock1, consultation(kJose, QString::number(m_sandbox->port(QStringLiteral("tcp")))),
-                                   record));
-    QCOMPARE(sock1.RespostaSocket.size(), 996);
+                                   record, texts));
+    QCOMPARE(texts.RespostaSocket.size(), 996);
     QCOMPARE(record.str_cad_nome, QStringLiteral("JOS\uFFFD DA SILVA CONCEI\uFFFD\uFFFDO"));
     QFile page(ReportFilePath());
     QVERIFY(page.open(QIODevice::ReadOnly));
@@ -283,12 +306,13 @@ void TestSocketChannel::bytesAbove127BecomeReplacementCharacters() {
 void TestSocketChannel::stillConnectedClientSendsNothing() {
     const qsizetype before = m_sandbox->Requests().size();
     SocketClient sock1;
+    SocketTexts texts;
     const SocketConsultation c = consultation(kJose, QString::number(m_sandbox->port(QStringLiteral("tcp"))));
     sock1.Transport->Connect(c.Host, m_sandbox->port(QStringLiteral("tcp")));
     ConsultationRecord record;
-    QVERIFY(!ExecutarConsultaSocket(sock1, c, record));
+    QVERIFY(!ExecutarConsultaSocket(sock1, c, record, texts));
     QCOMPARE(sock1.Tag, 0);
-    QVERIFY(sock1.RequisicaoSocket.isEmpty());
+    QVERIFY(texts.RequisicaoSocket.isEmpty());
     QVERIFY(!QFile::exists(ReportFilePath()));
     sock1.Transport->Disconnect();
     QTest::qWait(100);
@@ -300,27 +324,19 @@ void TestSocketChannel::runThroughTheWorkflow() {
     m_sandbox->PointSocket(db);
     const qsizetype before = m_sandbox->Requests().size();
 
-    ConsultationRun run;
-    run.Launch.DatabaseName = db.alias();
-    run.Launch.Mode = QStringLiteral("Consulta");
-    run.Launch.ConsultationId = 1;
-    run.Launch.OperatorName = QStringLiteral("ANA CAIXA");
-    run.Settings = LoadStartupSettings(db.alias());
-    run.QueryTypes = ListQueryTypes(QStringLiteral("F"), db.alias());
-    QVERIFY(run.QueryTypes.Locate(QStringLiteral("100")));
-    run.DocumentDigits = kJose;
-    run.DocumentIsCpf = true;
+    ConsultationRun run = workflowRun(db, QStringLiteral("Consulta"));
     // A known customer: the lookup fills in the postcode as "13.015002" and the telephone in two parts.
     QVERIFY(LookUpCustomer(db.alias(), kJose, true, run.Complement, run.CustomerCode));
     QCOMPARE(run.Complement.CEP, QStringLiteral("13.015002"));
     // Left by an earlier consultation of the run; this answer has no registration section.
     run.Record.str_cad_mae = QStringLiteral("DE OUTRA CONSULTA");
 
-    SocketClient sock1;
-    QVERIFY(ConsultarSocket(run, sock1));
+    test::HeadlessView view;
+    QVERIFY(ConsultarSocket(run, view));
     QVERIFY(run.wUmClick);
-    QCOMPARE(run.RespostaSocket.size(), 996);
-    QCOMPARE(run.RequisicaoSocket, sock1.RequisicaoSocket);
+    QCOMPARE(view.m_reports, QStringList{ReportFilePath()});
+    QCOMPARE(run.Socket.RespostaSocket.size(), 996);
+    QVERIFY(!run.Channels.Sock1().Transport->Connected());
     QCOMPARE(run.Record.str_constamrestricoes, QStringLiteral("3"));
     QCOMPARE(run.Record.str_cad_codscpc, QStringLiteral("100"));
     QCOMPARE(run.Record.n_cad_tarifa, run.QueryTypes.Current().n_tarifa);
@@ -329,6 +345,8 @@ void TestSocketChannel::runThroughTheWorkflow() {
 
     const auto requests = m_sandbox->Requests().mid(before);
     QCOMPARE(requests.size(), 1);
+    // The run keeps the line as built; the wire carries its accents as "?".
+    QCOMPARE(run.Socket.RequisicaoSocket, MontarRequisicaoSocket(SocketConsultationFor(run).Request));
     // Member code, password and consultation code come from the store's configuration and catalogue.
     QCOMPARE(requests.first().body.mid(23, 24), QByteArray("00123456TAV2024 100     "));
     QCOMPARE(requests.first().body.mid(207, 2), QByteArray("01"));
@@ -358,12 +376,13 @@ void TestSocketChannel::answerDeadlineCutsTheRead() {
     const ScopedSocketTimeouts limits({3000, 3000, 20000, 2000});
 
     SocketClient sock1;
+    SocketTexts texts;
     const SocketConsultation c = consultation(kMaria, QString::number(m_sandbox->port(listener)));
     ConsultationRecord record;
     QElapsedTimer elapsed;
     elapsed.start();
     try {
-        ExecutarConsultaSocket(sock1, c, record);
+        ExecutarConsultaSocket(sock1, c, record, texts);
         QFAIL("the answer was waited for past its limit");
     } catch (const ScpcError& error) {
         QCOMPARE(error.message(), QStringLiteral("O SCPC em 127.0.0.1:%1 não completou a resposta em 2 segundos.")
@@ -391,6 +410,7 @@ void TestSocketChannel::quittingEndsTheExchange() {
     const qsizetype before = m_sandbox->Requests().size();
 
     SocketClient sock1;
+    SocketTexts texts;
     const SocketConsultation c = consultation(kJose, QString::number(m_sandbox->port(QStringLiteral("tcp"))));
     ConsultationRecord record;
     QElapsedTimer elapsed;
@@ -405,7 +425,7 @@ void TestSocketChannel::quittingEndsTheExchange() {
             quit.start(quitAfterMs);
         elapsed.start();
         try {
-            ExecutarConsultaSocket(sock1, c, record);
+            ExecutarConsultaSocket(sock1, c, record, texts);
             QFAIL("the exchange went on while the module was closing");
         } catch (const ScpcError& error) {
             QCOMPARE(error.message(),

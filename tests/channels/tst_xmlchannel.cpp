@@ -3,12 +3,13 @@
 #include "controller/Platform.h"
 #include "controller/ScpcError.h"
 #include "dao/DAO.Catalogue.h"
-#include "report/ReportDisplay.h"
+#include "workflow/ReportDisplay.h"
 #include "report/ReportPageFile.h"
 #include "scpc/xml/HttpTransport.h"
 #include "workflow/ChannelXml.h"
 #include "workflow/Launch.h"
 #include "BureauSandbox.h"
+#include "HeadlessView.h"
 #include "TestDb.h"
 
 #include <QDir>
@@ -62,15 +63,13 @@ private:
     std::unique_ptr<BureauSandbox> m_sandbox;
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<ScopedReportPause> m_noPause;
-    std::unique_ptr<ScopedReportDisplay> m_display;
-    QStringList m_shown;
+    test::HeadlessView m_view;
     ConsultationRun m_run;
 };
 
 void TestXmlChannel::initTestCase() {
     m_sandbox = std::make_unique<BureauSandbox>();
     m_noPause = std::make_unique<ScopedReportPause>(0);
-    m_display = std::make_unique<ScopedReportDisplay>([this](const QString& path) { m_shown.append(path); });
 }
 
 void TestXmlChannel::init() {
@@ -78,14 +77,14 @@ void TestXmlChannel::init() {
     m_db.reset();
     m_db = std::make_unique<TestDb>();
     m_sandbox->PointXmlAddress(*m_db);
-    m_shown.clear();
+    m_view.m_reports.clear();
     m_run = ConsultationRun{};
     QFile::remove(ReportFilePath());
 }
 
 void TestXmlChannel::prepare(const QString& code, bool cpf, const QString& mode) {
-    m_run.Launch = ReadLaunchArguments({QStringLiteral("1"), QStringLiteral("5"), m_db->alias(), QString(), mode,
-                                        QStringLiteral("1")});
+    m_run = ConsultationRun(ReadLaunchArguments({QStringLiteral("1"), QStringLiteral("5"), m_db->alias(), QString(),
+                                                 mode, QStringLiteral("1")}));
     m_run.Settings = LoadStartupSettings(m_db->alias());
     m_run.QueryTypes = ListQueryTypes(cpf ? QStringLiteral("F") : QStringLiteral("J"), m_db->alias());
     QVERIFY2(m_run.QueryTypes.Locate(code), qPrintable(code));
@@ -115,16 +114,15 @@ void TestXmlChannel::reportReadInEveryEncoding() {
     m_run.Complement.QuadroSocial = true; // basic registration
     const qsizetype before = m_sandbox->Requests().size();
 
-    QVERIFY(ConsultViaXml(m_run));
+    QVERIFY(ConsultViaXml(m_run, m_view));
 
     QVERIFY(m_run.wUmClick);
-    QCOMPARE(m_shown, QStringList{ReportFilePath()});
+    QCOMPARE(m_view.m_reports, QStringList{ReportFilePath()});
     // The same accents whichever way the bureau encoded them: in the record, the kept answer and the page.
     QCOMPARE(m_run.Record.str_cad_nome, kMaria);
     QCOMPARE(m_run.Record.str_cad_cidade, QStringLiteral("SÃO PAULO"));
     QCOMPARE(m_run.Record.str_constamrestricoes, QStringLiteral("8"));
-    QVERIFY(m_run.XmlAnswer.contains(kMaria));
-    QCOMPARE(m_run.Record.m_stringdedados, m_run.XmlAnswer);
+    QVERIFY(m_run.Record.m_stringdedados.contains(kMaria));
     QVERIFY(PageText().contains(QStringLiteral("Nome: ") + kMaria));
     // The request went out once, and the row is written by the decision, not here.
     QCOMPARE(m_sandbox->Requests().size(), before + 1);
@@ -147,9 +145,9 @@ void TestXmlChannel::errorAnswerByMode() {
     m_sandbox->SetFaults({QStringLiteral("status9=ASSOCIADO <BLOQUEADO> & SEM CRÉDITO")});
     prepare(QStringLiteral("222"), true, mode);
 
-    QVERIFY(!ConsultViaXml(m_run));
+    QVERIFY(!ConsultViaXml(m_run, m_view));
 
-    QCOMPARE(m_shown, QStringList{ReportFilePath()});
+    QCOMPARE(m_view.m_reports, QStringList{ReportFilePath()});
     // The bureau's message is shown as text, its markup escaped.
     QVERIFY2(PageText().contains(QStringLiteral("ASSOCIADO &lt;BLOQUEADO&gt; &amp; SEM CRÉDITO")), qPrintable(PageText()));
     QCOMPARE(rowValue(QStringLiteral("str_constamrestricoes")), storedStatus);
@@ -171,25 +169,23 @@ void TestXmlChannel::failureLeavesPageAndRecord() {
     QFETCH(QString, expected);
     // A first consultation leaves its page and record values.
     prepare(QStringLiteral("222"));
-    QVERIFY(ConsultViaXml(m_run));
+    QVERIFY(ConsultViaXml(m_run, m_view));
     const QByteArray page = ReadAll(ReportFilePath());
     const ConsultationRecord record = m_run.Record;
-    const QString answer = m_run.XmlAnswer;
-    m_shown.clear();
+    m_view.m_reports.clear();
 
     m_sandbox->SetFaults(faults);
     const ScopedXmlTimeouts shortWaits({5000, 300});
     try {
-        ConsultViaXml(m_run);
+        ConsultViaXml(m_run, m_view);
         QFAIL("the consultation must fail");
     } catch (const ScpcError& e) {
         QVERIFY2(e.message().contains(expected), qPrintable(e.message()));
     }
-    QVERIFY(m_shown.isEmpty());
+    QVERIFY(m_view.m_reports.isEmpty());
     QCOMPARE(ReadAll(ReportFilePath()), page);
     QCOMPARE(m_run.Record.str_cad_nome, record.str_cad_nome);
     QCOMPARE(m_run.Record.m_stringdedados, record.m_stringdedados);
-    QCOMPARE(m_run.XmlAnswer, answer);
     QVERIFY(rowValue(QStringLiteral("str_constamrestricoes")).isEmpty());
 }
 
@@ -197,10 +193,10 @@ void TestXmlChannel::badBirthDateSendsNothing() {
     prepare(QStringLiteral("353"));
     m_run.Complement.Nascimento = QStringLiteral("30/02/1980");
     const qsizetype before = m_sandbox->Requests().size();
-    QVERIFY_THROWS_EXCEPTION(ScpcError, ConsultViaXml(m_run));
+    QVERIFY_THROWS_EXCEPTION(ScpcError, ConsultViaXml(m_run, m_view));
     QCOMPARE(m_sandbox->Requests().size(), before);
     QVERIFY(!m_run.wUmClick);
-    QVERIFY(m_shown.isEmpty());
+    QVERIFY(m_view.m_reports.isEmpty());
 }
 
 // The sandbox's answers serve the demo and the benchmarks: each renders whole, with its record values.
@@ -248,7 +244,7 @@ void TestXmlChannel::sandboxAnswersRender() {
     m_run.DocumentDigits = document;
     m_run.DocumentDigits.remove(QRegularExpression(QStringLiteral("\\D")));
 
-    QVERIFY(ConsultViaXml(m_run));
+    QVERIFY(ConsultViaXml(m_run, m_view));
     QCOMPARE(m_run.Record.str_cad_nome, name);
     QCOMPARE(m_run.Record.str_constamrestricoes, QStringLiteral("8"));
     const QString page = PageText();
@@ -277,8 +273,8 @@ void TestXmlChannel::fiveMegabyteAnswerWithMarkup() {
     prepare(QStringLiteral("222"));
     m_run.Complement.QuadroSocial = true;
 
-    QVERIFY(ConsultViaXml(m_run));
-    QVERIFY(m_run.XmlAnswer.size() > 5 * 1024 * 1024);
+    QVERIFY(ConsultViaXml(m_run, m_view));
+    QVERIFY(m_run.Record.m_stringdedados.size() > 5 * 1024 * 1024);
     QCOMPARE(m_run.Record.str_cad_nome, (kMaria + QStringLiteral(" <SCRIPT>ALERT(1)</SCRIPT>")).left(50));
     const QString page = PageText();
     QVERIFY(!page.contains(QStringLiteral("<script>")));

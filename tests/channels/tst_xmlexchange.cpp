@@ -5,6 +5,8 @@
 #include "scpc/xml/HttpTransport.h"
 #include "scpc/xml/SpcaXmlRequest.h"
 #include "scpc/xml/XmlExchange.h"
+#include "workflow/BureauChannels.h"
+#include "workflow/ChannelXml.h"
 #include "BureauSandbox.h"
 #include "TestDb.h"
 
@@ -41,10 +43,16 @@ QString CompanyRequest(const QString& code) {
     return BuildSpcaXmlRequest(in);
 }
 
+// The exchange through the module's HTTP client, one for the whole test as one window keeps one.
+QString Exchange(const QString& request, const QString& alias) {
+    static BureauChannels channels;
+    return ExchangeSpcaXml(channels.Http(), request, alias);
+}
+
 // Runs the exchange and reads the answer as the report does; gives the message raised, or a null text.
 QString FailureOf(const QString& request, const QString& alias) {
     try {
-        BuildAnswerIndex(ExchangeSpcaXml(request, alias));
+        BuildAnswerIndex(Exchange(request, alias));
     } catch (const ScpcError& e) {
         return e.message();
     }
@@ -87,7 +95,7 @@ void TestXmlExchange::requestArrivesAsSent() {
     BureauSandbox sandbox;
     sandbox.PointXmlAddress(db);
     const QString request = CompanyRequest(QStringLiteral("621"));
-    ExchangeSpcaXml(request, db.alias());
+    Exchange(request, db.alias());
 
     const auto received = sandbox.Requests();
     QCOMPARE(received.size(), 1);
@@ -123,7 +131,7 @@ void TestXmlExchange::answersReadInTheirEncoding() {
     sandbox.PointXmlAddress(db);
     sandbox.SetFaults(faults);
 
-    const QString answer = ExchangeSpcaXml(PersonRequest(), db.alias());
+    const QString answer = Exchange(PersonRequest(), db.alias());
     QVERIFY(!answer.startsWith(QChar(0xFEFF)));
     const AnswerIndex index = BuildAnswerIndex(answer);
     QCOMPARE(AnswerValue(index, QStringLiteral("STATUS-RESPOSTA")), status);
@@ -183,9 +191,9 @@ void TestXmlExchange::addressReadOnEveryCall() {
     BureauSandbox first;
     BureauSandbox second;
     first.PointXmlAddress(db);
-    ExchangeSpcaXml(PersonRequest(), db.alias());
+    Exchange(PersonRequest(), db.alias());
     second.PointXmlAddress(db);
-    ExchangeSpcaXml(PersonRequest(), db.alias());
+    Exchange(PersonRequest(), db.alias());
     QCOMPARE(first.Requests().size(), 1);
     QCOMPARE(second.Requests().size(), 1);
 }
@@ -229,7 +237,7 @@ void TestXmlExchange::silentBureauEndsWithinTheBound() {
 
     // The next consultation is not disturbed by the abandoned one.
     sandbox.SetFaults();
-    QVERIFY(ExchangeSpcaXml(PersonRequest(), db.alias()).contains(kMaria));
+    QVERIFY(Exchange(PersonRequest(), db.alias()).contains(kMaria));
 }
 
 void TestXmlExchange::hostileDocumentTypes() {
@@ -243,7 +251,7 @@ void TestXmlExchange::hostileDocumentTypes() {
 
     // An external entity is never fetched: whatever the answer becomes, the file's text is not in it.
     try {
-        const QString answer = ExchangeSpcaXml(CompanyRequest(QStringLiteral("901")), db.alias());
+        const QString answer = Exchange(CompanyRequest(QStringLiteral("901")), db.alias());
         QVERIFY2(!answer.contains(QStringLiteral("root:")), qPrintable(answer));
         QVERIFY(!BuildAnswerIndex(answer).Entries().join(u'\n').contains(QStringLiteral("root:")));
     } catch (const ScpcError& e) {

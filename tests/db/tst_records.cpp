@@ -225,7 +225,7 @@ private slots:
         QTest::addColumn<QStringList>("fields"); // DDD, Fone, CEP, Razao, RG, Nascimento, Email
 
         const QString before = QStringLiteral("antes");
-        QTest::newRow("person") << "529.982.247-25" << true << true << "000101"
+        QTest::newRow("person") << "52998224725" << true << true << "000101"
                                 << QStringList{"19",
                                                "987654321",
                                                "13.015002",
@@ -234,17 +234,17 @@ private slots:
                                                "05/01/1980",
                                                "jose.conceicao@exemplo.com.br"};
         QTest::newRow("person without birth date or e-mail")
-            << "111.444.777-35" << true << true << "000103"
+            << "11144477735" << true << true << "000103"
             << QStringList{"21", "998761234", "20.071004", "Antônio Carlos Araújo", "4567890", "", ""};
         QTest::newRow("company empties birth date and e-mail, keeps RG")
-            << "11.222.333/0001-81" << false << true << "000201"
+            << "11222333000181" << false << true << "000201"
             << QStringList{"11", "30405060", "04.538133", "Distribuidora Irmãos Peçanha Ltda", before, "", ""};
         QTest::newRow("unknown person changes nothing")
-            << "000.000.000-00" << true << false << "" << QStringList(7, before);
+            << "00000000000" << true << false << "" << QStringList(7, before);
         QTest::newRow("unknown company changes nothing")
-            << "45.723.174/0001-11" << false << false << "" << QStringList(7, before);
+            << "45723174000111" << false << false << "" << QStringList(7, before);
         QTest::newRow("a person's CPF is not looked up as a company")
-            << "529.982.247-25" << false << false << "" << QStringList(7, before);
+            << "52998224725" << false << false << "" << QStringList(7, before);
     }
 
     void customerLookup() {
@@ -290,7 +290,7 @@ private slots:
         db.exec(QStringLiteral("update TBL_CLIENTEFISICO set STR_CEP = %1 where STR_CIC = '52998224725'").arg(stored));
         ComplementData data;
         QString customerCode;
-        QVERIFY(LookUpCustomer(db.alias(), QStringLiteral("529.982.247-25"), true, data, customerCode));
+        QVERIFY(LookUpCustomer(db.alias(), QStringLiteral("52998224725"), true, data, customerCode));
         QCOMPARE(data.CEP, cep);
     }
 };

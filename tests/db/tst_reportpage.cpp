@@ -1,8 +1,9 @@
 #include "dao/DAO.Services.h"
 #include "controller/Platform.h"
-#include "report/ReportDisplay.h"
+#include "workflow/ReportDisplay.h"
 #include "report/ReportPageFile.h"
 #include "controller/ScpcError.h"
+#include "HeadlessView.h"
 #include "TestDb.h"
 
 #include <QDir>
@@ -301,14 +302,13 @@ void TestReportPage::unwritableFolder() {
     } else {
         QVERIFY(QDir().mkpath(path));
     }
-    QStringList shown;
-    const ScopedReportDisplay display([&shown](const QString& shownPath) { shown << shownPath; });
+    test::HeadlessView view;
     try {
         WithoutFileOverride asOperator;
         auto page = WriteReportHead(QStringLiteral("<SPCA-XML/>"), m_context);
         WriteClosingLines(*page, XmlPageStyle);
         page->Close();
-        ShowReportPage(page->Path());
+        ShowReportPage(view, page->Path());
         QFAIL("the page was written");
     } catch (const ScpcError& error) {
         QVERIFY2(error.message().startsWith(u"Não foi possível gravar a página de resposta") &&
@@ -316,7 +316,7 @@ void TestReportPage::unwritableFolder() {
                  qPrintable(error.message()));
     }
     QFile::setPermissions(m_programDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QVERIFY(shown.isEmpty());
+    QVERIFY(view.m_reports.isEmpty());
     if (fault == u"read-only")
         QCOMPARE(ReadAll(path), QByteArray("previous page"));
 }
@@ -334,15 +334,14 @@ void TestReportPage::failedRenderingKeepsPreviousPage() {
 }
 
 void TestReportPage::showPausesWithEventsRunning() {
-    QString shown;
-    const ScopedReportDisplay display([&shown](const QString& path) { shown = path; });
+    test::HeadlessView view;
     bool eventRan = false;
     QTimer::singleShot(0, this, [&eventRan] { eventRan = true; });
     {
         const ScopedReportPause pause(50);
-        ShowReportPage(QStringLiteral("/loja/Resposta.html"));
+        ShowReportPage(view, QStringLiteral("/loja/Resposta.html"));
     }
-    QCOMPARE(shown, QStringLiteral("/loja/Resposta.html"));
+    QCOMPARE(view.m_reports, QStringList{QStringLiteral("/loja/Resposta.html")});
     QVERIFY(eventRan); // the window keeps painting during the pause
 }
 

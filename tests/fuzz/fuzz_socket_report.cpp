@@ -1,10 +1,8 @@
 // Arbitrary bytes as the bureau's text answer, decoded as the socket channel decodes them, through the
 // text report: the answer is refused with ScpcError or gives a whole page that holds no control byte and
-// ends the way every page ends, and the registration values stay within their columns. Rendered as a
-// stored answer shown again, so an error block writes nothing to a database.
+// ends the way every page ends, and the registration values stay within their columns.
 #include "controller/Platform.h"
 #include "controller/ScpcError.h"
-#include "report/ReportDisplay.h"
 #include "report/ReportPageFile.h"
 #include "scpc/socket/SocketLineReader.h"
 #include "scpc/socket/SocketReport.h"
@@ -18,7 +16,6 @@ using namespace scpc;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static QTemporaryDir folder;
-    static ScopedReportPause noPause(0);
     static const ScopedProgramDirectory programDir(folder.path());
 
     const QString answer = DecodeSocketText(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
@@ -29,15 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     input.Complement.ScoreOption = 1;
     QFile::remove(ReportFilePath());
     ConsultationRecord record;
-    int tag = 0;
+    RenderedReport report;
     try {
-        GerarPaginaSocket(answer, input, record, tag);
+        report = GerarPaginaSocket(answer, input, record);
     } catch (const ScpcError&) {
         if (!answer.isEmpty())
             std::abort(); // only an empty answer is refused
         return 0;
     }
-    if (tag != 1)
+    if (report.PagePath != ReportFilePath())
         std::abort();
 
     QFile page(ReportFilePath());

@@ -1,9 +1,8 @@
 // Arbitrary bytes as the bureau's answer, the whole way to the report page: decoded, indexed, rendered
 // for a person, a score and a company code. Refusals come as ScpcError; a page that is written holds no
-// control byte. Rendered as a stored answer shown again, so no database is touched.
+// control byte.
 #include "controller/Platform.h"
 #include "controller/ScpcError.h"
-#include "report/ReportDisplay.h"
 #include "scpc/xml/AnswerIndex.h"
 #include "scpc/xml/XmlReport.h"
 
@@ -16,7 +15,6 @@ using namespace scpc;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static QTemporaryDir folder;
-    static ScopedReportPause noPause(0);
     static const ScopedProgramDirectory programDir(folder.path());
 
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));

@@ -9,7 +9,7 @@
 #include "ScriptedDialogs.h"
 #include "TestDb.h"
 #include "controller/Platform.h"
-#include "report/ReportDisplay.h"
+#include "workflow/ReportDisplay.h"
 #include "views/ClickRect.h"
 #include "views/SlidingPages.h"
 #include "views/View.Complemento.h"
@@ -297,7 +297,8 @@ void TestChequeRoad::retornarTurnsChequeModeIntoConsultation() {
     QVERIFY(alerts.isEmpty());
     QCOMPARE(m_sandbox->Requests().size(), before);
     QCOMPARE(control<TSlidingPages>(form, "TabControl1")->currentIndex(), 0);
-    QCOMPARE(form.Run().Launch.Mode, QStringLiteral("Consulta"));
+    QCOMPARE(form.Run().CurrentMode, QStringLiteral("Consulta"));
+    QCOMPARE(form.Run().Launch().Mode, QStringLiteral("Cheque"));
     QVERIFY(!form.Run().wUmClick);
 
     // The operator tries again: the host's cheque is still offered, and the consultation now runs as an

@@ -4,7 +4,7 @@
 #include "ScriptedDialogs.h"
 #include "TestDb.h"
 #include "controller/Platform.h"
-#include "report/ReportDisplay.h"
+#include "workflow/ReportDisplay.h"
 #include "views/ClickRect.h"
 #include "views/SlidingPages.h"
 #include "views/View.uSerasa.h"

@@ -1,6 +1,6 @@
 // A report page written by the module and shown in the main window's browser.
 #include "controller/Platform.h"
-#include "report/ReportDisplay.h"
+#include "workflow/ReportDisplay.h"
 #include "report/ReportPageFile.h"
 #include "TestDb.h"
 #include "scpc/xml/AnswerIndex.h"
@@ -36,7 +36,7 @@ private slots:
             auto page = WriteReportHead(QStringLiteral("<resposta/>"), context);
             WriteErrorBlock(*page, message, XmlPageStyle);
             page->Close();
-            ShowReportPage(page->Path());
+            ShowReportPage(form, page->Path());
 
             QCOMPARE(browser->source(), QUrl::fromLocalFile(ReportFilePath()));
             // The same file shown again must show the new page, escaped text and all.
@@ -85,7 +85,9 @@ private slots:
         input.Mode = QStringLiteral("Resultado");
         input.Context = {QDateTime::currentDateTime(), 0};
         ConsultationRecord record;
-        QVERIFY(RenderXmlReport(input, record));
+        const RenderedReport report = RenderXmlReport(input, record);
+        QVERIFY(!report.ErrorAnswer);
+        ShowReportPage(form, report.PagePath);
 
         const QString shown = browser->toPlainText();
         for (const QString& text : texts)

@@ -88,11 +88,11 @@ private slots:
         TfrmSerasa form;
         form.FormCreate({"1", "5", db.alias(), document, "Consulta", "1"});
         QCOMPARE(control<QLabel>(form, "lblUsuarioRazao")->text(), QStringLiteral("Comércio de Calçados São João Ltda"));
-        QCOMPARE(form.Run().Launch.OperatorName, QStringLiteral("Luís Antônio Simões"));
+        QCOMPARE(form.Run().Launch().OperatorName, QStringLiteral("Luís Antônio Simões"));
         QCOMPARE(control<QRadioButton>(form, "rbCNPJ")->isChecked(), cnpj);
         QCOMPARE(control<QRadioButton>(form, "rbCPF")->isChecked(), !cnpj);
         QTEST(control<QLineEdit>(form, "eCPF")->text(), "text");
-        QTEST(form.Run().Launch.PersonKind, "kind");
+        QTEST(form.Run().Launch().PersonKind, "kind");
         QCOMPARE(form.Run().Settings.MemberCode, QStringLiteral("123456"));
         QCOMPARE(control<TSlidingPages>(form, "TabControl1")->ActiveIndex(), 0);
         QVERIFY(!form.Run().wUmClick);

@@ -112,10 +112,11 @@ ComplementData customerValues() {
 }
 
 ConsultationRun runOn(const QueryType& type, const QString& mode, const QString& modeData = QString()) {
-    ConsultationRun run;
-    run.Launch.DatabaseName = QStringLiteral("LOJA");
-    run.Launch.Mode = mode;
-    run.Launch.ModeData = modeData;
+    LaunchContext launch;
+    launch.DatabaseName = QStringLiteral("LOJA");
+    launch.Mode = mode;
+    launch.ModeData = modeData;
+    ConsultationRun run(launch);
     run.QueryTypes = QueryTypeList({type});
     run.Complement = customerValues();
     return run;
@@ -409,7 +410,8 @@ void TestComplementCollection::goingBackKeepsTheValues() {
     test::ScriptedComplement back(false, [](ComplementData& d) { d.CEP = QStringLiteral("99.999-999"); });
     QVERIFY(!CollectComplement(nullptr, run));
     QCOMPARE(run.Complement.CEP, customerValues().CEP);
-    QCOMPARE(run.Launch.Mode, modeAfter);
+    QCOMPARE(run.CurrentMode, modeAfter);
+    QCOMPARE(run.Launch().Mode, mode);
 }
 
 void TestComplementCollection::collectionAsksForTheChosenType_data() {
@@ -443,7 +445,7 @@ void TestComplementCollection::collectionAsksForTheChosenType() {
     QCOMPARE(proceed.requests().first().ChequeData, chequeData);
     QCOMPARE(proceed.prefilled().first().CEP, customerValues().CEP);
     QCOMPARE(run.Complement.Banco, QStringLiteral("237"));
-    QCOMPARE(run.Launch.Mode, mode);
+    QCOMPARE(run.CurrentMode, mode);
 }
 
 void TestComplementCollection::chequeDataIsLaidInAndTheBankLeaveRuns_data() {

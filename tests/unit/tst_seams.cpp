@@ -1,9 +1,10 @@
 // The replaceable pieces: a guard puts the previous piece back however its scope ends, and a window
 // that does not exist yet says so instead of answering for the operator.
 #include "AlertRecorder.h"
+#include "HeadlessView.h"
 #include "ScriptedDialogs.h"
 #include "controller/ScpcError.h"
-#include "report/ReportDisplay.h"
+#include "workflow/ReportDisplay.h"
 
 #include <QTest>
 
@@ -17,12 +18,11 @@ class TestSeams : public QObject {
 private slots:
     void guardsRestoreWhenAScopeIsLeftByAnException() {
         const int before = ReportPauseMs();
-        QStringList shown;
+        HeadlessView view;
         try {
             const ScopedReportPause pause(0);
-            const ScopedReportDisplay display([&shown](const QString& path) { shown << path; });
             AlertRecorder alerts;
-            ShowReportPage(QStringLiteral("/loja/Resposta.html"));
+            ShowReportPage(view, QStringLiteral("/loja/Resposta.html"));
             throw std::runtime_error("a check failed half-way");
         } catch (const std::runtime_error&) {
         }
@@ -33,15 +33,11 @@ private slots:
             ShowAlert(nullptr, QStringLiteral("interna"), QStringLiteral("error"));
             QCOMPARE(inner.count(), 1);
         }
-        // The inner recorder is gone: the outer one hears again, and the page display is no longer ours.
+        // The inner recorder is gone: the outer one hears again.
         ShowAlert(nullptr, QStringLiteral("externa"), QStringLiteral("success"));
         QCOMPARE(outer.count(), 1);
         QCOMPARE(outer.last().message, QStringLiteral("externa"));
-        {
-            const ScopedReportPause pause(0);
-            ShowReportPage(QStringLiteral("/loja/outra.html"));
-        }
-        QCOMPARE(shown, QStringList{QStringLiteral("/loja/Resposta.html")});
+        QCOMPARE(view.m_reports, QStringList{QStringLiteral("/loja/Resposta.html")});
     }
 
     void windowsNotYetBuiltRefuseClearly() {

@@ -1,6 +1,6 @@
 #include "controller/Platform.h"
 #include "controller/ScpcError.h"
-#include "report/ReportDisplay.h"
+#include "workflow/ReportDisplay.h"
 #include "scpc/socket/SocketRegistration.h"
 #include "scpc/socket/SocketReport.h"
 #include "TestDb.h"
@@ -65,11 +65,11 @@ class TestSocketReport : public QObject {
 
 private slots:
     void init();
-    void cleanup();
 
     void pageBody_data();
     void pageBody();
-    void errorBlockInResultMode();
+    void errorBlock_data();
+    void errorBlock();
     void manyBlocksWithControlBytes();
     void emptyAnswerKeepsThePreviousPage();
     void recordValues_data();
@@ -87,19 +87,10 @@ private:
 
     QTemporaryDir m_dir;
     ScopedProgramDirectory m_programDirSeam{m_dir.path()};
-    ScopedReportPause m_noPause{0};
-    QStringList m_shown;
-    std::unique_ptr<ScopedReportDisplay> m_display;
 };
 
 void TestSocketReport::init() {
     QFile::remove(ReportFilePath());
-    m_shown.clear();
-    m_display = std::make_unique<ScopedReportDisplay>([this](const QString& path) { m_shown << path; });
-}
-
-void TestSocketReport::cleanup() {
-    m_display.reset();
 }
 
 QStringList TestSocketReport::pageLines() const {
@@ -198,8 +189,7 @@ void TestSocketReport::pageBody() {
     QFETCH(QStringList, body);
     QFETCH(QString, status);
     ConsultationRecord record;
-    int tag = 0;
-    GerarPaginaSocket(answer, input(), record, tag);
+    const RenderedReport report = GerarPaginaSocket(answer, input(), record);
 
     const QStringList lines = pageLines();
     QCOMPARE(lines.size(), 27 + body.size() + kTail.size());
@@ -208,16 +198,30 @@ void TestSocketReport::pageBody() {
     QCOMPARE(lines.mid(27 + body.size()), kTail);
     QCOMPARE(record.str_constamrestricoes, status);
     QCOMPARE(record.m_stringdedados, answer);
-    QCOMPARE(tag, 1);
-    QCOMPARE(m_shown, QStringList{ReportFilePath()});
+    QCOMPARE(report.PagePath, ReportFilePath());
+    QVERIFY(!report.ErrorAnswer);
 }
 
-void TestSocketReport::errorBlockInResultMode() {
+void TestSocketReport::errorBlock_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("code");
+    // Result mode only shows: the stored consultation is not written again.
+    QTest::newRow("result mode") << "Resultado" << "0" << "";
+    // Outside result mode the caller stores these at once.
+    QTest::newRow("consultation") << "Consulta" << "9" << "205";
+}
+
+void TestSocketReport::errorBlock() {
+    QFETCH(QString, mode);
+    QFETCH(QString, status);
+    QFETCH(QString, code);
     const QString answer = block(u'9', u' ', {QStringLiteral("SENHA <INVALIDA> PARA O ASSOCIADO")});
     ConsultationRecord record;
     record.str_constamrestricoes = QStringLiteral("0");
-    int tag = 0;
-    GerarPaginaSocket(answer, input(), record, tag);
+    SocketReportInput in = input();
+    in.Mode = mode;
+    const RenderedReport report = GerarPaginaSocket(answer, in, record);
 
     const QStringList expected{
         QStringLiteral("<table border=\"0\" cellpadding=\"0\" cellspacing=\"0\" width=\"100%\">"),
@@ -238,11 +242,11 @@ void TestSocketReport::errorBlockInResultMode() {
         QStringLiteral("</BODY>"),
         QStringLiteral("</HTML>")};
     QCOMPARE(pageLines().mid(27), expected);
-    // Result mode only shows: the stored consultation is not written again.
-    QCOMPARE(record.str_constamrestricoes, QStringLiteral("0"));
-    QVERIFY(record.str_cad_codscpc.isEmpty());
-    QCOMPARE(tag, 1);
-    QCOMPARE(m_shown.size(), 1);
+    QCOMPARE(record.str_constamrestricoes, status);
+    QCOMPARE(record.str_cad_codscpc, code);
+    QCOMPARE(record.m_stringdedados, answer);
+    QVERIFY(report.ErrorAnswer);
+    QCOMPARE(report.PagePath, ReportFilePath());
 }
 
 void TestSocketReport::manyBlocksWithControlBytes() {
@@ -254,8 +258,7 @@ void TestSocketReport::manyBlocksWithControlBytes() {
         answer += block(u'1', u'0', odd);
     answer += block(u'0', u'0', {QStringLiteral("FIM")});
     ConsultationRecord record;
-    int tag = 0;
-    GerarPaginaSocket(answer, input(), record, tag);
+    GerarPaginaSocket(answer, input(), record);
 
     QFile file(ReportFilePath());
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -275,17 +278,15 @@ void TestSocketReport::emptyAnswerKeepsThePreviousPage() {
     previous.close();
 
     ConsultationRecord record;
-    int tag = 0;
     try {
-        GerarPaginaSocket(QString(), input(), record, tag);
+        GerarPaginaSocket(QString(), input(), record);
         QFAIL("an empty answer was rendered");
     } catch (const ScpcError& error) {
         QCOMPARE(error.message(), QStringLiteral("Consulta não efetuada ou não houve retorno da consulta !!!"));
     }
-    QCOMPARE(tag, 1);
     QVERIFY(previous.open(QIODevice::ReadOnly));
     QCOMPARE(previous.readAll(), QByteArray("anterior"));
-    QVERIFY(m_shown.isEmpty());
+    QVERIFY(record.m_stringdedados.isEmpty());
 }
 
 void TestSocketReport::recordValues_data() {
@@ -321,8 +322,7 @@ void TestSocketReport::recordValues() {
     ConsultationRecord record;
     record.str_cad_cpf = QStringLiteral("00000000000");
     record.str_cad_cnpj = QStringLiteral("00000000000000");
-    int tag = 0;
-    GerarPaginaSocket(block(u'0', u'0', {QStringLiteral("NADA CONSTA")}), in, record, tag);
+    GerarPaginaSocket(block(u'0', u'0', {QStringLiteral("NADA CONSTA")}), in, record);
 
     QCOMPARE(record.str_cad_rg, QStringLiteral("12.345.678-9"));
     QCOMPARE(record.str_cad_fone1, QStringLiteral("19 987654321"));

@@ -62,30 +62,34 @@ void DesconectarSocket(SocketClient& sock1) {
         sock1.Transport->Disconnect();
 }
 
-void Sock1Connected(SocketClient& sock1, const SocketConsultation& consultation, ConsultationRecord& record) {
-    sock1.RequisicaoSocket = MontarRequisicaoSocket(consultation.Request);
-    sock1.RespostaSocket.clear();
-    sock1.Transport->WriteLine(sock1.RequisicaoSocket);
-    sock1.RespostaSocket = LerRespostaSocket(*sock1.Transport, ModoBlocos(consultation.PortText));
+RenderedReport Sock1Connected(SocketClient& sock1, const SocketConsultation& consultation, ConsultationRecord& record,
+                              SocketTexts& texts) {
+    texts.RequisicaoSocket = MontarRequisicaoSocket(consultation.Request);
+    texts.RespostaSocket.clear();
+    sock1.Transport->WriteLine(texts.RequisicaoSocket);
+    texts.RespostaSocket = LerRespostaSocket(*sock1.Transport, ModoBlocos(consultation.PortText));
     // The host's row keeps the request without the password; the bureau got it whole.
     record.m_stringdedados_Input = RequisicaoSocketParaGravar(consultation.Request);
-    GerarPaginaSocket(sock1.RespostaSocket, consultation.Report, record, sock1.Tag);
+    // The answer has reached the renderer: it counts as consulted even when it cannot be rendered.
+    sock1.Tag = 1;
+    const RenderedReport report = GerarPaginaSocket(texts.RespostaSocket, consultation.Report, record);
     DesconectarSocket(sock1);
+    return report;
 }
 
-bool ExecutarConsultaSocket(SocketClient& sock1, const SocketConsultation& consultation, ConsultationRecord& record) {
+std::optional<RenderedReport> ExecutarConsultaSocket(SocketClient& sock1, const SocketConsultation& consultation,
+                                                     ConsultationRecord& record, SocketTexts& texts) {
     sock1.Tag = 0;
     const quint16 port = PortaSocket(consultation.PortText);
     if (sock1.Transport->Connected())
-        return sock1.Tag == 1;
+        return std::nullopt;
     try {
         sock1.Transport->Connect(consultation.Host, port);
-        Sock1Connected(sock1, consultation, record);
+        return Sock1Connected(sock1, consultation, record, texts);
     } catch (...) {
         sock1.Transport->Disconnect();
         throw;
     }
-    return sock1.Tag == 1;
 }
 
 } // namespace scpc

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace scpc {
 
@@ -48,7 +49,10 @@ struct SocketClient {
     std::unique_ptr<SocketTransport> Transport;
     // 0 before each attempt, 1 once an answer has reached the renderer.
     int Tag = 0;
-    // The last request line (as sent) and the last raw answer.
+};
+
+// What one exchange leaves for the caller to keep: the request line as sent and the raw answer.
+struct SocketTexts {
     QString RequisicaoSocket;
     QString RespostaSocket;
 };
@@ -61,15 +65,18 @@ struct SocketConsultation {
     SocketReportInput Report;
 };
 
-// Connects, exchanges and renders (Sock1Connected), then disconnects. Returns whether the answer
-// reached the renderer; false without any exchange when the client is still connected. Raises
-// ScpcError for every failure of the connection, the exchange or the renderer, with the connection
-// closed; the record is only touched once an answer has arrived whole.
-bool ExecutarConsultaSocket(SocketClient& sock1, const SocketConsultation& consultation, ConsultationRecord& record);
+// Connects, exchanges and renders (Sock1Connected), then disconnects. Gives the rendered page once the
+// answer reached the renderer; nothing, without any exchange, when the client is still connected.
+// Showing the page and storing an error answer are the caller's. Raises ScpcError for every failure of
+// the connection, the exchange or the renderer, with the connection closed; the record is only touched
+// once an answer has arrived whole.
+std::optional<RenderedReport> ExecutarConsultaSocket(SocketClient& sock1, const SocketConsultation& consultation,
+                                                     ConsultationRecord& record, SocketTexts& texts);
 
 // Runs once the connection is up: builds and sends the request, reads the answer, renders it and
-// disconnects.
-void Sock1Connected(SocketClient& sock1, const SocketConsultation& consultation, ConsultationRecord& record);
+// disconnects. texts gets the request before it goes out and the answer once it is whole.
+RenderedReport Sock1Connected(SocketClient& sock1, const SocketConsultation& consultation, ConsultationRecord& record,
+                              SocketTexts& texts);
 
 void DesconectarSocket(SocketClient& sock1);
 

@@ -1,7 +1,6 @@
 #include "scpc/socket/SocketReport.h"
 
 #include "controller/Controller.Tools.h"
-#include "report/ReportDisplay.h"
 #include "scpc/socket/SocketRegistration.h"
 
 namespace scpc {
@@ -66,8 +65,7 @@ bool CodigoSemDesabono(const QString& code) {
     return code == u"781" || code == u"428" || code == u"467" || code == u"667";
 }
 
-void GerarPaginaSocket(const QString& answer, const SocketReportInput& input, ConsultationRecord& record, int& tag) {
-    tag = 1;
+RenderedReport GerarPaginaSocket(const QString& answer, const SocketReportInput& input, ConsultationRecord& record) {
     std::unique_ptr<ReportPageFile> page = WriteReportHead(answer, input.Report);
 
     QString status = record.str_constamrestricoes;
@@ -79,16 +77,13 @@ void GerarPaginaSocket(const QString& answer, const SocketReportInput& input, Co
         if (block.Status == u"9") {
             WriteErrorBlock(*page, block.Lines[0], SocketPageStyle);
             page->Close();
-            ShowReportPage(page->Path());
             record.m_stringdedados = answer;
             if (input.Mode != u"Resultado") {
                 record.str_constamrestricoes = QStringLiteral("9");
                 record.str_cad_codscpc = input.ConsultationCode;
-                WriteConsultationRecord(record, input.ConsultationId, input.DatabaseName);
             }
-            return;
+            return {page->Path(), true};
         }
-        tag = 1;
         if (first) {
             first = false;
             status = WriteBanner(*page, block.ResultCode, block.Lines[1], answer);
@@ -115,9 +110,9 @@ void GerarPaginaSocket(const QString& answer, const SocketReportInput& input, Co
     record.str_cad_cnpj.clear();
     (input.IsCpf ? record.str_cad_cpf : record.str_cad_cnpj) = input.DocumentDigits;
 
-    ShowReportPage(page->Path());
     if (input.Mode == u"Consulta" && !input.CustomerKnown)
         record.str_cad_cliente = QStringLiteral("I");
+    return {page->Path(), false};
 }
 
 } // namespace scpc

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dao/ComplementData.h"
-#include "dao/DAO.Records.h"
+#include "model/ComplementData.h"
+#include "model/ConsultationRecord.h"
 #include "report/ReportPageFile.h"
 
 #include <QString>
@@ -27,17 +27,16 @@ struct SocketReportInput {
     bool IsCpf = true;
     QString Mode;             // of the launch context: "Consulta", "Resultado", ...
     bool CustomerKnown = false;
-    QString DatabaseName;     // where an error answer is recorded at once
-    int ConsultationId = 0;
 };
 
 // True for the line-2 codes of answers that carry nothing against the customer.
 bool CodigoSemDesabono(const QString& code);
 
-// Turns the bureau's text answer into the report page, shows it and fills the record's values of the
-// socket channel (status, registration data, document, tariff). An error answer gets the error page
-// and, outside result mode, is written to the host's row at once. tag becomes 1 as soon as the answer
-// has reached the renderer. Raises ScpcError for an empty answer or a page that cannot be written.
-void GerarPaginaSocket(const QString& answer, const SocketReportInput& input, ConsultationRecord& record, int& tag);
+// Turns the bureau's text answer into the report page and fills the record's values of the socket
+// channel (status, registration data, document, tariff); showing the page and storing the row are the
+// caller's. An error answer gets the error page and, outside result mode, status "9" and the consultation
+// code in the record, which the caller stores at once. Raises ScpcError for an empty answer or a page
+// that cannot be written.
+RenderedReport GerarPaginaSocket(const QString& answer, const SocketReportInput& input, ConsultationRecord& record);
 
 } // namespace scpc

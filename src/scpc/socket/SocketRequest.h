@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dao/ComplementData.h"
+#include "model/ComplementData.h"
 
 #include <QString>
 

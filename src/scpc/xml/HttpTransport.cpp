@@ -23,11 +23,6 @@ XmlTimeouts& timeouts() {
     return value;
 }
 
-HttpTransport*& installed() {
-    static HttpTransport* transport = nullptr;
-    return transport;
-}
-
 QString Seconds(int milliseconds) {
     return QString::number((milliseconds + 999) / 1000);
 }
@@ -127,12 +122,5 @@ QByteArray QtHttpTransport::Post(const QString& address, const QByteArray& body)
     }
     return reply->readAll();
 }
-
-HttpTransport& CurrentHttpTransport() {
-    static QtHttpTransport standard;
-    return installed() ? *installed() : standard;
-}
-
-ScopedHttpTransport::ScopedHttpTransport(HttpTransport* transport) : ScopedSeam(installed(), transport) {}
 
 } // namespace scpc

@@ -56,14 +56,6 @@ private:
     QPointer<QNetworkAccessManager> m_manager;
 };
 
-// The transport the channel posts through: a QtHttpTransport unless a test installed another.
-HttpTransport& CurrentHttpTransport();
-// Puts another transport in place while the guard lives (nullptr means the standard one).
-class ScopedHttpTransport : ScopedSeam<HttpTransport*> {
-public:
-    explicit ScopedHttpTransport(HttpTransport* transport);
-};
-
 // The checks made on an answer that came back with an HTTP status: raises ScpcError when the status
 // or the content type refuses it.
 void CheckHttpAnswer(int status, const QString& reasonPhrase, const QString& contentType, const QString& address);

@@ -1,21 +1,16 @@
 #include "scpc/xml/XmlExchange.h"
 
-#include "dao/DAO.Services.h"
 #include "scpc/xml/AnswerIndex.h"
 #include "scpc/xml/HttpTransport.h"
 
 namespace scpc {
 
-QString PostSpcaXml(const QString& address, const QString& requestText) {
+QString PostSpcaXml(HttpTransport& transport, const QString& address, const QString& requestText) {
     // QString::toUtf8 writes no byte-order mark.
     // The answer is kept as received, blank values included (a document object model's own rendering
     // would lose them). It is read as XML once, by the report's index, which refuses a malformed answer
     // with the parser's message, line and column before anything is written.
-    return DecodeAnswer(CurrentHttpTransport().Post(address, requestText.toUtf8()));
-}
-
-QString ExchangeSpcaXml(const QString& requestText, const QString& DatabaseName) {
-    return PostSpcaXml(ReadConfigText(kXmlServiceAddressCode, DatabaseName), requestText);
+    return DecodeAnswer(transport.Post(address, requestText.toUtf8()));
 }
 
 } // namespace scpc

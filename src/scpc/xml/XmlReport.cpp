@@ -2,7 +2,6 @@
 
 #include "controller/Controller.Tools.h"
 #include "report/CodeTables.h"
-#include "report/ReportDisplay.h"
 #include "scpc/xml/AnswerIndex.h"
 #include "scpc/xml/XmlReportWriter.h"
 
@@ -164,7 +163,7 @@ void SetPersonRecordValues(const XmlReportWriter& w, ConsultationRecord& r) {
     r.str_cad_fone2 = (DoisUltimos(w.Value("DDD", t, 2)) + w.Value("NUMERO", t, 2)).trimmed();
 }
 
-bool RenderXmlReport(const XmlReportInput& input, ConsultationRecord& record) {
+RenderedReport RenderXmlReport(const XmlReportInput& input, ConsultationRecord& record) {
     // Everything is settled on a copy: a rendering that fails halfway changes neither the record nor the
     // page on screen (the page file replaces the old one only when closed).
     ConsultationRecord result = record;
@@ -178,14 +177,12 @@ bool RenderXmlReport(const XmlReportInput& input, ConsultationRecord& record) {
     if (writer.Value(QStringLiteral("STATUS-RESPOSTA")) == u"9") {
         WriteErrorBlock(*page, writer.Value(QStringLiteral("MENSAGEM-RESPOSTA")), XmlPageStyle);
         page->Close();
-        ShowReportPage(page->Path());
         if (input.Mode != u"Resultado") {
             result.str_constamrestricoes = QStringLiteral("9");
             result.str_cad_codscpc = code;
-            WriteConsultationRecord(result, input.ConsultationId, input.DatabaseName);
         }
         record = result;
-        return false;
+        return {page->Path(), true};
     }
 
     result.str_constamrestricoes = QStringLiteral("8");
@@ -217,12 +214,10 @@ bool RenderXmlReport(const XmlReportInput& input, ConsultationRecord& record) {
         result.str_cad_cnpj.clear();
         (input.IsCpf ? result.str_cad_cpf : result.str_cad_cnpj) = input.DocumentDigits;
     }
-    record = result;
-
-    ShowReportPage(page->Path());
     if (input.Mode == u"Consulta" && !input.CustomerKnown)
-        record.str_cad_cliente = QStringLiteral("I");
-    return true;
+        result.str_cad_cliente = QStringLiteral("I");
+    record = result;
+    return {page->Path(), false};
 }
 
 } // namespace scpc

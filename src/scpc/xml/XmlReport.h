@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dao/ComplementData.h"
-#include "dao/DAO.Catalogue.h"
-#include "dao/DAO.Records.h"
+#include "model/ComplementData.h"
+#include "model/ConsultationRecord.h"
+#include "model/QueryType.h"
 #include "report/ReportPageFile.h"
 
 #include <QString>
@@ -26,21 +26,20 @@ struct XmlReportInput {
     QString DocumentDigits;
     bool IsCpf = true;         // the CPF radio button was chosen
     bool CustomerKnown = true; // the store's customer file knows the document
-    // The host's row and database: an error answer is stored at once outside result mode.
-    int ConsultationId = 0;
-    QString DatabaseName;
     // The page head's stamp and partner logo.
     ReportContext Context;
     // The catalogue description of a consultation code (the answer's S-CONSULTA), empty when the
-    // catalogue has no such row. Left unset, the report's title line is empty.
+    // catalogue has no such row. The code is only known once the answer is read, so the caller hands
+    // over the look-up rather than its text. Left unset, the report's title line is empty.
     std::function<QString(const QString& code)> TypeDescription;
 };
 
-// Writes "Resposta.html" from the bureau's SPCA-XML answer, shows it through ShowReportPage and sets the
-// record values. Returns false for the bureau's error answer (STATUS-RESPOSTA "9"), which shows the error
-// page and, outside result mode, writes the record with status "9" at once. Raises ScpcError for an empty
-// answer (nothing touched), a malformed answer, a page that cannot be written and a value that cannot be
-// converted; then the previous page stays and record is left as it was.
-bool RenderXmlReport(const XmlReportInput& input, ConsultationRecord& record);
+// Writes "Resposta.html" from the bureau's SPCA-XML answer and sets the record values; showing the page
+// and storing the row are the caller's. The bureau's error answer (STATUS-RESPOSTA "9") gets the error
+// page and, outside result mode, status "9" and the consultation code in the record, which the caller
+// stores at once. Raises ScpcError for an empty answer (nothing touched), a malformed answer, a page
+// that cannot be written and a value that cannot be converted; then the previous page stays and record
+// is left as it was.
+RenderedReport RenderXmlReport(const XmlReportInput& input, ConsultationRecord& record);
 
 } // namespace scpc

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dao/DAO.Records.h"
+#include "model/ConsultationRecord.h"
 #include "report/ReportPage.h"
 #include "scpc/xml/AnswerIndex.h"
 

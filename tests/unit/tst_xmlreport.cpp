@@ -1,15 +1,15 @@
 // The XML report rendered from whole answers: the page after its head, line by line, against pages
 // written by hand; the record values; the error answer; and the failures that must leave nothing behind.
+#include "TestDb.h"
 #include "controller/Platform.h"
 #include "controller/ScpcError.h"
-#include "report/ReportDisplay.h"
 #include "scpc/xml/AnswerIndex.h"
 #include "scpc/xml/XmlReport.h"
-#include "TestDb.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace scpc;
@@ -81,29 +81,21 @@ private slots:
 private:
     XmlReportInput Input(const QString& answer, const QString& code) const;
 
-    std::unique_ptr<test::TestDb> m_db;
-    std::unique_ptr<ScopedReportPause> m_pause;
-    std::unique_ptr<ScopedReportDisplay> m_display;
+    QTemporaryDir m_dir;
     std::unique_ptr<ScopedProgramDirectory> m_programDirSeam;
-    QStringList m_shown;
 };
 
 void TestXmlReport::initTestCase() {
-    m_db = std::make_unique<test::TestDb>();
-    m_programDirSeam = std::make_unique<ScopedProgramDirectory>(m_db->dir() + QStringLiteral("/Sistema/ConsultaSCPC"));
+    QVERIFY(m_dir.isValid());
+    m_programDirSeam = std::make_unique<ScopedProgramDirectory>(m_dir.path() + QStringLiteral("/Sistema/ConsultaSCPC"));
     QVERIFY(QDir().mkpath(ProgramDirectory()));
-    m_pause = std::make_unique<ScopedReportPause>(0);
-    m_display = std::make_unique<ScopedReportDisplay>([this](const QString& path) { m_shown << path; });
 }
 
 void TestXmlReport::cleanupTestCase() {
-    m_display.reset();
-    m_pause.reset();
     m_programDirSeam.reset();
 }
 
 void TestXmlReport::init() {
-    m_shown.clear();
     QFile::remove(ReportFilePath());
 }
 
@@ -121,8 +113,6 @@ XmlReportInput TestXmlReport::Input(const QString& answer, const QString& code) 
     input.DocumentDigits = QStringLiteral("52998224725");
     input.IsCpf = true;
     input.CustomerKnown = false;
-    input.ConsultationId = 1;
-    input.DatabaseName = m_db->alias();
     input.Context = {QDateTime(QDate(2024, 5, 17), QTime(0, 0)), 0};
     input.TypeDescription = Description;
     return input;
@@ -173,8 +163,9 @@ void TestXmlReport::pages() {
     QFETCH(QString, code);
     QFETCH(QString, page);
     ConsultationRecord record;
-    RenderXmlReport(Input(Answer(answer), code), record);
-    QCOMPARE(m_shown, QStringList{ReportFilePath()});
+    const RenderedReport report = RenderXmlReport(Input(Answer(answer), code), record);
+    QCOMPARE(report.PagePath, ReportFilePath());
+    QCOMPARE(report.ErrorAnswer, page == u"page_erro.txt");
     const QStringList lines = PageLines(ReportFilePath());
     QCOMPARE(lines.value(0), QStringLiteral("<Html>"));
     const QStringList body = lines.mid(HeadLines);
@@ -317,7 +308,7 @@ void TestXmlReport::recordValues() {
     ConsultationRecord r;
     r.str_cad_codscpc = r.str_cad_cpf = r.str_cad_cnpj = QStringLiteral("antigo");
     r.n_cad_tarifa = 9;
-    QVERIFY(RenderXmlReport(input, r));
+    QVERIFY(!RenderXmlReport(input, r).ErrorAnswer);
 
     const QStringList actual = {r.str_cad_nome,     r.str_cad_nascimento,     r.str_cad_mae,
                                 r.str_cad_endereco, r.str_cad_numero,         r.str_cad_complemento,
@@ -333,35 +324,30 @@ void TestXmlReport::recordValues() {
 
 void TestXmlReport::errorAnswer_data() {
     QTest::addColumn<QString>("mode");
-    QTest::addColumn<bool>("stored");
-    QTest::newRow("consultation: stored at once") << "Consulta" << true;
-    QTest::newRow("result mode: nothing written") << "Resultado" << false;
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("code");
+    // Outside result mode the caller stores these at once.
+    QTest::newRow("consultation") << "Consulta" << "9" << "354";
+    // Result mode only shows the stored answer again.
+    QTest::newRow("result mode") << "Resultado" << "" << "antigo";
 }
 
 void TestXmlReport::errorAnswer() {
     QFETCH(QString, mode);
-    QFETCH(bool, stored);
-    m_db->exec(QStringLiteral("update TBL_RETORNOCONSULTASSERASA set STR_CONSTAMRESTRICOES = null, "
-                              "STR_CAD_CODSCPC = null where N_ID_CONSULTA = 1"));
+    QFETCH(QString, status);
+    QFETCH(QString, code);
     XmlReportInput input = Input(Answer(QStringLiteral("answer_erro.xml")), QStringLiteral("354"));
     input.Mode = mode;
     ConsultationRecord record;
-    QVERIFY(!RenderXmlReport(input, record));
-    QCOMPARE(m_shown.size(), 1);
-
-    const QVariant status = m_db->scalar(
-        QStringLiteral("select STR_CONSTAMRESTRICOES from TBL_RETORNOCONSULTASSERASA where N_ID_CONSULTA = 1"));
-    const QVariant code = m_db->scalar(
-        QStringLiteral("select STR_CAD_CODSCPC from TBL_RETORNOCONSULTASSERASA where N_ID_CONSULTA = 1"));
-    if (stored) {
-        QCOMPARE(status.toString(), QStringLiteral("9"));
-        QCOMPARE(code.toString(), QStringLiteral("354"));
-        QCOMPARE(record.str_constamrestricoes, QStringLiteral("9"));
-    } else {
-        QVERIFY(status.isNull());
-        QVERIFY(code.isNull());
-        QVERIFY(record.str_constamrestricoes.isEmpty());
-    }
+    record.str_cad_codscpc = QStringLiteral("antigo");
+    const RenderedReport report = RenderXmlReport(input, record);
+    QVERIFY(report.ErrorAnswer);
+    QCOMPARE(report.PagePath, ReportFilePath());
+    QCOMPARE(record.str_constamrestricoes, status);
+    QCOMPARE(record.str_cad_codscpc, code);
+    QCOMPARE(record.m_stringdedados, input.AnswerText);
+    // The error page carries no record values of a report.
+    QVERIFY(record.str_cad_rg.isEmpty());
 }
 
 void TestXmlReport::valuesOutsideTheCodePage() {
@@ -371,7 +357,7 @@ void TestXmlReport::valuesOutsideTheCodePage() {
     answer.replace(QStringLiteral("<NOME>JOÃO CARLOS DA CONCEIÇÃO</NOME>"),
                    QStringLiteral("<NOME>JOÃO \U0001D11E &lt;i&gt;CARLOS&lt;/i&gt;</NOME>"));
     ConsultationRecord record;
-    QVERIFY(RenderXmlReport(Input(answer, QStringLiteral("222")), record));
+    QVERIFY(!RenderXmlReport(Input(answer, QStringLiteral("222")), record).ErrorAnswer);
     const QByteArray page = ReadFile(ReportFilePath());
     QVERIFY(page.contains("&#119070; &lt;"));
     QVERIFY(!page.contains("<i>") && !page.contains("<I>"));
@@ -393,7 +379,7 @@ void TestXmlReport::repeatedGroups() {
     const qsizetype end = answer.indexOf(QStringLiteral("</DEBITOS>"), start) + 10;
     answer.insert(end, answer.mid(start, end - start).repeated(debts - 1));
     ConsultationRecord record;
-    QVERIFY(RenderXmlReport(Input(answer, QStringLiteral("395")), record));
+    QVERIFY(!RenderXmlReport(Input(answer, QStringLiteral("395")), record).ErrorAnswer);
     const QStringList lines = PageLines(ReportFilePath());
     QCOMPARE(lines.filter(QStringLiteral("<font color=navy size=2> - Contrato: CT-99812</font>")).size(), debts);
     QVERIFY(lines.contains(QStringLiteral("<font color=black size=6>2024051700395</font><br>")));
@@ -438,7 +424,6 @@ void TestXmlReport::failuresLeaveNothing() {
     } catch (const ScpcError& error) {
         QVERIFY2(error.message().startsWith(message), qPrintable(error.message()));
     }
-    QVERIFY(m_shown.isEmpty());
     QCOMPARE(ReadFile(ReportFilePath()), QByteArray("previous page"));
     QCOMPARE(record.str_cad_nome, QStringLiteral("antes"));
     QVERIFY(record.m_stringdedados.isEmpty());

@@ -1,4 +1,4 @@
-#include "report/ReportDisplay.h"
+#include "workflow/ReportDisplay.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -10,11 +10,6 @@ namespace {
 
 constexpr int DefaultPauseMs = 2000;
 
-ReportDisplay& Display() {
-    static ReportDisplay display;
-    return display;
-}
-
 int& PauseMs() {
     static int pause = DefaultPauseMs;
     return pause;
@@ -22,14 +17,10 @@ int& PauseMs() {
 
 } // namespace
 
-ScopedReportDisplay::ScopedReportDisplay(ReportDisplay display) : ScopedSeam(Display(), std::move(display)) {}
-
 ScopedReportPause::ScopedReportPause(int milliseconds) : ScopedSeam(PauseMs(), milliseconds) {}
 
-void ShowReportPage(const QString& path) {
-    // A copy: the display may be replaced while the page loads.
-    if (const ReportDisplay display = Display())
-        display(path);
+void ShowReportPage(ConsultationView& view, const QString& path) {
+    view.ShowReport(path);
     if (PauseMs() <= 0 || !QCoreApplication::instance())
         return;
     // The window keeps painting but takes no clicks or keys: nothing may move the chosen type or
