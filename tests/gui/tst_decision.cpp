@@ -46,15 +46,8 @@ private slots:
         AlertRecorder alerts;
         ScriptedComplement complement(true);
         TfrmSerasa form;
-        form.FormCreate({"1", "5", db.alias(), "52998224725", "Consulta", "1"});
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        auto* types = control<QComboBox>(form, "cbConsultas");
-        types->setCurrentIndex(types->findText(QStringLiteral("222"), Qt::MatchStartsWith));
-
-        QTest::mouseClick(control<TClickRect>(form, "rtConsultar"), Qt::LeftButton);
+        reachDecisionPage(form, db);
         QVERIFY2(alerts.isEmpty(), alerts.isEmpty() ? "" : qPrintable(alerts.last().message));
-        QTRY_COMPARE(control<TSlidingPages>(form, "TabControl1")->currentIndex(), 1);
         QVERIFY(!control<TClickRect>(form, "RectClose")->isEnabled());
         QVERIFY(!control<TClickRect>(form, "RectMinimize")->isEnabled());
         QVERIFY(!control<QTextBrowser>(form, "WebBrowser1")->toPlainText().isEmpty());
