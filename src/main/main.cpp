@@ -1,6 +1,6 @@
 // The module's program block: one instance per user, the main window, the event loop.
 #include "controller/ScpcError.h"
-#include "views/DemoDriver.h"
+#include "demo/EnvironmentHooks.h"
 #include "views/View.Alert.h"
 #include "views/View.Complemento.h"
 #include "views/View.Consultas.h"
@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QLockFile>
 #include <QMessageBox>
 #include <QScreen>
@@ -21,16 +20,10 @@
 namespace {
 
 // Start-up refusals and errors end the process; the operator reads why in a plain modal box.
-// Automated runs (tests, the host simulator) may ask for the message in a file instead.
-void ShowStartupMessage(const QString& message) {
-    const QString sink = qEnvironmentVariable("SCPC_STARTUP_MESSAGE_FILE");
-    if (!sink.isEmpty()) {
-        QFile file(sink);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            file.write(message.toUtf8() + '\n');
-            return;
-        }
-    }
+// Automated runs may ask for the message in a file instead.
+void ShowStartupMessage(const scpc::EnvironmentHooks& hooks, const QString& message) {
+    if (scpc::WriteStartupMessage(hooks, message))
+        return;
     QMessageBox box(QMessageBox::Warning, scpc::kSingleInstanceName, message, QMessageBox::Ok);
     box.exec();
 }
@@ -49,6 +42,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ConsultaSCPC"));
     QApplication::setApplicationDisplayName(scpc::kSingleInstanceName);
+    const scpc::EnvironmentHooks hooks = scpc::ReadEnvironmentHooks();
 
     scpc::TfrmSerasa* mainWindow = nullptr;
     scpc::WatchTerminationSignals(&app, [&mainWindow] { return mainWindow; });
@@ -58,7 +52,7 @@ int main(int argc, char* argv[]) {
     QLockFile lock(LockFilePath());
     lock.setStaleLockTime(0);
     if (!lock.tryLock(0)) {
-        ShowStartupMessage(scpc::kSecondInstanceMessage);
+        ShowStartupMessage(hooks, scpc::kSecondInstanceMessage);
         return 2;
     }
 
@@ -69,7 +63,7 @@ int main(int argc, char* argv[]) {
     try {
         form.FormCreate(app.arguments().mid(1));
     } catch (const scpc::ScpcError& error) {
-        ShowStartupMessage(error.message());
+        ShowStartupMessage(hooks, error.message());
         return 1;
     }
     mainWindow = &form;
@@ -84,11 +78,8 @@ int main(int argc, char* argv[]) {
         if (screen && form.isMaximized() && form.geometry() != screen->availableGeometry())
             form.setGeometry(screen->availableGeometry());
     });
-    // The run command's unattended demo: a consultation and a decision played through the window.
-    scpc::StartDemoDriver(&form, qEnvironmentVariable("SCPC_DEMO_DECISION"));
-    // The start-up benchmark times process start to a window ready for the operator, then leaves.
-    if (qEnvironmentVariableIsSet("SCPC_QUIT_WHEN_READY"))
-        QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    // The demo driver, or the start-up benchmark's quit once the window is ready for the operator.
+    scpc::StartWindowHooks(hooks, &form);
     const int code = app.exec();
     mainWindow = nullptr;
     return code;
