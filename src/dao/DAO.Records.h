@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dao/ComplementData.h"
+#include "dao/DAO.Connection.h"
 
 #include <QString>
 
@@ -69,5 +70,9 @@ StoredConsultation LoadStoredConsultation(int consultationCode, const QString& D
 // customerCode empty.
 bool LookUpCustomer(const QString& DatabaseName, const QString& documentText, bool isCpf, ComplementData& data,
                     QString& customerCode);
+
+// The statements of the record write and the customer look-up.
+SqlStatement ConsultationRecordStatement(const ConsultationRecord& record, int ConsultationId);
+SqlStatement CustomerStatement(const QString& documentText, bool isCpf);
 
 } // namespace scpc
