@@ -1,7 +1,7 @@
-#include "BureauSandbox.h"
-#include "TestDb.h"
 #include "controller/Platform.h"
 #include "controller/ScpcError.h"
+#include "harness/BureauSandbox.h"
+#include "harness/TestDb.h"
 #include "report/ReportDisplay.h"
 #include "scpc/socket/SocketChannel.h"
 #include "workflow/ChannelSocket.h"
@@ -13,8 +13,8 @@
 #include <QTest>
 
 using namespace scpc;
-using scpc::test::BureauSandbox;
-using scpc::test::TestDb;
+using scpc::harness::BureauSandbox;
+using scpc::harness::TestDb;
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include "controller/Platform.h"
 #include "controller/ScpcError.h"
 #include "dao/DAO.Catalogue.h"
+#include "harness/BureauSandbox.h"
+#include "harness/TestDb.h"
 #include "report/ReportDisplay.h"
 #include "report/ReportPageFile.h"
 #include "scpc/xml/HttpTransport.h"
 #include "workflow/ChannelXml.h"
 #include "workflow/Launch.h"
-#include "BureauSandbox.h"
-#include "TestDb.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +18,7 @@
 #include <QTest>
 
 using namespace scpc;
-using namespace scpc::test;
+using namespace scpc::harness;
 
 namespace {
 

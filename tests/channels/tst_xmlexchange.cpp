@@ -1,18 +1,18 @@
 // The SPCA-XML exchange against the bureau sandbox on loopback: what leaves, what comes back, and how
 // every kind of failure reaches the operator.
 #include "controller/ScpcError.h"
+#include "harness/BureauSandbox.h"
+#include "harness/TestDb.h"
 #include "scpc/xml/AnswerIndex.h"
 #include "scpc/xml/HttpTransport.h"
 #include "scpc/xml/SpcaXmlRequest.h"
 #include "scpc/xml/XmlExchange.h"
-#include "BureauSandbox.h"
-#include "TestDb.h"
 
 #include <QTcpServer>
 #include <QTest>
 
 using namespace scpc;
-using namespace scpc::test;
+using namespace scpc::harness;
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The bank register lookup used by the complement window.
 #include "controller/ScpcError.h"
 #include "dao/DAO.Banks.h"
-#include "TestDb.h"
+#include "harness/TestDb.h"
 
 #include <QTest>
 
 using namespace scpc;
-using namespace scpc::test;
+using namespace scpc::harness;
 
 class TestBanks : public QObject {
     Q_OBJECT

@@ -1,9 +1,9 @@
-#include "dao/DAO.Services.h"
 #include "controller/Platform.h"
+#include "controller/ScpcError.h"
+#include "dao/DAO.Services.h"
+#include "harness/TestDb.h"
 #include "report/ReportDisplay.h"
 #include "report/ReportPageFile.h"
-#include "controller/ScpcError.h"
-#include "TestDb.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,7 +80,7 @@ private slots:
     void showPausesWithEventsRunning();
 
 private:
-    std::unique_ptr<test::TestDb> m_db;
+    std::unique_ptr<harness::TestDb> m_db;
     QString m_programDir;
     QString m_logoDir;
     ReportContext m_context;
@@ -90,7 +90,7 @@ private:
 };
 
 void TestReportPage::initTestCase() {
-    m_db = std::make_unique<test::TestDb>();
+    m_db = std::make_unique<harness::TestDb>();
     // The program sits in a folder beside "BANCO DE DADOS", as installed in a store.
     m_programDir = m_db->dir() + QStringLiteral("/Sistema/ConsultaSCPC");
     m_logoDir = m_db->dir() + QStringLiteral("/Sistema/BANCO DE DADOS/Logos/");

@@ -2,10 +2,10 @@
 // written by hand; the record values; the error answer; and the failures that must leave nothing behind.
 #include "controller/Platform.h"
 #include "controller/ScpcError.h"
+#include "harness/TestDb.h"
 #include "report/ReportDisplay.h"
 #include "scpc/xml/AnswerIndex.h"
 #include "scpc/xml/XmlReport.h"
-#include "TestDb.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +24,7 @@ QByteArray ReadFile(const QString& path) {
 }
 
 QByteArray Fixture(const QString& folder, const QString& name) {
-    const QByteArray bytes = ReadFile(test::SourceDir() + QStringLiteral("/tests/fixtures/") + folder + u'/' + name);
+    const QByteArray bytes = ReadFile(harness::SourceDir() + QStringLiteral("/tests/fixtures/") + folder + u'/' + name);
     if (bytes.isEmpty())
         qFatal("missing fixture %s", qPrintable(name));
     return bytes;
@@ -81,7 +81,7 @@ private slots:
 private:
     XmlReportInput Input(const QString& answer, const QString& code) const;
 
-    std::unique_ptr<test::TestDb> m_db;
+    std::unique_ptr<harness::TestDb> m_db;
     std::unique_ptr<ScopedReportPause> m_pause;
     std::unique_ptr<ScopedReportDisplay> m_display;
     std::unique_ptr<ScopedProgramDirectory> m_programDirSeam;
@@ -89,7 +89,7 @@ private:
 };
 
 void TestXmlReport::initTestCase() {
-    m_db = std::make_unique<test::TestDb>();
+    m_db = std::make_unique<harness::TestDb>();
     m_programDirSeam = std::make_unique<ScopedProgramDirectory>(m_db->dir() + QStringLiteral("/Sistema/ConsultaSCPC"));
     QVERIFY(QDir().mkpath(ProgramDirectory()));
     m_pause = std::make_unique<ScopedReportPause>(0);

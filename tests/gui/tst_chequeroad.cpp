@@ -4,11 +4,11 @@
 // request, and the decision writes the row. Going back turns cheque mode into consultation mode; cheque
 // data that cannot be used stops the consultation with a clear message before anything is sent.
 #include "AlertRecorder.h"
-#include "BureauSandbox.h"
 #include "Controls.h"
 #include "ScriptedDialogs.h"
-#include "TestDb.h"
 #include "controller/Platform.h"
+#include "harness/BureauSandbox.h"
+#include "harness/TestDb.h"
 #include "report/ReportDisplay.h"
 #include "views/ClickRect.h"
 #include "views/SlidingPages.h"
@@ -32,6 +32,7 @@
 #include <memory>
 
 using namespace scpc;
+using namespace scpc::harness;
 using namespace scpc::test;
 
 namespace {

@@ -1,8 +1,8 @@
 // The complement window: groups and heights per request, score list, first focus, leave actions, the
 // bank lookup against a database copy, the Tab/Enter cycles, the masks and the answers.
 #include "AlertRecorder.h"
-#include "TestDb.h"
 #include "controller/ScpcError.h"
+#include "harness/TestDb.h"
 #include "views/ClickRect.h"
 #include "views/View.Complemento.h"
 #include "workflow/Dialogs.h"
@@ -19,6 +19,7 @@
 #include <memory>
 
 using namespace scpc;
+using namespace scpc::harness;
 using namespace scpc::test;
 
 namespace {

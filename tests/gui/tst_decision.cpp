@@ -1,9 +1,9 @@
 #include "AlertRecorder.h"
-#include "BureauSandbox.h"
 #include "Controls.h"
 #include "ScriptedDialogs.h"
-#include "TestDb.h"
 #include "controller/Platform.h"
+#include "harness/BureauSandbox.h"
+#include "harness/TestDb.h"
 #include "report/ReportDisplay.h"
 #include "views/ClickRect.h"
 #include "views/SlidingPages.h"
@@ -16,6 +16,7 @@
 #include <QTextBrowser>
 
 using namespace scpc;
+using namespace scpc::harness;
 using namespace scpc::test;
 
 // The main window's wiring around a performed consultation: "Consultar" reaches the decision page, the
