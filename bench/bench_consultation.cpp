@@ -41,7 +41,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -66,7 +65,6 @@ double median(QList<double> values) {
     const qsizetype n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
-
 
 // --- plain Qt SQL on the bench database, outside the module ---------------------------------------
 

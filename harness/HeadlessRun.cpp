@@ -6,8 +6,8 @@
 namespace scpc::harness {
 
 QStringList HostArguments(const QString& alias, int operatorCode) {
-    return {QStringLiteral("1"), QString::number(operatorCode), alias, QString(), QStringLiteral("Consulta"),
-            QStringLiteral("1")};
+    return {QStringLiteral("1"), QString::number(operatorCode), alias,
+            QString(),           QStringLiteral("Consulta"),    QStringLiteral("1")};
 }
 
 QString StartHeadlessRun(ConsultationRun& run, HeadlessView& view, const QStringList& hostArguments,
