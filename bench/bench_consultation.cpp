@@ -5,40 +5,42 @@
 //
 // The figure is the time spent in our code and the database: the consultation's wall time minus the
 // bureau's own exchange, measured in the same round by a bare Qt client sending the same request to
-// the same sandbox. It is held against the bare floor: the same statements the consultation runs,
-// each one on its own connection (connect, statement, commit, close) through plain Qt SQL. The
-// consultation's statements are counted on the engine's own attachment and transaction counters, so
-// a step added to the pipeline without its statement here shows up as a warning.
+// the same sandbox. It is held against the bare floor: the same statements the consultation runs (the
+// data access's own texts and parameters), each one on its own connection (connect, statement, commit,
+// close) through plain Qt SQL. The consultation's statements are counted on the engine's own
+// attachment and transaction counters, so a step added to the pipeline without its statement here
+// shows up as a warning.
 //
 //   bench_consultation [rounds]
 //   BENCH_BREAKDOWN=1 bench_consultation [rounds]   the steps of one consultation, each timed
 //   BENCH_COLD=1 bench_consultation [rounds]        without the attachment that keeps the database open
-#include "HeadlessView.h"
 #include "controller/Platform.h"
+#include "dao/DAO.ConsultationDescription.h"
 #include "dao/DAO.Records.h"
+#include "dao/DAO.Repeat.h"
 #include "dao/DAO.Services.h"
-#include "workflow/ReportDisplay.h"
+#include "harness/BureauSandbox.h"
+#include "harness/DirectSql.h"
+#include "harness/HeadlessRun.h"
+#include "harness/HeadlessView.h"
+#include "harness/TestDb.h"
 #include "scpc/xml/SpcaXmlRequest.h"
 #include "workflow/ChannelSocket.h"
 #include "workflow/ChannelXml.h"
 #include "workflow/ConsultationRun.h"
 #include "workflow/ConsultationView.h"
 #include "workflow/Dialogs.h"
-#include "workflow/InputPage.h"
 #include "workflow/Pipeline.h"
-#include "workflow/Startup.h"
+#include "workflow/ReportDisplay.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QMap>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QProcess>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -48,13 +50,12 @@
 #include <functional>
 
 using namespace scpc;
-using scpc::test::HeadlessView;
+using namespace scpc::harness;
 
 namespace {
 
 const QString kAlias = QStringLiteral("BENCH");
 const QString kDocument = QStringLiteral("529.982.247-25");
-const QString kDigits = QStringLiteral("52998224725");
 const int kOperator = 5;
 // Every wait on the sandbox is bounded: a bench that hangs tells nobody anything.
 constexpr int kWaitMs = 20000;
@@ -65,63 +66,7 @@ double median(QList<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-
 // --- plain Qt SQL on the bench database, outside the module ---------------------------------------
-
-struct Statement {
-    QString sql;
-    QList<std::pair<QString, QVariant>> params;
-    // The module runs this statement on the connection of the statement before it.
-    bool sharesConnection = false;
-};
-
-int g_connection = 0;
-
-// Statements on one connection of their own: connect, each statement in its own transaction and
-// committed, close. Returns the first column of each statement's first row (null when none).
-QList<QVariant> runOnOneConnection(const QString& database, const QList<Statement>& statements) {
-    const QString name = QStringLiteral("bare%1").arg(++g_connection);
-    QList<QVariant> firsts;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
-        db.setDatabaseName(database);
-        db.setUserName(QStringLiteral("SYSDBA"));
-        if (!db.open())
-            qFatal("bare: cannot open %s: %s", qPrintable(database), qPrintable(db.lastError().text()));
-        for (const Statement& s : statements) {
-            QVariant first;
-            db.transaction();
-            {
-                QSqlQuery q(db);
-                q.setForwardOnly(true);
-                if (!q.prepare(s.sql))
-                    qFatal("bare: %s\n%s", qPrintable(q.lastError().text()), qPrintable(s.sql));
-                for (const auto& [param, value] : s.params)
-                    q.bindValue(u':' + param, value);
-                if (!q.exec())
-                    qFatal("bare: %s\n%s", qPrintable(q.lastError().text()), qPrintable(s.sql));
-                if (q.isSelect() && q.next())
-                    first = q.value(0);
-                while (q.isSelect() && q.next()) {
-                }
-                q.finish();
-            }
-            db.commit();
-            firsts.append(first);
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return firsts;
-}
-
-QVariant runAlone(const QString& database, const Statement& s) {
-    return runOnOneConnection(database, {s}).first();
-}
-
-void exec(const QString& database, const QString& sql, const QList<std::pair<QString, QVariant>>& params = {}) {
-    runAlone(database, {sql, params});
-}
 
 // The engine's own counters of attachments and transactions: their growth over one consultation is
 // how many connections and statements it made (each of our statements runs in its own transaction).
@@ -151,149 +96,40 @@ std::pair<qint64, qint64> engineCounters(const QString& database) {
 
 // --- the statements of one consultation, as the module runs them ---------------------------------
 
-QString literalLike(const QString& prefix) {
-    QString escaped;
-    for (const QChar c : prefix) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            escaped += u'\\';
-        escaped += c;
-    }
-    return escaped + u'%';
-}
+struct FloorStatement {
+    // What the floor carries forward: the key drawn and the clock read go into the audit entry.
+    enum class Gives { Nothing, Key, Clock };
+    using TakesKeyAndClock = std::function<SqlStatement(int key, const QDateTime& clock)>;
 
-QString recordUpdate(QStringList& columns) {
-    columns = QStringList{"str_cad_codscpc",     "str_definicao",
-                          "str_cad_cliente",     "str_cad_nome",
-                          "str_cad_cnpj",        "str_cad_cpf",
-                          "str_cad_rg",          "str_cad_codigo",
-                          "str_cad_conjuge",     "str_cad_mae",
-                          "str_cad_endereco",    "str_cad_bairro",
-                          "str_cad_cidade",      "str_cad_fone1",
-                          "str_cad_fone2",       "str_cad_inscrestadual",
-                          "str_cad_fantasia",    "str_cad_cep",
-                          "str_cad_numero",      "str_cad_complemento",
-                          "str_cad_cnae",        "str_cad_ini_atividades",
-                          "str_cad_nascimento",  "n_cad_tarifa",
-                          "m_stringdedados",     "m_stringdedados_Input",
-                          "STR_FISICO_JURIDICO", "str_constamrestricoes"};
-    QStringList sets;
-    for (const QString& c : columns)
-        sets.append(c + QStringLiteral(" = :") + c);
-    return QStringLiteral("update tbl_retornoconsultasserasa set ") + sets.join(QStringLiteral(", ")) +
-           QStringLiteral(" where n_id_consulta = :n_id_consulta");
-}
+    FloorStatement(SqlStatement s, bool shares = false, Gives what = Gives::Nothing)
+        : statement(std::move(s)), sharesConnection(shares), gives(what) {}
+    explicit FloorStatement(TakesKeyAndClock make) : withKeyAndClock(std::move(make)) {}
 
-QList<std::pair<QString, QVariant>> recordValues(const ConsultationRecord& r) {
-    const QList<QString> texts{r.str_cad_codscpc,   r.str_definicao,
-                               r.str_cad_cliente,   r.str_cad_nome,
-                               r.str_cad_cnpj,      r.str_cad_cpf,
-                               r.str_cad_rg,        r.str_cad_codigo,
-                               r.str_cad_conjuge,   r.str_cad_mae,
-                               r.str_cad_endereco,  r.str_cad_bairro,
-                               r.str_cad_cidade,    r.str_cad_fone1,
-                               r.str_cad_fone2,     r.str_cad_inscrestadual,
-                               r.str_cad_fantasia,  r.str_cad_cep,
-                               r.str_cad_numero,    r.str_cad_complemento,
-                               r.str_cad_cnae,      r.str_cad_ini_atividades,
-                               r.str_cad_nascimento};
-    QStringList columns;
-    recordUpdate(columns);
-    QList<std::pair<QString, QVariant>> values;
-    for (qsizetype i = 0; i < texts.size(); ++i)
-        values.append({columns[i], texts[i].isNull() ? QStringLiteral("") : texts[i]});
-    values.append({QStringLiteral("n_cad_tarifa"), r.n_cad_tarifa});
-    const QList<QString> after{r.m_stringdedados, r.m_stringdedados_Input, r.STR_FISICO_JURIDICO,
-                               r.str_constamrestricoes};
-    for (qsizetype i = 0; i < after.size(); ++i)
-        values.append({columns[24 + i], after[i].isNull() ? QStringLiteral("") : after[i]});
-    values.append({QStringLiteral("n_id_consulta"), 1});
-    return values;
-}
-
-// Customer lookup, audit context (three), repeat check, [service address, type description], audit
-// entry (key, clock, insert), record write.
-QList<Statement> floorStatements(bool xml, const QString& chosenItem, const ConsultationRecord& record) {
-    QList<Statement> s;
-    s.append({QStringLiteral("Select c.str_nome, c.str_cep, c.str_fone1, c.str_rg, c.str_codigocliente, c.str_email, "
-                             "c.d_nascimento from tbl_clientefisico c where c.str_cic = :str_cic"),
-              {{QStringLiteral("str_cic"), kDigits}},
-              false});
-    s.append({QStringLiteral("select o.n_codigogrupoacesso from tbl_operador o where o.n_codigooperador = "
-                             ":n_codigooperador"),
-              {{QStringLiteral("n_codigooperador"), kOperator}},
-              false});
-    s.append({QStringLiteral("select T.n_codigoterminal, T.str_descricao from TBL_CADASTROTERMINAL T where "
-                             "t.str_descricao = :str_descricao"),
-              {{QStringLiteral("str_descricao"), ComputerName()}},
-              true});
-    s.append({QStringLiteral("select Max(h.n_codigohistorico) as codigohistorico from tbl_historico h where "
-                             "h.n_codigooperacao = 188 and h.n_codigooperador = :n_codigooperador and "
-                             "h.n_codigoterminal = :n_codigoterminal"),
-              {{QStringLiteral("n_codigooperador"), kOperator}, {QStringLiteral("n_codigoterminal"), 0}},
-              true});
-    const QString prefix = QStringLiteral("CPF/CNPJ:") + kDocument + QStringLiteral("|Consulta:") + chosenItem + u'|';
-    s.append({QStringLiteral("select count(*) as qd from tbl_log_auditoria l where l.dados like :dados escape '\\' "
-                             "and l.dh_acao between (current_timestamp - 0.0416) and current_timestamp"),
-              {{QStringLiteral("dados"), literalLike(prefix + QStringLiteral("Resultado:Consultado"))}},
-              false});
-    if (xml) {
-        s.append({QStringLiteral("select STR_RESPOTA from TBL_CONFIGURACAO where N_CODIGOCONFIGURACAO = "
-                                 ":CodigoConfiguracao"),
-                  {{QStringLiteral("CodigoConfiguracao"), QVariant::fromValue(qint16(1077))}},
-                  false});
-        s.append({QStringLiteral("select t.str_descricao from tbl_tarifa_consulta_scpc t where t.str_codigo_scpc = "
-                                 ":str_codigo_scpc"),
-                  {{QStringLiteral("str_codigo_scpc"), QStringLiteral("222")}},
-                  false});
-    }
-    s.append({QStringLiteral("Select RN_ID_SEQUENCIAL from STD_GENERATOR_ID_CHAR(:str_nome_tabela, "
-                             ":str_chave_primaria, '' );"),
-              {{QStringLiteral("str_nome_tabela"), QStringLiteral("TBL_LOG_AUDITORIA")},
-               {QStringLiteral("str_chave_primaria"), QStringLiteral("ID_LOG")}},
-              false});
-    s.append({QStringLiteral("select current_timestamp as DataHora, current_date as Data, current_time as Hora from "
-                             "rdb$database"),
-              {},
-              false});
-    // The entry takes the key drawn two statements before and the clock read just before.
-    s.append({QStringLiteral("insert into TBL_LOG_AUDITORIA (ID_LOG, OPERACAO, DADOS, N_CODIGOOPERADOR, N_CODIGOGRUPO, "
-                             "DH_ACAO, Estacao, Modulo, N_CODIGOHISTORICO, STR_FORMULARIO) values (:ID_LOG, 'O', "
-                             ":DADOS, :N_CODIGOOPERADOR, :N_CODIGOGRUPO, :DH_ACAO, :Estacao, 'Consulta SCPC', "
-                             ":N_CODIGOHISTORICO, 'frmSerasa')"),
-              {{QStringLiteral("ID_LOG"), 0},
-               {QStringLiteral("DADOS"), prefix + QStringLiteral("Resultado:Consultado|") +
-                                             (xml ? QStringLiteral("Via:XML|") : QStringLiteral("Via:Sock|"))},
-               {QStringLiteral("N_CODIGOOPERADOR"), QVariant::fromValue(qint16(kOperator))},
-               {QStringLiteral("N_CODIGOGRUPO"), 3},
-               {QStringLiteral("DH_ACAO"), QVariant()},
-               {QStringLiteral("Estacao"), ComputerName()},
-               {QStringLiteral("N_CODIGOHISTORICO"), 0}},
-              false});
-    QStringList columns;
-    s.append({recordUpdate(columns), recordValues(record), false});
-    return s;
-}
+    SqlStatement statement;
+    // The module runs this statement on the connection of the statement before it.
+    bool sharesConnection = false;
+    Gives gives = Gives::Nothing;
+    TakesKeyAndClock withKeyAndClock;
+};
 
 // The floor: every statement alone on its own connection. With grouped, the statements the module
 // runs on one connection share one here too (the audit context's three), the stricter reference.
-void runFloor(const QString& database, const QList<Statement>& statements, bool grouped = false) {
-    QVariant key, clock;
+void runFloor(const QString& database, const QList<FloorStatement>& statements, bool grouped = false) {
+    int key = 0;
+    QDateTime clock;
     for (qsizetype i = 0; i < statements.size();) {
-        QList<Statement> batch{statements[i++]};
+        QList<const FloorStatement*> batch{&statements[i++]};
         while (grouped && i < statements.size() && statements[i].sharesConnection)
-            batch.append(statements[i++]);
-        for (Statement& s : batch) {
-            if (s.sql.startsWith(QStringLiteral("insert into TBL_LOG_AUDITORIA"))) {
-                s.params[0].second = key;
-                s.params[4].second = clock;
-            }
-        }
-        const QList<QVariant> firsts = runOnOneConnection(database, batch);
+            batch.append(&statements[i++]);
+        QList<SqlStatement> run;
+        for (const FloorStatement* s : batch)
+            run.append(s->withKeyAndClock ? s->withKeyAndClock(key, clock) : s->statement);
+        const QList<QVariant> firsts = RunDirect(database, run);
         for (qsizetype j = 0; j < batch.size(); ++j) {
-            if (batch[j].sql.contains(QStringLiteral("STD_GENERATOR_ID_CHAR")))
-                key = firsts[j];
-            else if (batch[j].sql.contains(QStringLiteral("rdb$database")))
-                clock = firsts[j];
+            if (batch[j]->gives == FloorStatement::Gives::Key)
+                key = firsts[j].toInt();
+            else if (batch[j]->gives == FloorStatement::Gives::Clock)
+                clock = firsts[j].toDateTime();
         }
     }
 }
@@ -341,24 +177,44 @@ struct Channel {
     bool xml = false;
     ConsultationRun run;
     HeadlessView view;
-    QList<Statement> floor;
+    QList<FloorStatement> floor;
     std::function<qsizetype()> exchange;
     QList<double> consultationMs, exchangeMs, oursMs, floorMs, groupedMs;
 };
 
+// Customer lookup, audit context (three), repeat check, [service address, type description], audit
+// entry (key, clock, insert), record write: the module's statements for the run's values.
+QList<FloorStatement> floorStatements(const Channel& c) {
+    const QString prefix = AuditPrefix(kDocument, c.view.ChosenQueryTypeText());
+    const QString station = ComputerName();
+    QList<FloorStatement> s;
+    s.append(CustomerStatement(QStringLiteral("52998224725"), true));
+    s.append(AccessGroupStatement(kOperator));
+    s.append({TerminalStatement(station), true});
+    s.append({LastHistoryStatement(kOperator, 0), true});
+    s.append(RecentAuditEntriesStatement(prefix + QStringLiteral("Resultado:Consultado")));
+    if (c.xml) {
+        s.append(ConfigTextStatement(1077));
+        s.append(ConsultationDescriptionStatement(c.code));
+    }
+    s.append({NextSequentialIdStatement(QStringLiteral("TBL_LOG_AUDITORIA"), QStringLiteral("ID_LOG")), false,
+              FloorStatement::Gives::Key});
+    s.append({ServerClockStatement(), false, FloorStatement::Gives::Clock});
+    const QString entry = prefix + QStringLiteral("Resultado:Consultado|") +
+                          (c.xml ? QStringLiteral("Via:XML|") : QStringLiteral("Via:Sock|"));
+    s.append(FloorStatement([entry, station](int key, const QDateTime& clock) {
+        return AuditLogStatement(key, clock, kOperator, entry, station, 0, 3);
+    }));
+    s.append(ConsultationRecordStatement(c.run.Record, 1));
+    return s;
+}
+
 void start(Channel& c) {
     c.run = ConsultationRun{};
     c.view = HeadlessView{};
-    StartRun(c.run, c.view,
-             {QStringLiteral("1"), QString::number(kOperator), kAlias, QString(), QStringLiteral("Consulta"),
-              QStringLiteral("1")});
-    c.view.SetDocumentText(kDocument);
-    for (int i = 0; i < c.view.m_items.size(); ++i)
-        if (c.view.m_items[i].startsWith(c.code + QStringLiteral(" - ")))
-            c.view.ChooseQueryType(i);
-    QueryTypeChosen(c.run, c.view);
-    if (c.run.QueryTypes.Current().str_codigo_scpc != c.code)
-        qFatal("type %s is not in the catalogue", qPrintable(c.code));
+    const QString failure = StartHeadlessRun(c.run, c.view, HostArguments(kAlias, kOperator), kDocument, c.code);
+    if (!failure.isEmpty())
+        qFatal("%s: %s", qPrintable(c.name), qPrintable(failure));
 }
 
 // "Consultar" and the confirmed decision; dies on anything but a performed consultation written.
@@ -420,45 +276,20 @@ int main(int argc, char* argv[]) {
 
     QTemporaryDir dir;
     const QString database = dir.filePath(QStringLiteral("BENCH.FDB"));
-    if (QProcess::execute(QStringLiteral(SCPC_SOURCE_DIR "/scripts/make-db"), {database}) != 0)
-        qFatal("cannot build the demo database");
+    MakeDemoDatabase(database);
     QDir::setCurrent(dir.path());
-    {
-        QFile ini(QStringLiteral("FDConnectionDefs_%1.ini").arg(kAlias));
-        if (!ini.open(QIODevice::WriteOnly))
-            qFatal("cannot write the connection file");
-        ini.write(QStringLiteral("[%1]\r\nDatabase=%2\r\nServer=\r\nUser_Name=SYSDBA\r\nPassword=\r\n")
-                      .arg(kAlias, database)
-                      .toUtf8());
-    }
+    WriteConnectionFile(kAlias, QString(), database);
     QDir(dir.path()).mkdir(QStringLiteral("programa"));
     const ScopedProgramDirectory programDir(dir.filePath(QStringLiteral("programa")));
 
-    QProcess sandbox;
-    sandbox.start(QStringLiteral(SCPC_BINARY_DIR "/bureau-sandbox"),
-                  {QStringLiteral("--answers"), QStringLiteral(SCPC_SOURCE_DIR "/tools/bureau-sandbox/answers"),
-                   QStringLiteral("--exit-with-stdin")});
-    quint16 httpPort = 0, tcpPort = 0;
-    for (bool ready = false; !ready;) {
-        if (!sandbox.waitForReadyRead(kWaitMs))
-            qFatal("bureau-sandbox did not start (build the bureau-sandbox target first)");
-        while (sandbox.canReadLine()) {
-            const QList<QByteArray> parts = sandbox.readLine().trimmed().split(' ');
-            if (parts.size() == 2 && parts[0] == "http")
-                httpPort = parts[1].toUShort();
-            if (parts.size() == 2 && parts[0] == "tcp")
-                tcpPort = parts[1].toUShort();
-            ready = ready || parts[0] == "ready";
-        }
-    }
+    auto sandbox = std::make_unique<BureauSandbox>(QStringList{}, BureauSandbox::Bookkeeping::Off);
+    const quint16 httpPort = sandbox->port(QStringLiteral("http"));
+    const quint16 tcpPort = sandbox->socketPort();
     if (httpPort == 0 || tcpPort == 0)
         qFatal("bureau-sandbox announced no HTTP or no socket port");
-    const QString address = QStringLiteral("http://127.0.0.1:%1/spcaxml").arg(httpPort);
-    const QString config =
-        QStringLiteral("update TBL_CONFIGURACAO set STR_RESPOTA = :v where N_CODIGOCONFIGURACAO = :c");
-    exec(database, config, {{QStringLiteral("v"), address}, {QStringLiteral("c"), 1077}});
-    exec(database, config, {{QStringLiteral("v"), QStringLiteral("127.0.0.1")}, {QStringLiteral("c"), 128}});
-    exec(database, config, {{QStringLiteral("v"), QString::number(tcpPort)}, {QStringLiteral("c"), 129}});
+    const QString address = sandbox->xmlAddress();
+    sandbox->PointXmlAddress(database);
+    sandbox->PointSocket(database);
 
     // Stores keep the host's database open all day (the host program is attached to it), so a new
     // connection finds the database already open. Without this attachment the embedded engine would
@@ -478,7 +309,7 @@ int main(int argc, char* argv[]) {
     ScopedConfirmationFactory confirmationGuard([](QObject*, const QString&) { return true; });
     ScopedReportPause noPause(0);
     // A fresh audit log before each consultation: the repeat block would refuse the second one.
-    const auto clearAudit = [&] { exec(database, QStringLiteral("delete from TBL_LOG_AUDITORIA")); };
+    const auto clearAudit = [&] { DirectExec(database, QStringLiteral("delete from TBL_LOG_AUDITORIA")); };
 
     QNetworkAccessManager bareManager;
     Channel channels[2];
@@ -499,7 +330,7 @@ int main(int argc, char* argv[]) {
         // The counters' own connection and transaction are in the difference once.
         const qint64 connections = after.first - before.first - 1;
         const qint64 statements = after.second - before.second - 1;
-        c.floor = floorStatements(c.xml, c.view.ChosenQueryTypeText(), c.run.Record);
+        c.floor = floorStatements(c);
         std::printf("%s consultation: %lld statements on %lld connections; bare floor: %lld statements, each on its "
                     "own connection\n",
                     qPrintable(c.name), static_cast<long long>(statements), static_cast<long long>(connections),
@@ -526,8 +357,7 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsSet("BENCH_BREAKDOWN")) {
         for (Channel& c : channels)
             breakdown(c, rounds, clearAudit);
-        sandbox.kill();
-        sandbox.waitForFinished();
+        sandbox.reset();
         return 0;
     }
 
@@ -555,8 +385,7 @@ int main(int argc, char* argv[]) {
             c.oursMs << consultation - exchange;
         }
     }
-    sandbox.kill();
-    sandbox.waitForFinished();
+    sandbox.reset();
 
     std::printf("rounds: %d (medians, ms)\n", rounds);
     for (const Channel& c : channels) {

@@ -4,11 +4,11 @@
 // registration data) next to a bare loop saving the same page lines to a file.
 //   bench_socket_exchange [rounds]
 #include "controller/Platform.h"
+#include "harness/BureauSandbox.h"
 #include "scpc/socket/SocketChannel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 using namespace scpc;
 
@@ -84,20 +85,8 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(5, atoi(argv[1])) : 300;
 
-    QProcess sandbox;
-    sandbox.start(QStringLiteral(SCPC_BINARY_DIR "/bureau-sandbox"),
-                  {QStringLiteral("--answers"), QStringLiteral(SCPC_SOURCE_DIR "/tools/bureau-sandbox/answers")});
-    quint16 port = 0;
-    for (bool ready = false; !ready;) {
-        if (!sandbox.waitForReadyRead(15000))
-            qFatal("bureau-sandbox did not start");
-        while (sandbox.canReadLine()) {
-            const QList<QByteArray> parts = sandbox.readLine().trimmed().split(' ');
-            if (parts.size() == 2 && parts[0] == "tcp")
-                port = parts[1].toUShort();
-            ready = ready || parts[0] == "ready";
-        }
-    }
+    auto sandbox = std::make_unique<harness::BureauSandbox>(QStringList{}, harness::BureauSandbox::Bookkeeping::Off);
+    const quint16 port = sandbox->socketPort();
     if (port == 0)
         qFatal("bureau-sandbox announced no socket port");
 
@@ -117,8 +106,7 @@ int main(int argc, char* argv[]) {
         bareExchange(port, line);
         bare << t.nsecsElapsed() / 1000.0;
     }
-    sandbox.kill();
-    sandbox.waitForFinished();
+    sandbox.reset();
 
     std::printf("socket exchange (3 blocks, one line): module %.1f us, bare QTcpSocket %.1f us (median of %d)\n",
                 median(module), median(bare), rounds);

@@ -1,17 +1,17 @@
 // Start-up cost: the module's process from start to a ready main window on the embedded demo
 // database, and the database work of start-up next to a bare Qt SQL loop running the same statements.
 //   bench_startup [runs]
-#include "dao/DAO.Connection.h"
-#include "workflow/Launch.h"
+#include "dao/DAO.Launch.h"
+#include "dao/DAO.Services.h"
+#include "harness/DirectSql.h"
+#include "harness/TestDb.h"
 #include "views/View.uSerasa.h"
+#include "workflow/Launch.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -24,47 +24,23 @@ double median(QList<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// The statements of start-up (operator, store, seven configuration codes), each on its own
-// connection, with nothing of the module in between: the floor the module's start-up is held to.
-void bareLoop(const QString& database) {
-    struct Statement {
-        QString sql;
-        QVariant param;
-    };
-    QList<Statement> statements{
-        {QStringLiteral("SELECT a.n_codigooperador, b.str_nome, b.f_funcionario FROM tbl_operador a LEFT JOIN "
-                        "tbl_funcionario b ON a.n_codigofuncionario = b.n_codigofuncionario where a.n_codigooperador "
-                        "= :p"),
-         5},
-        {QStringLiteral("SELECT l.str_razaosocial FROM TBL_LOJA L LEFT JOIN tbl_cidade c ON l.str_codigocidade = "
-                        "c.str_codigocidade WHERE L.STR_Excluido = 'N' AND L.n_codigoloja = :p"),
-         1}};
-    for (int code : {130, 126, 127, 1391, 421, 128, 129})
-        statements.append({QStringLiteral("select STR_RESPOTA, N_RESPOSTAFLOAT from TBL_CONFIGURACAO where "
-                                          "N_CODIGOCONFIGURACAO = :p"),
-                           code});
-    int i = 0;
-    for (const Statement& s : statements) {
-        const QString name = QStringLiteral("bare%1").arg(i++);
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
-            db.setDatabaseName(database);
-            db.setUserName(QStringLiteral("SYSDBA"));
-            if (!db.open())
-                qFatal("bare loop: cannot open %s", qPrintable(database));
-            {
-                QSqlQuery q(db);
-                q.prepare(s.sql);
-                q.bindValue(QStringLiteral(":p"), s.param);
-                if (!q.exec())
-                    qFatal("bare loop: statement failed");
-                while (q.next()) {
-                }
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-    }
+// The statements of start-up (operator, store, seven configuration codes in the order start-up reads
+// them), the data access's own texts and parameters.
+QList<scpc::SqlStatement> startupStatements(int store, int operatorCode) {
+    QList<scpc::SqlStatement> statements{scpc::OperatorNameStatement(operatorCode), scpc::StoreNameStatement(store)};
+    for (int code : {130, 126, 127, 1391})
+        statements.append(scpc::ConfigTextStatement(code));
+    statements.append(scpc::ConfigFloatStatement(421));
+    for (int code : {128, 129})
+        statements.append(scpc::ConfigTextStatement(code));
+    return statements;
+}
+
+// The same statements each on its own connection, with nothing of the module in between: the floor
+// the module's start-up is held to.
+void bareLoop(const QString& database, const QList<scpc::SqlStatement>& statements) {
+    for (const scpc::SqlStatement& s : statements)
+        scpc::harness::RunDirect(database, {s});
 }
 
 } // namespace
@@ -76,16 +52,11 @@ int main(int argc, char* argv[]) {
 
     QTemporaryDir dir;
     const QString database = dir.filePath(QStringLiteral("BENCH.FDB"));
-    if (QProcess::execute(QStringLiteral(SCPC_SOURCE_DIR "/scripts/make-db"), {database}) != 0)
-        qFatal("cannot build the demo database");
+    scpc::harness::MakeDemoDatabase(database);
     QDir::setCurrent(dir.path());
-    QFile ini(QStringLiteral("FDConnectionDefs_BENCH.ini"));
-    ini.open(QIODevice::WriteOnly);
-    ini.write(QStringLiteral("[BENCH]\r\nDatabase=%1\r\nServer=\r\nUser_Name=SYSDBA\r\nPassword=\r\n")
-                  .arg(database)
-                  .toUtf8());
-    ini.close();
+    scpc::harness::WriteConnectionFile(QStringLiteral("BENCH"), QString(), database);
     const QStringList args{"1", "5", "BENCH", "52998224725", "Consulta", "0"};
+    const QList<scpc::SqlStatement> statements = startupStatements(1, 5);
 
     // 1. The whole process: start to main window ready.
     QList<double> processMs;
@@ -97,7 +68,7 @@ int main(int argc, char* argv[]) {
         module.setProcessEnvironment(env);
         QElapsedTimer t;
         t.start();
-        module.start(QStringLiteral(SCPC_BINARY_DIR "/ConsultaSCPC"), args);
+        module.start(scpc::harness::BinaryDir() + QStringLiteral("/ConsultaSCPC"), args);
         if (!module.waitForFinished(60000) || module.exitCode() != 0)
             qFatal("the module did not start cleanly: %s", module.readAllStandardError().constData());
         processMs.append(t.nsecsElapsed() / 1e6);
@@ -117,7 +88,7 @@ int main(int argc, char* argv[]) {
         startupMs.append(t.nsecsElapsed() / 1e6);
 
         t.restart();
-        bareLoop(database);
+        bareLoop(database, statements);
         bareMs.append(t.nsecsElapsed() / 1e6);
     }
 

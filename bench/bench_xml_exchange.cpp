@@ -5,6 +5,7 @@
 // and the budgeted ratio; asserts nothing.
 //
 //   bench_xml_exchange [ROUNDS]
+#include "harness/BureauSandbox.h"
 #include "scpc/xml/SpcaXmlRequest.h"
 #include "scpc/xml/XmlExchange.h"
 #include "workflow/BureauChannels.h"
@@ -14,7 +15,6 @@
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QProcess>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -47,26 +47,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(5, atoi(argv[1])) : 200;
 
-    QProcess sandbox;
-    sandbox.start(QStringLiteral(SCPC_BINARY_DIR "/bureau-sandbox"),
-                  {QStringLiteral("--answers"), QStringLiteral(SCPC_SOURCE_DIR "/tools/bureau-sandbox/answers")});
-    quint16 port = 0;
-    while (sandbox.waitForReadyRead(10000)) {
-        bool ready = false;
-        while (sandbox.canReadLine()) {
-            const QByteArray line = sandbox.readLine().trimmed();
-            if (line.startsWith("http "))
-                port = line.mid(5).toUShort();
-            ready = ready || line == "ready";
-        }
-        if (ready)
-            break;
-    }
-    if (port == 0) {
-        std::fprintf(stderr, "bench_xml_exchange: the sandbox did not start (build bureau-sandbox first)\n");
-        return 1;
-    }
-    const QString address = QStringLiteral("http://127.0.0.1:%1/spcaxml").arg(port);
+    const harness::BureauSandbox sandbox({}, harness::BureauSandbox::Bookkeeping::Off);
+    const QString address = sandbox.xmlAddress();
 
     SpcaXmlRequestInput in;
     in.MemberCode = QStringLiteral("123456");
@@ -100,8 +82,6 @@ int main(int argc, char** argv) {
         sink += runBare();
         bareMs.push_back(timer.nsecsElapsed() / 1e6);
     }
-    sandbox.kill();
-    sandbox.waitForFinished();
 
     const double o = Median(oursMs);
     const double b = Median(bareMs);

@@ -14,6 +14,14 @@ namespace scpc {
 // Named parameters of one statement, bound in the order given.
 using SqlParams = QList<std::pair<QString, QVariant>>;
 
+// One statement with its parameters, exactly as the data access runs it. The look-ups build theirs
+// through the functions that return these, so the benchmarks' bare floors run the very same text
+// through plain Qt SQL instead of a copy of it.
+struct SqlStatement {
+    QString sql;
+    SqlParams params;
+};
+
 // One open connection to the host database. Owning and short-lived: closed and removed from Qt's
 // registry when the handle dies, also during stack unwinding. Every statement runs in its own
 // transaction, committed when it completes, and its query object is gone before the handle returns,
@@ -29,6 +37,8 @@ public:
     QList<QSqlRecord> Select(const QString& sql, const SqlParams& params = {});
     // Runs a statement that returns no rows; gives the number of rows it changed.
     int Execute(const QString& sql, const SqlParams& params = {});
+    QList<QSqlRecord> Select(const SqlStatement& statement) { return Select(statement.sql, statement.params); }
+    int Execute(const SqlStatement& statement) { return Execute(statement.sql, statement.params); }
 
 private:
     friend class TConnection;

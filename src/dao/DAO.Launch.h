@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dao/DAO.Connection.h"
+
 #include <QString>
 
 #include <optional>
@@ -12,5 +14,9 @@ std::optional<QString> LookUpOperatorName(int OperatorCode, const QString& Datab
 
 // The store's company name, or "" when the store is unknown or excluded.
 QString LookUpStoreName(int StoreCode, const QString& DatabaseName);
+
+// The statements the two look-ups run.
+SqlStatement OperatorNameStatement(int OperatorCode);
+SqlStatement StoreNameStatement(int StoreCode);
 
 } // namespace scpc

@@ -146,7 +146,7 @@ QString postcode(const QString& stored) {
 
 } // namespace
 
-int WriteConsultationRecord(const ConsultationRecord& record, int ConsultationId, const QString& DatabaseName) {
+SqlStatement ConsultationRecordStatement(const ConsultationRecord& record, int ConsultationId) {
     static const QString statement = writeStatement();
     SqlParams params;
     for (const auto& c : kBeforeTariff)
@@ -155,9 +155,13 @@ int WriteConsultationRecord(const ConsultationRecord& record, int ConsultationId
     for (const auto& c : kAfterTariff)
         params.append({QString::fromUtf16(c.name), textValue(record.*c.field, c.length)});
     params.append({QStringLiteral("n_id_consulta"), QVariant(ConsultationId)});
+    return {statement, params};
+}
 
+int WriteConsultationRecord(const ConsultationRecord& record, int ConsultationId, const QString& DatabaseName) {
+    const SqlStatement statement = ConsultationRecordStatement(record, ConsultationId);
     auto connection = TConnection::CreateConnection(DatabaseName);
-    return connection->Execute(statement, params);
+    return connection->Execute(statement);
 }
 
 void MarkProcessed(int ConsultationId, const QString& DatabaseName) {
@@ -189,18 +193,21 @@ StoredConsultation LoadStoredConsultation(int consultationCode, const QString& D
     return stored;
 }
 
+SqlStatement CustomerStatement(const QString& documentDigits, bool isCpf) {
+    return isCpf ? SqlStatement{kPersonStatement, {{QStringLiteral("str_cic"), documentDigits}}}
+                 : SqlStatement{kCompanyStatement, {{QStringLiteral("str_cnpj"), documentDigits}}};
+}
+
 bool LookUpCustomer(const QString& DatabaseName, const QString& documentDigits, bool isCpf, ComplementData& data,
                     QString& customerCode) {
     // A code left by an earlier attempt of this run belongs to another document: keeping it would tie
     // this consultation's row to the wrong customer.
     customerCode.clear();
-    const QString& digits = documentDigits;
 
     QList<QSqlRecord> rows;
     {
         auto connection = TConnection::CreateConnection(DatabaseName);
-        rows = isCpf ? connection->Select(kPersonStatement, {{QStringLiteral("str_cic"), digits}})
-                     : connection->Select(kCompanyStatement, {{QStringLiteral("str_cnpj"), digits}});
+        rows = connection->Select(CustomerStatement(documentDigits, isCpf));
     }
     if (rows.isEmpty())
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dao/DAO.Connection.h"
 #include "model/ComplementData.h"
 #include "model/ConsultationRecord.h"
 #include "model/StoredConsultation.h"
@@ -23,5 +24,9 @@ StoredConsultation LoadStoredConsultation(int consultationCode, const QString& D
 // customerCode empty.
 bool LookUpCustomer(const QString& DatabaseName, const QString& documentDigits, bool isCpf, ComplementData& data,
                     QString& customerCode);
+
+// The statements of the record write and the customer look-up.
+SqlStatement ConsultationRecordStatement(const ConsultationRecord& record, int ConsultationId);
+SqlStatement CustomerStatement(const QString& documentDigits, bool isCpf);
 
 } // namespace scpc

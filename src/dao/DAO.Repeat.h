@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dao/DAO.Connection.h"
+
 #include <QString>
 
 namespace scpc {
@@ -9,5 +11,6 @@ namespace scpc {
 // literally: "%" and "_" in a document or a type's description are not wildcards. Raises ScpcError on
 // a database failure.
 int CountRecentAuditEntries(const QString& prefix, const QString& DatabaseName);
+SqlStatement RecentAuditEntriesStatement(const QString& prefix);
 
 } // namespace scpc

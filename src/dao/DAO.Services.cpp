@@ -13,10 +13,14 @@ namespace {
 const QString kConfigWhere = QStringLiteral("from   TBL_CONFIGURACAO \n"
                                             "where  N_CODIGOCONFIGURACAO = :CodigoConfiguracao ");
 
-QList<QSqlRecord> selectConfig(const QString& column, int code, const QString& alias) {
+SqlStatement configStatement(const QString& column, int code) {
+    return {QStringLiteral("select ") + column + QStringLiteral(" \n") + kConfigWhere,
+            {{QStringLiteral("CodigoConfiguracao"), QVariant::fromValue(qint16(code))}}};
+}
+
+QList<QSqlRecord> selectConfig(const SqlStatement& statement, const QString& alias) {
     auto connection = TConnection::CreateConnection(alias);
-    return connection->Select(QStringLiteral("select ") + column + QStringLiteral(" \n") + kConfigWhere,
-                              {{QStringLiteral("CodigoConfiguracao"), QVariant::fromValue(qint16(code))}});
+    return connection->Select(statement);
 }
 
 LocalClock& localClock() {
@@ -57,13 +61,21 @@ QDateTime localValue(ClockKind kind) {
 
 } // namespace
 
+SqlStatement ConfigTextStatement(int code) {
+    return configStatement(QStringLiteral("STR_RESPOTA"), code);
+}
+
+SqlStatement ConfigFloatStatement(int code) {
+    return configStatement(QStringLiteral("N_RESPOSTAFLOAT"), code);
+}
+
 QString ReadConfigText(int code, const QString& DatabaseName) {
-    const auto rows = selectConfig(QStringLiteral("STR_RESPOTA"), code, DatabaseName);
+    const auto rows = selectConfig(ConfigTextStatement(code), DatabaseName);
     return rows.isEmpty() ? QString() : rows.first().value(0).toString();
 }
 
 int ReadConfigFloat(int code, const QString& DatabaseName) {
-    const auto rows = selectConfig(QStringLiteral("N_RESPOSTAFLOAT"), code, DatabaseName);
+    const auto rows = selectConfig(ConfigFloatStatement(code), DatabaseName);
     if (rows.isEmpty())
         return 0;
     // Only the integer part of the stored number means anything to the codes we read.
@@ -82,6 +94,10 @@ ScopedServerClockStatement::ScopedServerClockStatement(const QString& sql) : Sco
 
 void ResetServerClockCacheForTesting() {
     cachedDate() = QDate();
+}
+
+SqlStatement ServerClockStatement() {
+    return {clockStatement(), {}};
 }
 
 QDateTime ServerClock(ClockKind kind, const QString& DatabaseName) {
@@ -108,7 +124,7 @@ QDateTime ServerClock(ClockKind kind, const QString& DatabaseName) {
         }
     };
 
-    auto rows = connection->Select(clockStatement());
+    auto rows = connection->Select(ServerClockStatement());
     if (!rows.isEmpty())
         if (auto value = serverValue(rows.first()))
             return *value;
@@ -116,7 +132,7 @@ QDateTime ServerClock(ClockKind kind, const QString& DatabaseName) {
     // The server gave no usable date: ask again a few times before trusting this machine's clock.
     QDateTime result;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        rows = connection->Select(clockStatement());
+        rows = connection->Select(ServerClockStatement());
         if (!rows.isEmpty())
             if (auto value = serverValue(rows.first()))
                 return *value;
@@ -125,32 +141,43 @@ QDateTime ServerClock(ClockKind kind, const QString& DatabaseName) {
     return result;
 }
 
+SqlStatement AccessGroupStatement(int OperatorCode) {
+    return {QStringLiteral("select o.n_codigogrupoacesso \n"
+                           "from tbl_operador o \n"
+                           "where o.n_codigooperador = :n_codigooperador "),
+            {{QStringLiteral("n_codigooperador"), OperatorCode}}};
+}
+
+SqlStatement TerminalStatement(const QString& station) {
+    return {QStringLiteral("select T.n_codigoterminal, \n"
+                           "       T.str_descricao \n"
+                           "from TBL_CADASTROTERMINAL T \n"
+                           "where t.str_descricao = :str_descricao "),
+            {{QStringLiteral("str_descricao"), station}}};
+}
+
+SqlStatement LastHistoryStatement(int OperatorCode, int terminal) {
+    return {QStringLiteral("select Max(h.n_codigohistorico) as codigohistorico \n"
+                           "from tbl_historico h \n"
+                           "where h.n_codigooperacao = 188 \n"
+                           "  and h.n_codigooperador = :n_codigooperador \n"
+                           "  and h.n_codigoterminal = :n_codigoterminal "),
+            {{QStringLiteral("n_codigooperador"), OperatorCode}, {QStringLiteral("n_codigoterminal"), terminal}}};
+}
+
 AuditContext ResolveAuditContext(int OperatorCode, const QString& DatabaseName) {
     AuditContext context;
     context.Station = ComputerName();
     try {
         auto connection = TConnection::CreateConnection(DatabaseName);
-        auto rows = connection->Select(QStringLiteral("select o.n_codigogrupoacesso \n"
-                                                      "from tbl_operador o \n"
-                                                      "where o.n_codigooperador = :n_codigooperador "),
-                                       {{QStringLiteral("n_codigooperador"), OperatorCode}});
+        auto rows = connection->Select(AccessGroupStatement(OperatorCode));
         if (!rows.isEmpty())
             context.AccessGroup = rows.first().value(0).toInt();
 
-        rows = connection->Select(QStringLiteral("select T.n_codigoterminal, \n"
-                                                 "       T.str_descricao \n"
-                                                 "from TBL_CADASTROTERMINAL T \n"
-                                                 "where t.str_descricao = :str_descricao "),
-                                  {{QStringLiteral("str_descricao"), context.Station}});
+        rows = connection->Select(TerminalStatement(context.Station));
         const int terminal = rows.isEmpty() ? 0 : rows.first().value(0).toInt();
 
-        rows = connection->Select(
-            QStringLiteral("select Max(h.n_codigohistorico) as codigohistorico \n"
-                           "from tbl_historico h \n"
-                           "where h.n_codigooperacao = 188 \n"
-                           "  and h.n_codigooperador = :n_codigooperador \n"
-                           "  and h.n_codigoterminal = :n_codigoterminal "),
-            {{QStringLiteral("n_codigooperador"), OperatorCode}, {QStringLiteral("n_codigoterminal"), terminal}});
+        rows = connection->Select(LastHistoryStatement(OperatorCode, terminal));
         if (!rows.isEmpty())
             context.HistoryCode = rows.first().value(0).toInt();
     } catch (...) {
@@ -159,14 +186,9 @@ AuditContext ResolveAuditContext(int OperatorCode, const QString& DatabaseName) 
     return context;
 }
 
-void WriteAuditLog(int OperatorCode, const QString& text, const QString& DatabaseName, const QString& station,
-                   int historyCode, int accessGroup) {
-    try {
-        auto connection = TConnection::CreateConnection(DatabaseName);
-        const int id = NextSequentialId(QStringLiteral("TBL_LOG_AUDITORIA"), QStringLiteral("ID_LOG"), DatabaseName);
-        const QDateTime when = ServerClock(ClockKind::DateTime, DatabaseName);
-        connection->Execute(
-            QStringLiteral("insert into TBL_LOG_AUDITORIA \n"
+SqlStatement AuditLogStatement(int id, const QDateTime& when, int OperatorCode, const QString& text,
+                               const QString& station, int historyCode, int accessGroup) {
+    return {QStringLiteral("insert into TBL_LOG_AUDITORIA \n"
                            "(ID_LOG, OPERACAO, DADOS, N_CODIGOOPERADOR, N_CODIGOGRUPO, DH_ACAO, Estacao, Modulo, "
                            "N_CODIGOHISTORICO, STR_FORMULARIO) \n"
                            "values \n"
@@ -179,18 +201,30 @@ void WriteAuditLog(int OperatorCode, const QString& text, const QString& Databas
              {QStringLiteral("N_CODIGOGRUPO"), accessGroup},
              {QStringLiteral("DH_ACAO"), when},
              {QStringLiteral("Estacao"), station.left(100)},
-             {QStringLiteral("N_CODIGOHISTORICO"), historyCode}});
+             {QStringLiteral("N_CODIGOHISTORICO"), historyCode}}};
+}
+
+void WriteAuditLog(int OperatorCode, const QString& text, const QString& DatabaseName, const QString& station,
+                   int historyCode, int accessGroup) {
+    try {
+        auto connection = TConnection::CreateConnection(DatabaseName);
+        const int id = NextSequentialId(QStringLiteral("TBL_LOG_AUDITORIA"), QStringLiteral("ID_LOG"), DatabaseName);
+        const QDateTime when = ServerClock(ClockKind::DateTime, DatabaseName);
+        connection->Execute(AuditLogStatement(id, when, OperatorCode, text, station, historyCode, accessGroup));
     } catch (...) {
         // The audit entry must never stop a consultation.
     }
 }
 
+SqlStatement NextSequentialIdStatement(const QString& tableName, const QString& keyColumn) {
+    return {QStringLiteral(
+                "Select RN_ID_SEQUENCIAL from STD_GENERATOR_ID_CHAR(:str_nome_tabela, :str_chave_primaria, '' );"),
+            {{QStringLiteral("str_nome_tabela"), tableName}, {QStringLiteral("str_chave_primaria"), keyColumn}}};
+}
+
 int NextSequentialId(const QString& tableName, const QString& keyColumn, const QString& DatabaseName) {
     auto connection = TConnection::CreateConnection(DatabaseName);
-    const auto rows = connection->Select(
-        QStringLiteral(
-            "Select RN_ID_SEQUENCIAL from STD_GENERATOR_ID_CHAR(:str_nome_tabela, :str_chave_primaria, '' );"),
-        {{QStringLiteral("str_nome_tabela"), tableName}, {QStringLiteral("str_chave_primaria"), keyColumn}});
+    const auto rows = connection->Select(NextSequentialIdStatement(tableName, keyColumn));
     if (rows.isEmpty() || rows.first().value(0).isNull())
         throw ScpcError(
             QStringLiteral("O gerador de chaves não devolveu um valor para %1.%2.").arg(tableName, keyColumn));

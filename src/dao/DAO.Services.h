@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller/ScopedSeam.h"
+#include "dao/DAO.Connection.h"
 
 #include <QDateTime>
 #include <QString>
@@ -52,5 +53,17 @@ void WriteAuditLog(int OperatorCode, const QString& text, const QString& Databas
 
 // The next key from the host's key generator.
 int NextSequentialId(const QString& tableName, const QString& keyColumn, const QString& DatabaseName);
+
+// The statements the functions above run, in the order they run them.
+SqlStatement ConfigTextStatement(int code);
+SqlStatement ConfigFloatStatement(int code);
+SqlStatement ServerClockStatement(); // the one in force, a test's replacement included
+SqlStatement AccessGroupStatement(int OperatorCode);
+SqlStatement TerminalStatement(const QString& station);
+SqlStatement LastHistoryStatement(int OperatorCode, int terminal);
+SqlStatement NextSequentialIdStatement(const QString& tableName, const QString& keyColumn);
+// The audit entry takes the key drawn and the server's clock read just before it.
+SqlStatement AuditLogStatement(int id, const QDateTime& when, int OperatorCode, const QString& text,
+                               const QString& station, int historyCode, int accessGroup);
 
 } // namespace scpc

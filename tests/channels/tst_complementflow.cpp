@@ -1,21 +1,21 @@
 #include "AlertRecorder.h"
-#include "BureauSandbox.h"
-#include "HeadlessView.h"
 #include "ScriptedDialogs.h"
-#include "TestDb.h"
 #include "controller/Platform.h"
-#include "workflow/ReportDisplay.h"
+#include "harness/BureauSandbox.h"
+#include "harness/HeadlessRun.h"
+#include "harness/HeadlessView.h"
+#include "harness/TestDb.h"
 #include "workflow/ConsultationRun.h"
 #include "workflow/ConsultationView.h"
-#include "workflow/InputPage.h"
 #include "workflow/Pipeline.h"
-#include "workflow/Startup.h"
+#include "workflow/ReportDisplay.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVariantMap>
 
 using namespace scpc;
+using namespace scpc::harness;
 using namespace scpc::test;
 
 namespace {
@@ -150,22 +150,8 @@ void TestComplementFlow::init() {
 }
 
 void TestComplementFlow::start(const QString& document, const QString& code) {
-    StartRun(m_run, m_view,
-             {QStringLiteral("1"), QStringLiteral("5"), m_db->alias(), QString(), QStringLiteral("Consulta"),
-              QStringLiteral("1")});
-    if (document.size() == 18) {
-        m_view.SetDocumentKind(false);
-        SwitchDocumentKind(m_run, m_view);
-    }
-    m_view.SetDocumentText(document);
-    int index = -1;
-    for (int i = 0; i < m_view.m_items.size(); ++i)
-        if (m_view.m_items[i].startsWith(code + QStringLiteral(" - ")))
-            index = i;
-    QVERIFY2(index >= 0, qPrintable(m_view.m_items.join(u',')));
-    m_view.ChooseQueryType(index);
-    QueryTypeChosen(m_run, m_view);
-    QCOMPARE(m_run.QueryTypes.Current().str_codigo_scpc, code);
+    const QString failure = StartHeadlessRun(m_run, m_view, HostArguments(m_db->alias()), document, code);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 QByteArray TestComplementFlow::consult(const QString& document, const QString& code, const QVariantMap& typed,

@@ -1,17 +1,17 @@
 #include "AlertRecorder.h"
-#include "BureauSandbox.h"
-#include "HeadlessView.h"
 #include "ScriptedDialogs.h"
-#include "TestDb.h"
 #include "controller/Platform.h"
 #include "controller/ScpcError.h"
-#include "workflow/ReportDisplay.h"
+#include "harness/BureauSandbox.h"
+#include "harness/HeadlessRun.h"
+#include "harness/HeadlessView.h"
+#include "harness/TestDb.h"
 #include "report/ReportPageFile.h"
 #include "scpc/xml/HttpTransport.h"
 #include "workflow/ConsultationRun.h"
 #include "workflow/ConsultationView.h"
-#include "workflow/InputPage.h"
 #include "workflow/Pipeline.h"
+#include "workflow/ReportDisplay.h"
 #include "workflow/Startup.h"
 
 #include <QDir>
@@ -20,6 +20,7 @@
 #include <QTest>
 
 using namespace scpc;
+using namespace scpc::harness;
 using namespace scpc::test;
 
 class TestPipeline : public QObject {
@@ -83,17 +84,8 @@ void TestPipeline::init() {
 }
 
 void TestPipeline::start(const QString& document, const QString& code) {
-    StartRun(m_run, m_view, {QStringLiteral("1"), QStringLiteral("5"), m_db->alias(), QString(),
-                             QStringLiteral("Consulta"), QStringLiteral("1")});
-    m_view.SetDocumentText(document);
-    int index = -1;
-    for (int i = 0; i < m_view.m_items.size(); ++i)
-        if (m_view.m_items[i].startsWith(code + QStringLiteral(" - ")))
-            index = i;
-    QVERIFY2(index >= 0, qPrintable(m_view.m_items.join(u',')));
-    m_view.ChooseQueryType(index);
-    QueryTypeChosen(m_run, m_view);
-    QCOMPARE(m_run.QueryTypes.Current().str_codigo_scpc, code);
+    const QString failure = StartHeadlessRun(m_run, m_view, HostArguments(m_db->alias()), document, code);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 int TestPipeline::auditCount(const QString& like) const {

@@ -1,14 +1,14 @@
-#include "BureauSandbox.h"
-#include "HeadlessView.h"
-#include "TestDb.h"
 #include "controller/Platform.h"
 #include "controller/ScpcError.h"
 #include "dao/DAO.Catalogue.h"
 #include "dao/DAO.Records.h"
-#include "workflow/ReportDisplay.h"
+#include "harness/BureauSandbox.h"
+#include "harness/HeadlessView.h"
+#include "harness/TestDb.h"
 #include "scpc/socket/SocketChannel.h"
 #include "workflow/ChannelSocket.h"
 #include "workflow/Launch.h"
+#include "workflow/ReportDisplay.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,8 +18,8 @@
 #include <QTimer>
 
 using namespace scpc;
-using scpc::test::BureauSandbox;
-using scpc::test::TestDb;
+using scpc::harness::BureauSandbox;
+using scpc::harness::TestDb;
 
 namespace {
 
@@ -203,7 +203,7 @@ void TestSocketChannel::errorBlockIsRecordedOutsideResultMode() {
     m_sandbox->PointSocket(db, true);
     m_sandbox->SetFaults({QStringLiteral("tcp-error=SENHA INVALIDA PARA O ASSOCIADO")});
     ConsultationRun run = workflowRun(db, mode);
-    test::HeadlessView view;
+    harness::HeadlessView view;
     // The bureau's error reached the report: the attempt counts as consulted.
     QVERIFY(ConsultarSocket(run, view));
     QCOMPARE(run.Socket.RespostaSocket.size(), 996);
@@ -331,7 +331,7 @@ void TestSocketChannel::runThroughTheWorkflow() {
     // Left by an earlier consultation of the run; this answer has no registration section.
     run.Record.str_cad_mae = QStringLiteral("DE OUTRA CONSULTA");
 
-    test::HeadlessView view;
+    harness::HeadlessView view;
     QVERIFY(ConsultarSocket(run, view));
     QVERIFY(run.wUmClick);
     QCOMPARE(view.m_reports, QStringList{ReportFilePath()});

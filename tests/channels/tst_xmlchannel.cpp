@@ -3,14 +3,14 @@
 #include "controller/Platform.h"
 #include "controller/ScpcError.h"
 #include "dao/DAO.Catalogue.h"
-#include "workflow/ReportDisplay.h"
+#include "harness/BureauSandbox.h"
+#include "harness/HeadlessView.h"
+#include "harness/TestDb.h"
 #include "report/ReportPageFile.h"
 #include "scpc/xml/HttpTransport.h"
 #include "workflow/ChannelXml.h"
 #include "workflow/Launch.h"
-#include "BureauSandbox.h"
-#include "HeadlessView.h"
-#include "TestDb.h"
+#include "workflow/ReportDisplay.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +19,7 @@
 #include <QTest>
 
 using namespace scpc;
-using namespace scpc::test;
+using namespace scpc::harness;
 
 namespace {
 
@@ -63,7 +63,7 @@ private:
     std::unique_ptr<BureauSandbox> m_sandbox;
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<ScopedReportPause> m_noPause;
-    test::HeadlessView m_view;
+    harness::HeadlessView m_view;
     ConsultationRun m_run;
 };
 

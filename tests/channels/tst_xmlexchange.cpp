@@ -1,14 +1,14 @@
 // The SPCA-XML exchange against the bureau sandbox on loopback: what leaves, what comes back, and how
 // every kind of failure reaches the operator.
 #include "controller/ScpcError.h"
+#include "harness/BureauSandbox.h"
+#include "harness/TestDb.h"
 #include "scpc/xml/AnswerIndex.h"
 #include "scpc/xml/HttpTransport.h"
 #include "scpc/xml/SpcaXmlRequest.h"
 #include "scpc/xml/XmlExchange.h"
 #include "workflow/BureauChannels.h"
 #include "workflow/ChannelXml.h"
-#include "BureauSandbox.h"
-#include "TestDb.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -16,7 +16,7 @@
 #include <QTimer>
 
 using namespace scpc;
-using namespace scpc::test;
+using namespace scpc::harness;
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The bank register lookup used by the complement window, and the window's check built on it.
 #include "controller/ScpcError.h"
 #include "dao/DAO.Banks.h"
+#include "harness/TestDb.h"
 #include "workflow/ChequeEntry.h"
-#include "TestDb.h"
 
 #include <QTest>
 
 using namespace scpc;
-using namespace scpc::test;
+using namespace scpc::harness;
 
 class TestBanks : public QObject {
     Q_OBJECT

@@ -1,13 +1,13 @@
 // The store's catalogue of consultation types: the list of one person kind, its cursor, the default and
 // tariff updates, and the choice helpers (chosen item, cheque preselection).
-#include "dao/DAO.Catalogue.h"
 #include "controller/ScpcError.h"
-#include "TestDb.h"
+#include "dao/DAO.Catalogue.h"
+#include "harness/TestDb.h"
 
 #include <QTest>
 
 using namespace scpc;
-using namespace scpc::test;
+using namespace scpc::harness;
 
 namespace {
 

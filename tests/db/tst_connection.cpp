@@ -1,9 +1,10 @@
 // The connection-definition file and the connection handle, against real databases.
-#include "TestDb.h"
+#include "FirebirdServer.h"
 #include "controller/Platform.h"
 #include "controller/ScpcError.h"
 #include "dao/DAO.Connection.h"
 #include "dao/DAO.Services.h"
+#include "harness/TestDb.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <unistd.h>
 
 using namespace scpc;
+using namespace scpc::harness;
 using namespace scpc::test;
 
 namespace {

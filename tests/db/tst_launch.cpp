@@ -1,13 +1,13 @@
 // The host's launch arguments, the operator and store look-ups and the start-up settings.
 #include "dao/DAO.Connection.h"
+#include "harness/TestDb.h"
 #include "workflow/Launch.h"
-#include "TestDb.h"
 
 #include <QFile>
 #include <QTest>
 
 using namespace scpc;
-using namespace scpc::test;
+using namespace scpc::harness;
 
 class TestLaunch : public QObject {
     Q_OBJECT

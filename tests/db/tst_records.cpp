@@ -1,11 +1,11 @@
 // The host's consultation row (write, processed mark), stored consultations and the customer lookup.
 #include "dao/DAO.Records.h"
-#include "TestDb.h"
+#include "harness/TestDb.h"
 
 #include <QTest>
 
 using namespace scpc;
-using namespace scpc::test;
+using namespace scpc::harness;
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "dao/DAO.Services.h"
 #include "controller/Platform.h"
-#include "workflow/ReportDisplay.h"
-#include "report/ReportPageFile.h"
 #include "controller/ScpcError.h"
-#include "HeadlessView.h"
-#include "TestDb.h"
+#include "dao/DAO.Services.h"
+#include "harness/HeadlessView.h"
+#include "harness/TestDb.h"
+#include "report/ReportPageFile.h"
+#include "workflow/ReportDisplay.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,7 +81,7 @@ private slots:
     void showPausesWithEventsRunning();
 
 private:
-    std::unique_ptr<test::TestDb> m_db;
+    std::unique_ptr<harness::TestDb> m_db;
     QString m_programDir;
     QString m_logoDir;
     ReportContext m_context;
@@ -91,7 +91,7 @@ private:
 };
 
 void TestReportPage::initTestCase() {
-    m_db = std::make_unique<test::TestDb>();
+    m_db = std::make_unique<harness::TestDb>();
     // The program sits in a folder beside "BANCO DE DADOS", as installed in a store.
     m_programDir = m_db->dir() + QStringLiteral("/Sistema/ConsultaSCPC");
     m_logoDir = m_db->dir() + QStringLiteral("/Sistema/BANCO DE DADOS/Logos/");
@@ -302,7 +302,7 @@ void TestReportPage::unwritableFolder() {
     } else {
         QVERIFY(QDir().mkpath(path));
     }
-    test::HeadlessView view;
+    harness::HeadlessView view;
     try {
         WithoutFileOverride asOperator;
         auto page = WriteReportHead(QStringLiteral("<SPCA-XML/>"), m_context);
@@ -334,7 +334,7 @@ void TestReportPage::failedRenderingKeepsPreviousPage() {
 }
 
 void TestReportPage::showPausesWithEventsRunning() {
-    test::HeadlessView view;
+    harness::HeadlessView view;
     bool eventRan = false;
     QTimer::singleShot(0, this, [&eventRan] { eventRan = true; });
     {

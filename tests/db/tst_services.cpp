@@ -1,14 +1,14 @@
 // Configuration values, the server clock, the audit context and log, the key generator.
-#include "dao/DAO.Services.h"
 #include "controller/Platform.h"
 #include "controller/ScpcError.h"
-#include "TestDb.h"
+#include "dao/DAO.Services.h"
+#include "harness/TestDb.h"
 
 #include <QFile>
 #include <QTest>
 
 using namespace scpc;
-using namespace scpc::test;
+using namespace scpc::harness;
 
 namespace {
 // Points the alias at a database that does not exist, so any database access fails.

@@ -4,16 +4,16 @@
 // request, and the decision writes the row. Going back turns cheque mode into consultation mode; cheque
 // data that cannot be used stops the consultation with a clear message before anything is sent.
 #include "AlertRecorder.h"
-#include "BureauSandbox.h"
 #include "Controls.h"
 #include "ScriptedDialogs.h"
-#include "TestDb.h"
 #include "controller/Platform.h"
-#include "workflow/ReportDisplay.h"
+#include "harness/BureauSandbox.h"
+#include "harness/TestDb.h"
 #include "views/ClickRect.h"
 #include "views/SlidingPages.h"
 #include "views/View.Complemento.h"
 #include "views/View.uSerasa.h"
+#include "workflow/ReportDisplay.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,6 +32,7 @@
 #include <memory>
 
 using namespace scpc;
+using namespace scpc::harness;
 using namespace scpc::test;
 
 namespace {

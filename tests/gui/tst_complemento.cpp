@@ -2,8 +2,8 @@
 // bank lookup against a database copy, the Tab/Enter cycles, the masks and the answers.
 #include "AlertRecorder.h"
 #include "Controls.h"
-#include "TestDb.h"
 #include "controller/ScpcError.h"
+#include "harness/TestDb.h"
 #include "views/ClickRect.h"
 #include "views/View.Complemento.h"
 #include "views/View.DialogParts.h"
@@ -22,6 +22,7 @@
 #include <memory>
 
 using namespace scpc;
+using namespace scpc::harness;
 using namespace scpc::test;
 
 namespace {

@@ -1,7 +1,7 @@
 // The catalogue window on a copy of the database: its rows, the default type, the tariffs and failures.
 #include "AlertRecorder.h"
 #include "Controls.h"
-#include "TestDb.h"
+#include "harness/TestDb.h"
 #include "views/ClickRect.h"
 #include "views/View.Consultas.h"
 #include "views/View.uSerasa.h"
@@ -21,6 +21,7 @@
 #include <QTimer>
 
 using namespace scpc;
+using namespace scpc::harness;
 using namespace scpc::test;
 
 namespace {

@@ -1,13 +1,13 @@
 #include "AlertRecorder.h"
-#include "BureauSandbox.h"
 #include "Controls.h"
 #include "ScriptedDialogs.h"
-#include "TestDb.h"
 #include "controller/Platform.h"
-#include "workflow/ReportDisplay.h"
+#include "harness/BureauSandbox.h"
+#include "harness/TestDb.h"
 #include "views/ClickRect.h"
 #include "views/SlidingPages.h"
 #include "views/View.uSerasa.h"
+#include "workflow/ReportDisplay.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -16,6 +16,7 @@
 #include <QTextBrowser>
 
 using namespace scpc;
+using namespace scpc::harness;
 using namespace scpc::test;
 
 // The main window's wiring around a performed consultation: "Consultar" reaches the decision page, the

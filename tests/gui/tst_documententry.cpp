@@ -1,9 +1,9 @@
 // The input page of the main window: document kind, typing, type list, validation and close.
-#include "Controls.h"
 #include "AlertRecorder.h"
+#include "Controls.h"
 #include "ScriptedDialogs.h"
+#include "harness/TestDb.h"
 #include "views/ClickRect.h"
-#include "TestDb.h"
 #include "views/View.uSerasa.h"
 
 #include <QApplication>
@@ -14,6 +14,7 @@
 #include <QTest>
 
 using namespace scpc;
+using namespace scpc::harness;
 using namespace scpc::test;
 
 namespace {

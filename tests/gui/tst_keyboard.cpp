@@ -3,7 +3,7 @@
 #include "AlertRecorder.h"
 #include "Controls.h"
 #include "ScriptedDialogs.h"
-#include "TestDb.h"
+#include "harness/TestDb.h"
 #include "views/ClickRect.h"
 #include "views/View.uSerasa.h"
 
@@ -15,6 +15,7 @@
 #include <QTest>
 
 using namespace scpc;
+using namespace scpc::harness;
 using namespace scpc::test;
 
 namespace {

@@ -1,6 +1,6 @@
 // The module as the host starts it: a real process, its single-instance lock, its refusals.
-#include "BureauSandbox.h"
-#include "TestDb.h"
+#include "harness/BureauSandbox.h"
+#include "harness/TestDb.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -12,7 +12,7 @@
 #include <csignal>
 #include <pthread.h>
 
-using namespace scpc::test;
+using namespace scpc::harness;
 
 namespace {
 

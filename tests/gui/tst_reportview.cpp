@@ -1,11 +1,11 @@
 // A report page written by the module and shown in the main window's browser.
 #include "controller/Platform.h"
-#include "workflow/ReportDisplay.h"
+#include "harness/TestDb.h"
 #include "report/ReportPageFile.h"
-#include "TestDb.h"
 #include "scpc/xml/AnswerIndex.h"
 #include "scpc/xml/XmlReport.h"
 #include "views/View.uSerasa.h"
+#include "workflow/ReportDisplay.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +14,7 @@
 #include <QTextBrowser>
 
 using namespace scpc;
-using namespace scpc::test;
+using namespace scpc::harness;
 
 class TestReportView : public QObject {
     Q_OBJECT

@@ -1,10 +1,10 @@
 // Start-up of the main window from the host's arguments, in this process against a database copy.
 #include "Controls.h"
 #include "dao/DAO.Connection.h"
-#include "workflow/Launch.h"
+#include "harness/TestDb.h"
 #include "views/SlidingPages.h"
-#include "TestDb.h"
 #include "views/View.uSerasa.h"
+#include "workflow/Launch.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,6 +16,7 @@
 #include <QTest>
 
 using namespace scpc;
+using namespace scpc::harness;
 using namespace scpc::test;
 
 class TestStartup : public QObject {

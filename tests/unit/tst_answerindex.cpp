@@ -1,6 +1,6 @@
-#include "scpc/xml/AnswerIndex.h"
 #include "controller/ScpcError.h"
-#include "TestDb.h"
+#include "harness/TestDb.h"
+#include "scpc/xml/AnswerIndex.h"
 
 #include <QFile>
 #include <QTest>
@@ -17,7 +17,7 @@ public:
 };
 
 QByteArray Fixture(const QString& name) {
-    QFile file(test::SourceDir() + QStringLiteral("/tests/fixtures/xml/") + name);
+    QFile file(harness::SourceDir() + QStringLiteral("/tests/fixtures/xml/") + name);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", qPrintable(name));
     return file.readAll();

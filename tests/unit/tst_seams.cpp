@@ -1,9 +1,9 @@
 // The replaceable pieces: a guard puts the previous piece back however its scope ends, and a window
 // that does not exist yet says so instead of answering for the operator.
 #include "AlertRecorder.h"
-#include "HeadlessView.h"
 #include "ScriptedDialogs.h"
 #include "controller/ScpcError.h"
+#include "harness/HeadlessView.h"
 #include "workflow/ReportDisplay.h"
 
 #include <QTest>
@@ -12,6 +12,7 @@
 
 using namespace scpc;
 using namespace scpc::test;
+using namespace scpc::harness;
 
 class TestSeams : public QObject {
     Q_OBJECT

@@ -1,9 +1,9 @@
 #include "controller/Platform.h"
 #include "controller/ScpcError.h"
-#include "workflow/ReportDisplay.h"
+#include "harness/TestDb.h"
 #include "scpc/socket/SocketRegistration.h"
 #include "scpc/socket/SocketReport.h"
-#include "TestDb.h"
+#include "workflow/ReportDisplay.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -49,7 +49,7 @@ const QString kBannerSem =
     QStringLiteral("<font color=\"#000080\" size=5> ESTA CONSULTA NÃO TRAZ INFORMAÇÕES DE DESABONO</font>");
 
 QStringList fixtureLines(const QString& name) {
-    QFile file(test::SourceDir() + QStringLiteral("/tests/fixtures/socket/") + name);
+    QFile file(harness::SourceDir() + QStringLiteral("/tests/fixtures/socket/") + name);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", qPrintable(name));
     QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');

@@ -1,8 +1,8 @@
 // The XML report rendered from whole answers: the page after its head, line by line, against pages
 // written by hand; the record values; the error answer; and the failures that must leave nothing behind.
-#include "TestDb.h"
 #include "controller/Platform.h"
 #include "controller/ScpcError.h"
+#include "harness/TestDb.h"
 #include "scpc/xml/AnswerIndex.h"
 #include "scpc/xml/XmlReport.h"
 
@@ -24,7 +24,7 @@ QByteArray ReadFile(const QString& path) {
 }
 
 QByteArray Fixture(const QString& folder, const QString& name) {
-    const QByteArray bytes = ReadFile(test::SourceDir() + QStringLiteral("/tests/fixtures/") + folder + u'/' + name);
+    const QByteArray bytes = ReadFile(harness::SourceDir() + QStringLiteral("/tests/fixtures/") + folder + u'/' + name);
     if (bytes.isEmpty())
         qFatal("missing fixture %s", qPrintable(name));
     return bytes;

@@ -1,4 +1,4 @@
-#include "views/DemoDriver.h"
+#include "demo/DemoDriver.h"
 
 #include "views/SlidingPages.h"
 

@@ -1,5 +1,7 @@
-#include "BureauSandbox.h"
-#include "TestDb.h"
+#include "harness/BureauSandbox.h"
+
+#include "harness/DirectSql.h"
+#include "harness/TestDb.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -7,16 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-namespace scpc::test {
-
-namespace {
-
-QString Quoted(const QString& text) {
-    QString out = text;
-    return u'\'' + out.replace(u'\'', QStringLiteral("''")) + u'\'';
-}
-
-} // namespace
+namespace scpc::harness {
 
 QString LoggedRequest::header(const QString& name) const {
     for (const auto& [key, value] : headers)
@@ -32,14 +25,15 @@ int LoggedRequest::headerCount(const QString& name) const {
     return count;
 }
 
-BureauSandbox::BureauSandbox(const QStringList& extraArguments) {
+BureauSandbox::BureauSandbox(const QStringList& extraArguments, Bookkeeping bookkeeping) {
     QStringList arguments{QStringLiteral("--answers"), SourceDir() + QStringLiteral("/tools/bureau-sandbox/answers"),
-                          QStringLiteral("--log"), m_dir.filePath(QStringLiteral("requests.log")),
-                          QStringLiteral("--control"), m_dir.filePath(QStringLiteral("faults.txt")),
                           QStringLiteral("--exit-with-stdin")};
+    if (bookkeeping == Bookkeeping::On)
+        arguments += {QStringLiteral("--log"), m_dir.filePath(QStringLiteral("requests.log")),
+                      QStringLiteral("--control"), m_dir.filePath(QStringLiteral("faults.txt"))};
     arguments += extraArguments;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(QStringLiteral(SCPC_BINARY_DIR "/bureau-sandbox"), arguments);
+    m_process.start(BinaryDir() + QStringLiteral("/bureau-sandbox"), arguments);
     if (!m_process.waitForStarted(10000))
         qFatal("bureau-sandbox did not start: %s", qPrintable(m_process.errorString()));
 
@@ -70,12 +64,20 @@ QString BureauSandbox::xmlAddress() const {
 }
 
 void BureauSandbox::PointXmlAddress(const TestDb& db) const {
-    SetConfigText(db, 1077, xmlAddress());
+    PointXmlAddress(db.databasePath());
+}
+
+void BureauSandbox::PointXmlAddress(const QString& databasePath) const {
+    SetConfigText(databasePath, 1077, xmlAddress());
 }
 
 void BureauSandbox::PointSocket(const TestDb& db, bool blocks) const {
-    SetConfigText(db, 128, QStringLiteral("127.0.0.1"));
-    SetConfigText(db, 129, QString::number(socketPort(blocks)));
+    PointSocket(db.databasePath(), blocks);
+}
+
+void BureauSandbox::PointSocket(const QString& databasePath, bool blocks) const {
+    SetConfigText(databasePath, 128, QStringLiteral("127.0.0.1"));
+    SetConfigText(databasePath, 129, QString::number(socketPort(blocks)));
 }
 
 void BureauSandbox::SetFaults(const QStringList& switches) const {
@@ -115,14 +117,18 @@ QList<LoggedRequest> BureauSandbox::Requests() const {
 }
 
 void SetConfigText(const TestDb& db, int code, const QString& text) {
-    db.exec(QStringLiteral("update or insert into TBL_CONFIGURACAO (N_CODIGOCONFIGURACAO, STR_RESPOTA) "
-                           "values (%1, %2) matching (N_CODIGOCONFIGURACAO)")
-                .arg(code)
-                .arg(Quoted(text)));
+    SetConfigText(db.databasePath(), code, text);
+}
+
+void SetConfigText(const QString& databasePath, int code, const QString& text) {
+    DirectExec(databasePath,
+               QStringLiteral("update or insert into TBL_CONFIGURACAO (N_CODIGOCONFIGURACAO, STR_RESPOTA) "
+                              "values (:code, :text) matching (N_CODIGOCONFIGURACAO)"),
+               {{QStringLiteral("code"), code}, {QStringLiteral("text"), text}});
 }
 
 void RemoveConfig(const TestDb& db, int code) {
     db.exec(QStringLiteral("delete from TBL_CONFIGURACAO where N_CODIGOCONFIGURACAO = %1").arg(code));
 }
 
-} // namespace scpc::test
+} // namespace scpc::harness

@@ -1,11 +1,13 @@
-#include "TestDb.h"
+#include "harness/TestDb.h"
+
+#include "harness/DirectSql.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTest>
 #include <QUuid>
 #include <atomic>
 #include <chrono>
@@ -14,7 +16,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace scpc::test {
+namespace scpc::harness {
 
 QString TemplateDatabase() {
     const QString fromEnv = qEnvironmentVariable("SCPC_TEMPLATE_DB");
@@ -25,8 +27,13 @@ QString SourceDir() {
     return QStringLiteral(SCPC_SOURCE_DIR);
 }
 
-ServerInfo FirebirdServer() {
-    return {qEnvironmentVariable("SCPC_TEST_FB_HOST"), qEnvironmentVariable("SCPC_TEST_FB_PASSWORD")};
+QString BinaryDir() {
+    return QStringLiteral(SCPC_BINARY_DIR);
+}
+
+void MakeDemoDatabase(const QString& path) {
+    if (QProcess::execute(SourceDir() + QStringLiteral("/scripts/make-db"), {path}) != 0)
+        qFatal("cannot build the demo database %s", qPrintable(path));
 }
 
 void WriteConnectionFile(const QString& alias, const QString& server, const QString& database, const QString& user,
@@ -143,45 +150,12 @@ QString TestDb::databasePath() const {
     return m_dir.filePath(QStringLiteral("host.fdb"));
 }
 
-namespace {
-template <typename F> auto withDirect(const QString& path, F&& f) {
-    const QString name = QStringLiteral("testdb-") + QUuid::createUuid().toString(QUuid::Id128);
-    struct Remover {
-        QString n;
-        ~Remover() { QSqlDatabase::removeDatabase(n); }
-    } remover{name};
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
-    db.setDatabaseName(path);
-    db.setUserName(QStringLiteral("SYSDBA"));
-    if (!db.open())
-        throw std::runtime_error(db.lastError().text().toStdString());
-    db.transaction();
-    auto result = [&] {
-        QSqlQuery q(db);
-        return f(q);
-    }();
-    db.commit();
-    db.close();
-    return result;
-}
-} // namespace
-
 void TestDb::exec(const QString& sql) const {
-    withDirect(databasePath(), [&](QSqlQuery& q) {
-        if (!q.exec(sql))
-            qFatal("test statement failed: %s\n%s", qPrintable(q.lastError().text()), qPrintable(sql));
-        return 0;
-    });
+    DirectExec(databasePath(), sql);
 }
 
 QVariant TestDb::scalar(const QString& sql) const {
-    return withDirect(databasePath(), [&](QSqlQuery& q) {
-        if (!q.exec(sql))
-            qFatal("test query failed: %s\n%s", qPrintable(q.lastError().text()), qPrintable(sql));
-        QVariant v = q.next() ? q.value(0) : QVariant();
-        q.finish();
-        return v;
-    });
+    return DirectScalar(databasePath(), sql);
 }
 
-} // namespace scpc::test
+} // namespace scpc::harness

@@ -2,9 +2,10 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariant>
 #include <memory>
 
-namespace scpc::test {
+namespace scpc::harness {
 
 // How long one statement may run on a test database before the watchdog cancels it. Nothing the
 // module does takes more than a fraction of a second; a statement still running after this is waiting
@@ -47,14 +48,15 @@ private:
 void WriteConnectionFile(const QString& alias, const QString& server, const QString& database,
                          const QString& user = QStringLiteral("SYSDBA"), const QString& password = QString());
 
-// The Firebird server started by the test command on 127.0.0.1, when there is one.
-struct ServerInfo {
-    QString host;     // empty when no server was started
-    QString password; // SYSDBA's password on that server
-};
-ServerInfo FirebirdServer();
+// Builds a host database at path with scripts/make-db from the schema and the demo seed: the store the
+// benchmarks measure. Ends the program when the build fails.
+void MakeDemoDatabase(const QString& path);
 
+// The tests' template database: built once per test run (the build_template_db test), or the one
+// SCPC_TEMPLATE_DB names.
 QString TemplateDatabase();
+// The source tree and the build tree this harness was built in.
 QString SourceDir();
+QString BinaryDir();
 
-} // namespace scpc::test
+} // namespace scpc::harness

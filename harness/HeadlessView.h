@@ -4,10 +4,11 @@
 
 #include <QStringList>
 
-namespace scpc::test {
+namespace scpc::harness {
 
-// The main window as the workflow sees it, without a display: it keeps what it was told, so a test can
-// drive start-up and whole consultations headless and read back the page, the icons and the reports.
+// The main window as the workflow sees it, without a display: it keeps what it was told, so a test or a
+// benchmark can drive start-up and whole consultations headless and read back the page, the icons and
+// the reports.
 class HeadlessView : public ConsultationView {
 public:
     QObject* Owner() override { return nullptr; }
@@ -48,4 +49,4 @@ public:
     QStringList m_reports;
 };
 
-} // namespace scpc::test
+} // namespace scpc::harness
