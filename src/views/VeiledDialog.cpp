@@ -99,10 +99,16 @@ TVeiledDialog::TVeiledDialog(QWidget* AOwner, double veilOpacity, int cardWidth)
 
     // Taken before this window shows, or the picture would hold the window itself.
     Cover();
-    auto* watcher = new Watcher(this);
-    m_card->installEventFilter(watcher);
+    m_watcher = new Watcher(this);
+    m_card->installEventFilter(m_watcher);
     if (m_owner)
-        m_owner->installEventFilter(watcher);
+        m_owner->installEventFilter(m_watcher);
+}
+
+// The watcher goes first: the card's children are removed while QWidget's destructor runs, when this is no
+// longer a veiled dialog, and their events must not reach a watcher that would read its members.
+TVeiledDialog::~TVeiledDialog() {
+    delete m_watcher;
 }
 
 void TVeiledDialog::Cover() {

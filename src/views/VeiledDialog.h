@@ -25,6 +25,7 @@ class TVeiledDialog : public QDialog {
 public:
     // The card is cardWidth wide; its height is the window's to set.
     TVeiledDialog(QWidget* AOwner, double veilOpacity, int cardWidth);
+    ~TVeiledDialog() override;
 
 protected:
     TClickRect* Card() const { return m_card; }
@@ -43,6 +44,7 @@ protected:
 
 private:
     class Watcher;
+    Watcher* m_watcher = nullptr;
 
     void Cover();
     void PlaceCard();

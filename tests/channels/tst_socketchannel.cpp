@@ -33,7 +33,7 @@ struct QuittingReset {
     QuittingReset(const QuittingReset&) = delete;
     QuittingReset& operator=(const QuittingReset&) = delete;
     ~QuittingReset() {
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
         QCoreApplication::exec();
     }
 };
@@ -418,7 +418,7 @@ void TestSocketChannel::quittingEndsTheExchange() {
         const QuittingReset reset;
         QTimer quit;
         quit.setSingleShot(true);
-        connect(&quit, &QTimer::timeout, qApp, [] { QCoreApplication::exit(0); });
+        connect(&quit, &QTimer::timeout, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
         if (quitAfterMs < 0)
             QCoreApplication::exit(0);
         else

@@ -66,7 +66,7 @@ struct QuittingReset {
     QuittingReset(const QuittingReset&) = delete;
     QuittingReset& operator=(const QuittingReset&) = delete;
     ~QuittingReset() {
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
         QCoreApplication::exec();
     }
 };
@@ -281,7 +281,7 @@ void TestXmlExchange::quittingEndsTheExchange() {
         const QuittingReset reset;
         QTimer quit;
         quit.setSingleShot(true);
-        connect(&quit, &QTimer::timeout, qApp, [] { QCoreApplication::exit(0); });
+        connect(&quit, &QTimer::timeout, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
         if (quitAfterMs < 0)
             QCoreApplication::exit(0);
         else
