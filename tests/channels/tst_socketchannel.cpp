@@ -1,3 +1,4 @@
+#include "ApplicationQuitting.h"
 #include "controller/Platform.h"
 #include "controller/ScpcError.h"
 #include "dao/DAO.Catalogue.h"
@@ -26,18 +27,6 @@ namespace {
 const QString kJose = QStringLiteral("52998224725");  // one block, registration data, accented name
 const QString kMaria = QStringLiteral("12345678909"); // three blocks, occurrence in the last
 
-// QCoreApplication::exit leaves the thread quitting, and every event loop after it would return at once.
-// The application's own loop clears that when it ends, so a short run of it puts the tests back.
-struct QuittingReset {
-    QuittingReset() = default;
-    QuittingReset(const QuittingReset&) = delete;
-    QuittingReset& operator=(const QuittingReset&) = delete;
-    ~QuittingReset() {
-        QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
-        QCoreApplication::exec();
-    }
-};
-
 } // namespace
 
 class TestSocketChannel : public QObject {
@@ -60,7 +49,7 @@ private slots:
     void runThroughTheWorkflow();
     void answerDeadlineCutsTheRead_data();
     void answerDeadlineCutsTheRead();
-    // Makes the application quit for a moment; QuittingReset puts it back.
+    // Makes the application quit for a moment; ApplicationQuitting puts it back.
     void quittingEndsTheExchange_data();
     void quittingEndsTheExchange();
 
@@ -415,14 +404,7 @@ void TestSocketChannel::quittingEndsTheExchange() {
     ConsultationRecord record;
     QElapsedTimer elapsed;
     {
-        const QuittingReset reset;
-        QTimer quit;
-        quit.setSingleShot(true);
-        connect(&quit, &QTimer::timeout, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
-        if (quitAfterMs < 0)
-            QCoreApplication::exit(0);
-        else
-            quit.start(quitAfterMs);
+        const test::ApplicationQuitting quitting(quitAfterMs);
         elapsed.start();
         try {
             ExecutarConsultaSocket(sock1, c, record, texts);

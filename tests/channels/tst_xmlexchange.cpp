@@ -1,5 +1,6 @@
 // The SPCA-XML exchange against the bureau sandbox on loopback: what leaves, what comes back, and how
 // every kind of failure reaches the operator.
+#include "ApplicationQuitting.h"
 #include "controller/ScpcError.h"
 #include "harness/BureauSandbox.h"
 #include "harness/TestDb.h"
@@ -59,18 +60,6 @@ QString FailureOf(const QString& request, const QString& alias) {
     return QString();
 }
 
-// QCoreApplication::exit leaves the thread quitting, and every event loop after it would return at once.
-// The application's own loop clears that when it ends, so a short run of it puts the tests back.
-struct QuittingReset {
-    QuittingReset() = default;
-    QuittingReset(const QuittingReset&) = delete;
-    QuittingReset& operator=(const QuittingReset&) = delete;
-    ~QuittingReset() {
-        QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
-        QCoreApplication::exec();
-    }
-};
-
 } // namespace
 
 class TestXmlExchange : public QObject {
@@ -85,7 +74,7 @@ private slots:
     void addressMissingOrUnreachable();
     void silentBureauEndsWithinTheBound();
     void hostileDocumentTypes();
-    // Makes the application quit for a moment; QuittingReset puts it back.
+    // Makes the application quit for a moment; ApplicationQuitting puts it back.
     void quittingEndsTheExchange_data();
     void quittingEndsTheExchange();
 };
@@ -278,14 +267,7 @@ void TestXmlExchange::quittingEndsTheExchange() {
     QString message;
     QElapsedTimer elapsed;
     {
-        const QuittingReset reset;
-        QTimer quit;
-        quit.setSingleShot(true);
-        connect(&quit, &QTimer::timeout, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
-        if (quitAfterMs < 0)
-            QCoreApplication::exit(0);
-        else
-            quit.start(quitAfterMs);
+        const test::ApplicationQuitting quitting(quitAfterMs);
         elapsed.start();
         message = FailureOf(PersonRequest(), db.alias());
     }
