@@ -1,0 +1,74 @@
+#pragma once
+
+#include "htmlview/PainterContainer.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class QPainter;
+class QPagedPaintDevice;
+
+namespace litehtml {
+class context;
+class document;
+} // namespace litehtml
+
+namespace scpc::htmlview {
+
+// One HTML page laid out as a browser lays it out, at a given width: parsed once, drawn on any painter,
+// with its text runs in reading order for selection, copying and page breaks. Not tied to a widget or
+// a thread: the layout of a large page can run away from the window's thread, as long as one thread at
+// a time uses a page.
+class HtmlPage {
+public:
+    // `html` as the file holds it; its declared character set decides the decoding (Windows-1252 when
+    // none is declared, as browsers read "ISO-8859-1"). `folder` is the page's own folder; images come
+    // only from there and from `imageFolders`.
+    HtmlPage(const QByteArray& html, const QString& folder, const QStringList& imageFolders);
+    ~HtmlPage();
+    HtmlPage(const HtmlPage&) = delete;
+    HtmlPage& operator=(const HtmlPage&) = delete;
+
+    // Lays the page out for a viewport `width` pixels wide and `height` high.
+    void Layout(int width, int height);
+    int LaidOutWidth() const { return m_layoutWidth; }
+    // The extent of the laid-out page; wider than the layout width only when something cannot wrap.
+    QSize Size() const { return m_size; }
+    // Draws the part of the page inside `clip` (page coordinates) with the painter's origin at the
+    // page's top left.
+    void Draw(QPainter& painter, const QRect& clip);
+
+    const std::vector<TextRun>& Runs() const { return m_runs; }
+    // The text of runs [from, to] in reading order, lines joined with '\n', words with a blank.
+    QString Text(qsizetype from, qsizetype to) const;
+    QString Text() const { return m_runs.empty() ? QString() : Text(0, qsizetype(m_runs.size()) - 1); }
+    // The run under `point`, or the nearest one; -1 for an empty page.
+    qsizetype RunAt(QPoint point) const;
+
+    // Where pages of `pageHeight` pixels end so that no line is cut in two: each break is the top of
+    // the first line that would not fit whole. The last entry is the page's end.
+    QList<int> PageBreaks(int pageHeight) const;
+    // Prints the page on `device` (a PDF writer or a printer), laid out again for the device's page
+    // width; returns the number of pages. The page's own layout is left as it was.
+    static int Print(const QByteArray& html, const QString& folder, const QStringList& imageFolders,
+                     QPagedPaintDevice& device);
+
+private:
+    std::unique_ptr<litehtml::context> m_context;
+    std::unique_ptr<PainterContainer> m_container;
+    std::shared_ptr<litehtml::document> m_document;
+    std::vector<TextRun> m_runs;
+    QSize m_size;
+    int m_layoutWidth = 0;
+};
+
+// The text of an HTML page as Unicode, decoded by its declared character set.
+QString DecodeHtml(const QByteArray& html);
+
+} // namespace scpc::htmlview

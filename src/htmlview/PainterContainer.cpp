@@ -1,0 +1,502 @@
+#include "htmlview/PainterContainer.h"
+
+#include <litehtml/el_break.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QUrl>
+#include <cmath>
+#include <string_view>
+
+namespace scpc::htmlview {
+
+namespace {
+
+// Words longer than this are measured and drawn in slices of this many bytes: a report can hold one
+// word of megabytes (an answer with no blanks), and shaping it whole on every paint would stall.
+constexpr qsizetype kSlice = 1024;
+
+QColor ToColor(const litehtml::web_color& c) {
+    return QColor(c.red, c.green, c.blue, c.alpha);
+}
+
+QPainter* Painter(litehtml::uint_ptr hdc) {
+    return reinterpret_cast<QPainter*>(hdc);
+}
+
+// A CSS family list ("Times New Roman", serif) as the families fontconfig is asked for, generic names
+// kept as the generic aliases it knows.
+QStringList Families(const char* faceName) {
+    QStringList families;
+    for (QString family : QString::fromUtf8(faceName).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        family = family.trimmed();
+        if (family.size() >= 2 && (family.front() == QLatin1Char('"') || family.front() == QLatin1Char('\'')))
+            family = family.mid(1, family.size() - 2);
+        if (!family.isEmpty())
+            families << family;
+    }
+    if (families.isEmpty())
+        families << QStringLiteral("serif");
+    return families;
+}
+
+quint64 TextKey(std::string_view text) {
+    return std::hash<std::string_view>{}(text) ^ (quint64(text.size()) << 1);
+}
+
+// Slices end on a UTF-8 character boundary.
+qsizetype SliceEnd(std::string_view text, qsizetype from) {
+    qsizetype end = std::min<qsizetype>(from + kSlice, qsizetype(text.size()));
+    while (end < qsizetype(text.size()) && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        ++end;
+    return end;
+}
+
+QString CanonicalFolder(const QString& folder) {
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return canonical.isEmpty() ? QString() : canonical;
+}
+
+} // namespace
+
+PainterContainer::PainterContainer(QStringList allowedFolders) {
+    for (const QString& folder : allowedFolders) {
+        const QString canonical = CanonicalFolder(folder);
+        if (!canonical.isEmpty())
+            m_allowedFolders << canonical;
+    }
+    if (!allowedFolders.isEmpty())
+        m_baseFolder = QFileInfo(allowedFolders.front()).absoluteFilePath();
+}
+
+PainterContainer::~PainterContainer() = default;
+
+litehtml::uint_ptr PainterContainer::create_font(const litehtml::tchar_t* faceName, int size, int weight,
+                                                 litehtml::font_style italic, unsigned int decoration,
+                                                 litehtml::font_metrics* fm) {
+    QFont face;
+    const QStringList families = Families(faceName);
+    face.setFamilies(families);
+    if (families.front() == QLatin1String("monospace"))
+        face.setStyleHint(QFont::Monospace);
+    else if (families.front() == QLatin1String("sans-serif"))
+        face.setStyleHint(QFont::SansSerif);
+    else
+        face.setStyleHint(QFont::Serif);
+    face.setPixelSize(std::max(1, size));
+    face.setWeight(QFont::Weight(std::clamp(weight, 1, 1000)));
+    face.setItalic(italic == litehtml::fontStyleItalic);
+    face.setUnderline(decoration & litehtml::font_decoration_underline);
+    face.setStrikeOut(decoration & litehtml::font_decoration_linethrough);
+    face.setOverline(decoration & litehtml::font_decoration_overline);
+    // Unhinted outlines keep the fractional advances a browser lays text out with.
+    face.setHintingPreference(QFont::PreferNoHinting);
+    face.setKerning(true);
+
+    auto font = std::make_unique<Font>(Font{face, QFontMetricsF(face), 0, {}});
+    const int ascent = qRound(font->Metrics.ascent());
+    const int descent = qRound(font->Metrics.descent());
+    font->Ascent = ascent;
+    if (fm) {
+        fm->ascent = ascent;
+        fm->descent = descent;
+        fm->height = ascent + descent + qRound(font->Metrics.leading());
+        fm->x_height = qRound(font->Metrics.xHeight());
+        fm->draw_spaces = italic == litehtml::fontStyleItalic || decoration != 0;
+    }
+    m_fonts.push_back(std::move(font));
+    return reinterpret_cast<litehtml::uint_ptr>(m_fonts.back().get());
+}
+
+void PainterContainer::delete_font(litehtml::uint_ptr hFont) {
+    auto* font = reinterpret_cast<Font*>(hFont);
+    std::erase_if(m_fonts, [font](const std::unique_ptr<Font>& f) { return f.get() == font; });
+}
+
+const std::vector<qreal>& PainterContainer::Slices(Font& font, const char* text) {
+    const std::string_view bytes(text);
+    const quint64 key = TextKey(bytes);
+    auto found = font.SliceEnds.find(key);
+    if (found != font.SliceEnds.end())
+        return *found;
+    std::vector<qreal> ends;
+    qreal x = 0;
+    for (qsizetype from = 0; from < qsizetype(bytes.size());) {
+        const qsizetype end = SliceEnd(bytes, from);
+        x += font.Metrics.horizontalAdvance(QString::fromUtf8(bytes.data() + from, end - from));
+        ends.push_back(x);
+        from = end;
+    }
+    return *font.SliceEnds.insert(key, std::move(ends));
+}
+
+int PainterContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr hFont) {
+    auto* font = reinterpret_cast<Font*>(hFont);
+    if (!font || !text)
+        return 0;
+    const qsizetype length = qsizetype(std::strlen(text));
+    if (length > kSlice) {
+        const std::vector<qreal>& ends = Slices(*font, text);
+        return ends.empty() ? 0 : qRound(ends.back());
+    }
+    return qRound(font->Metrics.horizontalAdvance(QString::fromUtf8(text, length)));
+}
+
+void PainterContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr hFont,
+                                 litehtml::web_color color, const litehtml::position& pos) {
+    auto* font = reinterpret_cast<Font*>(hFont);
+    if (!font || !text)
+        return;
+    const qsizetype length = qsizetype(std::strlen(text));
+    if (m_runs) {
+        QString run = QString::fromUtf8(text, length);
+        const bool space = run.trimmed().isEmpty();
+        m_runs->push_back({QRect(pos.x, pos.y, pos.width, pos.height), std::move(run), space});
+        return;
+    }
+    QPainter* painter = Painter(hdc);
+    if (!painter)
+        return;
+    painter->setFont(font->Face);
+    painter->setPen(ToColor(color));
+    const qreal baseline = pos.y + font->Ascent;
+    if (length <= kSlice) {
+        painter->drawText(QPointF(pos.x, baseline), QString::fromUtf8(text, length));
+        return;
+    }
+    // Only the slices the painter's clip can show.
+    const std::vector<qreal>& ends = Slices(*font, text);
+    const QRectF visible = painter->hasClipping() ? painter->clipBoundingRect() : QRectF(painter->window());
+    const std::string_view bytes(text, length);
+    qreal start = 0;
+    qsizetype from = 0;
+    for (const qreal end : ends) {
+        const qsizetype to = SliceEnd(bytes, from);
+        if (pos.x + end >= visible.left() && pos.x + start <= visible.right())
+            painter->drawText(QPointF(pos.x + start, baseline), QString::fromUtf8(bytes.data() + from, to - from));
+        if (pos.x + start > visible.right())
+            break;
+        start = end;
+        from = to;
+    }
+}
+
+int PainterContainer::pt_to_px(int pt) const {
+    return qRound(pt * 96.0 / 72.0);
+}
+
+int PainterContainer::get_default_font_size() const {
+    return 16;
+}
+
+const litehtml::tchar_t* PainterContainer::get_default_font_name() const {
+    return "Times New Roman";
+}
+
+void PainterContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) {
+    QPainter* painter = Painter(hdc);
+    if (!painter || m_runs)
+        return;
+    const QRectF box(marker.pos.x, marker.pos.y, marker.pos.width, marker.pos.height);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(ToColor(marker.color));
+    switch (marker.marker_type) {
+    case litehtml::list_style_type_circle:
+        painter->setPen(ToColor(marker.color));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawEllipse(box);
+        break;
+    case litehtml::list_style_type_square:
+        painter->fillRect(box, ToColor(marker.color));
+        break;
+    default:
+        painter->drawEllipse(box);
+        break;
+    }
+}
+
+QString PainterContainer::ImageFile(const QString& src) const {
+    const QString source = src.trimmed();
+    if (source.isEmpty())
+        return {};
+    const QUrl base = QUrl::fromLocalFile(m_baseFolder + QLatin1Char('/'));
+    const QUrl resolved = base.resolved(QUrl(source, QUrl::TolerantMode));
+    if (!resolved.isLocalFile() || !resolved.host().isEmpty())
+        return {};
+    const QString canonical = QFileInfo(resolved.toLocalFile()).canonicalFilePath();
+    if (canonical.isEmpty())
+        return {};
+    for (const QString& folder : m_allowedFolders)
+        if (canonical.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')))
+            return canonical;
+    return {};
+}
+
+void PainterContainer::load_image(const litehtml::tchar_t* src, const litehtml::tchar_t*, bool) {
+    const QString key = QString::fromUtf8(src);
+    if (m_images.contains(key))
+        return;
+    const QString file = ImageFile(key);
+    m_images.insert(key, file.isEmpty() ? QImage() : QImage(file));
+}
+
+void PainterContainer::get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t*, litehtml::size& sz) {
+    const QImage image = m_images.value(QString::fromUtf8(src));
+    sz.width = image.isNull() ? 0 : image.width();
+    sz.height = image.isNull() ? 0 : image.height();
+}
+
+void PainterContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {
+    QPainter* painter = Painter(hdc);
+    if (!painter || m_runs)
+        return;
+    const QRect clip(bg.clip_box.x, bg.clip_box.y, bg.clip_box.width, bg.clip_box.height);
+    if (bg.color.alpha > 0)
+        painter->fillRect(clip, ToColor(bg.color));
+    if (bg.image.empty())
+        return;
+    const QImage image = m_images.value(QString::fromUtf8(bg.image.c_str()));
+    if (image.isNull())
+        return;
+    const QSize size(bg.image_size.width > 0 ? bg.image_size.width : image.width(),
+                     bg.image_size.height > 0 ? bg.image_size.height : image.height());
+    const QRect first(bg.position_x, bg.position_y, size.width(), size.height());
+    painter->save();
+    painter->setClipRect(clip, Qt::IntersectClip);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    switch (bg.repeat) {
+    case litehtml::background_repeat_no_repeat:
+        painter->drawImage(first, image);
+        break;
+    default: {
+        const bool alongX = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_x;
+        const bool alongY = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_y;
+        const QImage tile = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QRect area = first;
+        if (alongX)
+            area.setLeft(clip.left()), area.setRight(clip.right());
+        if (alongY)
+            area.setTop(clip.top()), area.setBottom(clip.bottom());
+        const QPoint offset((clip.left() - first.left()) % std::max(1, size.width()),
+                            (clip.top() - first.top()) % std::max(1, size.height()));
+        painter->drawTiledPixmap(area, QPixmap::fromImage(tile), alongX || alongY ? offset : QPoint());
+        break;
+    }
+    }
+    painter->restore();
+}
+
+void PainterContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders,
+                                    const litehtml::position& draw_pos, bool) {
+    QPainter* painter = Painter(hdc);
+    if (!painter || m_runs)
+        return;
+    const auto visible = [](const litehtml::border& b) {
+        return b.width > 0 && b.style != litehtml::border_style_none && b.style != litehtml::border_style_hidden;
+    };
+    // Grooves, ridges and insets as browsers draw table borders: two tones, light and dark.
+    const auto shade = [](const litehtml::border& b, bool topLeft) {
+        QColor color = ToColor(b.color);
+        if (b.style == litehtml::border_style_inset || b.style == litehtml::border_style_groove)
+            return topLeft ? color.darker(150) : color.lighter(150);
+        if (b.style == litehtml::border_style_outset || b.style == litehtml::border_style_ridge)
+            return topLeft ? color.lighter(150) : color.darker(150);
+        return color;
+    };
+    const int x = draw_pos.x, y = draw_pos.y, w = draw_pos.width, h = draw_pos.height;
+    if (visible(borders.top))
+        painter->fillRect(QRect(x, y, w, borders.top.width), shade(borders.top, true));
+    if (visible(borders.bottom))
+        painter->fillRect(QRect(x, y + h - borders.bottom.width, w, borders.bottom.width), shade(borders.bottom, false));
+    if (visible(borders.left))
+        painter->fillRect(QRect(x, y, borders.left.width, h), shade(borders.left, true));
+    if (visible(borders.right))
+        painter->fillRect(QRect(x + w - borders.right.width, y, borders.right.width, h), shade(borders.right, false));
+}
+
+void PainterContainer::set_caption(const litehtml::tchar_t*) {}
+
+// A page's <base> does not move where images are looked for: only its own folder and the logos count.
+void PainterContainer::set_base_url(const litehtml::tchar_t*) {}
+
+// Style sheets and scripts a page names are never loaded.
+void PainterContainer::link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) {}
+
+// Links do nothing: the report is read, not browsed.
+void PainterContainer::on_anchor_click(const litehtml::tchar_t*, const litehtml::element::ptr&) {}
+
+void PainterContainer::set_cursor(const litehtml::tchar_t*) {}
+
+void PainterContainer::transform_text(litehtml::tstring& text, litehtml::text_transform tt) {
+    QString value = QString::fromStdString(text);
+    switch (tt) {
+    case litehtml::text_transform_uppercase:
+        value = value.toUpper();
+        break;
+    case litehtml::text_transform_lowercase:
+        value = value.toLower();
+        break;
+    case litehtml::text_transform_capitalize:
+        if (!value.isEmpty())
+            value[0] = value[0].toUpper();
+        break;
+    default:
+        return;
+    }
+    text = value.toStdString();
+}
+
+void PainterContainer::import_css(litehtml::tstring& text, const litehtml::tstring&, litehtml::tstring&) {
+    text.clear();
+}
+
+void PainterContainer::set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool, bool) {
+    ++m_clipDepth;
+    if (m_painter) {
+        m_painter->save();
+        m_painter->setClipRect(QRect(pos.x, pos.y, pos.width, pos.height), Qt::IntersectClip);
+    }
+}
+
+void PainterContainer::del_clip() {
+    if (m_clipDepth == 0)
+        return;
+    --m_clipDepth;
+    if (m_painter)
+        m_painter->restore();
+}
+
+void PainterContainer::get_client_rect(litehtml::position& client) const {
+    client = litehtml::position(0, 0, m_client.width(), m_client.height());
+}
+
+namespace {
+
+// <font> as browsers read it: its size is kept for the style sheet to size (a keyword's size depends on
+// whether the text is monospace, which only the style sheet knows), its colour and face become the
+// element's own style, as a browser's presentational hints are.
+class FontElement final : public litehtml::html_tag {
+public:
+    explicit FontElement(const std::shared_ptr<litehtml::document>& doc) : html_tag(doc) {}
+
+    void set_attr(const litehtml::tchar_t* name, const litehtml::tchar_t* value) override {
+        const std::string_view key(name);
+        if (key == "size") {
+            html_tag::set_attr("data-size", std::to_string(FontSize(value)).c_str());
+        } else if (key == "color") {
+            m_hints += "color:" + std::string(value) + ";";
+            html_tag::set_attr("style", (m_hints + m_ownStyle).c_str());
+        } else if (key == "face") {
+            m_hints += "font-family:" + std::string(value) + ";";
+            html_tag::set_attr("style", (m_hints + m_ownStyle).c_str());
+        } else if (key == "style") {
+            m_ownStyle = value;
+            html_tag::set_attr("style", (m_hints + m_ownStyle).c_str());
+        } else {
+            html_tag::set_attr(name, value);
+        }
+    }
+
+private:
+    // 1–7; "+n" and "-n" count from 3, as browsers do.
+    static int FontSize(const char* value) {
+        const QString text = QString::fromUtf8(value).trimmed();
+        bool ok = false;
+        int size = text.toInt(&ok);
+        if (!ok)
+            return 3;
+        if (text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-')))
+            size += 3;
+        return std::clamp(size, 1, 7);
+    }
+
+    std::string m_hints;
+    std::string m_ownStyle;
+};
+
+// <br> is laid out as a block that ends the line it follows. A browser also gives a <br> that stands on a
+// line of its own (after another <br>, after a block, or first in a block) the height of a line: the
+// blank lines of the report between sections.
+class BreakElement final : public litehtml::el_break {
+public:
+    explicit BreakElement(const std::shared_ptr<litehtml::document>& doc) : el_break(doc) {}
+
+    int render(int x, int y, int max_width, bool second_pass) override {
+        const int width = el_break::render(x, y, max_width, second_pass);
+        if (StandsAlone())
+            m_pos.height = line_height();
+        return width;
+    }
+
+private:
+    static bool IsBlock(const litehtml::element& el) {
+        const litehtml::style_display display = el.get_display();
+        return display != litehtml::display_inline && display != litehtml::display_inline_block
+               && display != litehtml::display_inline_text && display != litehtml::display_none;
+    }
+    // Whether `el` puts something on a line: text that is not only white space, an image, or an inline
+    // element that holds such.
+    static bool HasInlineContent(const litehtml::element& el) {
+        if (el.get_display() == litehtml::display_none)
+            return false;
+        if (el.get_display() == litehtml::display_inline_text)
+            return !el.is_white_space();
+        if (el.is_replaced() || el.get_display() == litehtml::display_inline_block)
+            return true;
+        for (size_t i = 0; i < el.get_children_count(); ++i)
+            if (HasInlineContent(*el.get_child(int(i))))
+                return true;
+        return false;
+    }
+    bool StandsAlone() const {
+        litehtml::element::ptr child = std::const_pointer_cast<litehtml::element>(shared_from_this());
+        for (litehtml::element::ptr parent = child->parent(); parent; child = parent, parent = parent->parent()) {
+            int index = -1;
+            for (size_t i = 0; i < parent->get_children_count(); ++i)
+                if (parent->get_child(int(i)) == child)
+                    index = int(i);
+            for (int i = index - 1; i >= 0; --i) {
+                const litehtml::element::ptr before = parent->get_child(i);
+                if (before->is_break() || IsBlock(*before))
+                    return true;
+                if (HasInlineContent(*before))
+                    return false;
+            }
+            if (IsBlock(*parent))
+                return true;
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+std::shared_ptr<litehtml::element> PainterContainer::create_element(const litehtml::tchar_t* tag_name,
+                                                                    const litehtml::string_map&,
+                                                                    const std::shared_ptr<litehtml::document>& doc) {
+    if (std::string_view(tag_name) == "font")
+        return std::make_shared<FontElement>(doc);
+    if (std::string_view(tag_name) == "br")
+        return std::make_shared<BreakElement>(doc);
+    return nullptr;
+}
+
+void PainterContainer::get_media_features(litehtml::media_features& media) const {
+    media.type = litehtml::media_type_screen;
+    media.width = m_client.width();
+    media.height = m_client.height();
+    media.device_width = m_client.width();
+    media.device_height = m_client.height();
+    media.color = 8;
+    media.monochrome = 0;
+    media.color_index = 256;
+    media.resolution = 96;
+}
+
+void PainterContainer::get_language(litehtml::tstring& language, litehtml::tstring& culture) const {
+    language = "pt";
+    culture = "pt-BR";
+}
+
+} // namespace scpc::htmlview

@@ -1,0 +1,39 @@
+// report-shot PAGE OUT.png [WIDTH HEIGHT]
+// Draws a report page with the report area's engine at the given viewport (980 x 674 by default, the
+// report area's size) into a PNG, the counterpart of a browser's screenshot of the same file.
+#include "htmlview/HtmlPage.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    // Drawing needs no screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 3 && args.size() != 5) {
+        std::fprintf(stderr, "uso: report-shot PAGINA.html SAIDA.png [LARGURA ALTURA]\n");
+        return 2;
+    }
+    const int width = args.size() == 5 ? args[3].toInt() : 980;
+    const int height = args.size() == 5 ? args[4].toInt() : 674;
+    QFile file(args[1]);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "report-shot: %s: %s\n", qPrintable(args[1]), qPrintable(file.errorString()));
+        return 1;
+    }
+    const QFileInfo info(args[1]);
+    scpc::htmlview::HtmlPage page(file.readAll(), info.absolutePath(), {QStringLiteral("/")});
+    page.Layout(width, height);
+    QImage shot(width, height, QImage::Format_RGB32);
+    shot.fill(Qt::white);
+    QPainter painter(&shot);
+    page.Draw(painter, QRect(0, 0, width, height));
+    painter.end();
+    return shot.save(args[2]) ? 0 : 1;
+}
