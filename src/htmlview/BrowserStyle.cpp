@@ -69,6 +69,16 @@ table { white-space: normal; line-height: normal; font-weight: normal; font-styl
    line height. The report's text always sits in elements inside its cells. */
 td, th { line-height: 0; }
 td *, th * { line-height: normal; }
+/* An image alone in a cell sits on the cell's bottom: with no text beside it there is no room kept
+   below the baseline. */
+td > img { vertical-align: bottom; }
+/* cellpadding="N" pads every cell of its table by N pixels. */
+table[cellpadding="0"] td, table[cellpadding="0"] th { padding: 0; }
+table[cellpadding="1"] td, table[cellpadding="1"] th { padding: 1px; }
+table[cellpadding="2"] td, table[cellpadding="2"] th { padding: 2px; }
+table[cellpadding="3"] td, table[cellpadding="3"] th { padding: 3px; }
+table[cellpadding="4"] td, table[cellpadding="4"] th { padding: 4px; }
+table[cellpadding="5"] td, table[cellpadding="5"] th { padding: 5px; }
 
 font[data-size="1"] { font-size: 10px; }
 font[data-size="2"] { font-size: 13px; }

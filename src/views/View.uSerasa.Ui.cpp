@@ -1,5 +1,7 @@
 #include "views/View.uSerasa.Ui.h"
 
+#include "htmlview/ReportView.h"
+
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFile>
@@ -10,7 +12,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStackedLayout>
-#include <QTextBrowser>
+#include <QToolButton>
 
 // Q_INIT_RESOURCE has to be called from the global namespace.
 static void RegisterViewResources() {
@@ -419,15 +421,34 @@ void TfrmSerasaUi::setupReportArea(QWidget* parent) {
     webBox->setContentsMargins(10, 10, 15, 5);
     webBox->addWidget(RecWeb);
     content->addLayout(webBox, 1);
-    WebBrowser1 = Named<QTextBrowser>(RecWeb, "WebBrowser1");
+    WebBrowser1 = Named<htmlview::TReportView>(RecWeb, "WebBrowser1");
     WebBrowser1->setFrameShape(QFrame::NoFrame);
-    WebBrowser1->setOpenExternalLinks(false);
     auto* web = NoMargins(new QVBoxLayout(RecWeb));
     web->setContentsMargins(5, 5, 5, 5);
     web->addWidget(WebBrowser1);
 
     RecBotoes = Named<TClickRect>(RecConteudoPrincipal, "RecBotoes");
     RecBotoes->setFixedHeight(38);
+    // Under the report: print it and save it as PDF.
+    auto* reportButtons = NoMargins(new QHBoxLayout(RecBotoes));
+    reportButtons->setContentsMargins(10, 2, 15, 6);
+    reportButtons->setSpacing(6);
+    reportButtons->addStretch(1);
+    btImprimir = Named<QToolButton>(RecBotoes, "btImprimir");
+    btImprimir->setIcon(QIcon(QStringLiteral(":/icons/imprimir.svg")));
+    btImprimir->setToolTip(QStringLiteral("Imprimir o relatório (Ctrl+P)"));
+    btSalvarPdf = Named<QToolButton>(RecBotoes, "btSalvarPdf");
+    btSalvarPdf->setIcon(QIcon(QStringLiteral(":/icons/pdf.svg")));
+    btSalvarPdf->setToolTip(QStringLiteral("Salvar o relatório como PDF"));
+    for (QToolButton* button : {btImprimir, btSalvarPdf}) {
+        button->setIconSize(QSize(22, 22));
+        button->setFixedSize(30, 30);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::StrongFocus);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setEnabled(false);
+        reportButtons->addWidget(button);
+    }
     content->addWidget(RecBotoes);
 }
 

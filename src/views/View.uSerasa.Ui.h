@@ -5,12 +5,16 @@
 
 #include <QFont>
 
+namespace scpc::htmlview {
+class TReportView;
+}
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
-class QTextBrowser;
+class QToolButton;
 class QWidget;
 
 namespace scpc {
@@ -79,8 +83,10 @@ struct TfrmSerasaUi {
     TClickRect* RectMinimize = nullptr;
     TClickRect* RectClose = nullptr;
     TClickRect* RecWeb = nullptr;
-    QTextBrowser* WebBrowser1 = nullptr;
+    htmlview::TReportView* WebBrowser1 = nullptr;
     TClickRect* RecBotoes = nullptr;
+    QToolButton* btImprimir = nullptr;
+    QToolButton* btSalvarPdf = nullptr;
 
     void setupUi(QWidget* form);
 

@@ -1,5 +1,8 @@
 #include "views/View.uSerasa.h"
 
+#include "controller/Platform.h"
+#include "htmlview/ReportView.h"
+
 #include "views/ClickRect.h"
 #include "views/Formatar.h"
 #include "views/SlidingPages.h"
@@ -16,9 +19,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QTextBrowser>
+#include <QToolButton>
 #include <QTimer>
-#include <QUrl>
 
 namespace scpc {
 
@@ -38,7 +40,20 @@ TfrmSerasa::TfrmSerasa(QWidget* parent) : QWidget(parent) {
     ui.setupUi(this);
     ConnectFrameHandlers();
     ConnectWorkflowHandlers();
+    ConnectReportHandlers();
     SetUpKeyboard();
+}
+
+// Printing and saving follow the report: possible while one is on show, also in result mode.
+void TfrmSerasa::ConnectReportHandlers() {
+    htmlview::TReportView* report = ui.WebBrowser1;
+    connect(ui.btImprimir, &QToolButton::clicked, report, &htmlview::TReportView::Print);
+    connect(ui.btSalvarPdf, &QToolButton::clicked, report, &htmlview::TReportView::SaveAsPdf);
+    connect(report, &htmlview::TReportView::PageChanged, this, [this] {
+        const bool shown = ui.WebBrowser1->HasPage();
+        ui.btImprimir->setEnabled(shown);
+        ui.btSalvarPdf->setEnabled(shown);
+    });
 }
 
 TfrmSerasa::~TfrmSerasa() {
@@ -162,7 +177,8 @@ void TfrmSerasa::SetUpKeyboard() {
     // The way Tab walks, top to bottom as the operator reads the panel, then the report.
     const QList<QWidget*> order{ui.rbCPF,          ui.rbCNPJ,  ui.eCPF,        ui.cbConsultas,
                                 ui.ImgPesquisa,    ui.mmEspecficacao, ui.rtSair, ui.rtConsultar,
-                                ui.rtLiberar,      ui.rtBloquear,     ui.mmEspecificacao2, ui.WebBrowser1};
+                                ui.rtLiberar,      ui.rtBloquear,     ui.mmEspecificacao2, ui.WebBrowser1,
+                                ui.btImprimir,     ui.btSalvarPdf};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
     for (QPlainTextEdit* memo : {ui.mmEspecficacao, ui.mmEspecificacao2})
@@ -257,14 +273,12 @@ void TfrmSerasa::SetCloseMinimiseEnabled(bool enabled) {
     }
 }
 
-// Report pages are shown by their path; reloading the same path shows the new page.
+// Report pages are shown by their path; showing the same path again shows the new page. Their images
+// are the logos.
 void TfrmSerasa::ShowReport(const QString& path) {
-    const QUrl url = QUrl::fromLocalFile(path);
-    ui.WebBrowser1->clearHistory();
-    if (ui.WebBrowser1->source() == url)
-        ui.WebBrowser1->reload();
-    else
-        ui.WebBrowser1->setSource(url);
+    ui.WebBrowser1->SetImageFolders({LogoDirectory()});
+    ui.WebBrowser1->SetDocumentName(ui.eCPF->text());
+    ui.WebBrowser1->ShowFile(path);
 }
 
 void TfrmSerasa::ShowStoredType(const QString& description, const QString& details) {

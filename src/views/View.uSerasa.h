@@ -61,6 +61,7 @@ private:
 
     // Document entry, the choice of consultation type and the keyboard's way through them.
     void ConnectWorkflowHandlers();
+    void ConnectReportHandlers();
     void SetUpKeyboard();
     void MarkFocusedBox(QWidget* focused);
     void rbCPFChange(bool checked);

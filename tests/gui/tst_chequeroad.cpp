@@ -9,6 +9,7 @@
 #include "controller/Platform.h"
 #include "harness/BureauSandbox.h"
 #include "harness/TestDb.h"
+#include "htmlview/ReportView.h"
 #include "views/ClickRect.h"
 #include "views/SlidingPages.h"
 #include "views/View.Complemento.h"
@@ -24,7 +25,6 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBrowser>
 #include <QTimer>
 #include <QXmlStreamReader>
 
@@ -250,7 +250,7 @@ void TestChequeRoad::handOverToDecision() {
 
     // The report is on screen behind the decision page, and the window can only be left by deciding.
     const QString answerMark = viaXml ? QStringLiteral("2718281828") : QStringLiteral("NADA CONSTA PARA O CHEQUE");
-    const QString report = control<QTextBrowser>(form, "WebBrowser1")->toPlainText();
+    const QString report = control<htmlview::TReportView>(form, "WebBrowser1")->Text();
     QVERIFY2(report.contains(answerMark), qPrintable(report.left(400)));
     QVERIFY(!control<TClickRect>(form, "RectClose")->isEnabled());
 

@@ -4,6 +4,7 @@
 #include "controller/Platform.h"
 #include "harness/BureauSandbox.h"
 #include "harness/TestDb.h"
+#include "htmlview/ReportView.h"
 #include "views/ClickRect.h"
 #include "views/SlidingPages.h"
 #include "views/View.uSerasa.h"
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBrowser>
 
 using namespace scpc;
 using namespace scpc::harness;
@@ -51,7 +51,7 @@ private slots:
         QVERIFY2(alerts.isEmpty(), alerts.isEmpty() ? "" : qPrintable(alerts.last().message));
         QVERIFY(!control<TClickRect>(form, "RectClose")->isEnabled());
         QVERIFY(!control<TClickRect>(form, "RectMinimize")->isEnabled());
-        QVERIFY(!control<QTextBrowser>(form, "WebBrowser1")->toPlainText().isEmpty());
+        QVERIFY(!control<htmlview::TReportView>(form, "WebBrowser1")->Text().isEmpty());
 
         {
             // Going back from the confirmation keeps the page and writes nothing.

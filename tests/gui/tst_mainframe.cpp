@@ -1,4 +1,5 @@
 #include "Controls.h"
+#include "htmlview/ReportView.h"
 #include "views/ClickRect.h"
 #include "views/SlidingPages.h"
 #include "views/View.uSerasa.Ui.h"
@@ -10,7 +11,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QTextBrowser>
 #include <QtTest>
 
 using namespace scpc;
@@ -102,7 +102,7 @@ void TestMainFrame::everyControlCarriesItsName() {
         QVERIFY2(form.findChildren<QWidget*>(QLatin1String(name)).size() == 1, name);
     QVERIFY(form.findChild<QLineEdit*>(QStringLiteral("eCPF")));
     QVERIFY(form.findChild<QComboBox*>(QStringLiteral("cbConsultas")));
-    QVERIFY(form.findChild<QTextBrowser*>(QStringLiteral("WebBrowser1")));
+    QVERIFY(form.findChild<htmlview::TReportView*>(QStringLiteral("WebBrowser1")));
     QCOMPARE(control<TSlidingPages>(form, "TabControl1")->count(), 2);
     QCOMPARE(control<TSlidingPages>(form, "TabControl1")->widget(0), control<QWidget>(form, "tiPrincipal"));
     QCOMPARE(control<TSlidingPages>(form, "TabControl1")->widget(1), control<QWidget>(form, "tiConclusao"));

@@ -1,4 +1,4 @@
-// report-shot PAGE OUT.png [WIDTH HEIGHT]
+// report-shot [--runs] PAGE OUT.png [WIDTH HEIGHT]
 // Draws a report page with the report area's engine at the given viewport (980 x 674 by default, the
 // report area's size) into a PNG, the counterpart of a browser's screenshot of the same file.
 #include "htmlview/HtmlPage.h"
@@ -15,7 +15,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    // --runs: also list where each piece of text was placed, to compare positions with a browser's.
+    const bool listRuns = args.removeAll(QStringLiteral("--runs")) > 0;
     if (args.size() != 3 && args.size() != 5) {
         std::fprintf(stderr, "uso: report-shot PAGINA.html SAIDA.png [LARGURA ALTURA]\n");
         return 2;
@@ -30,7 +32,10 @@ int main(int argc, char** argv) {
     const QFileInfo info(args[1]);
     scpc::htmlview::HtmlPage page(file.readAll(), info.absolutePath(), {QStringLiteral("/")});
     page.Layout(width, height);
-    QImage shot(width, height, QImage::Format_RGB32);
+    if (listRuns)
+        for (const scpc::htmlview::TextRun& run : page.Runs())
+            std::printf("%5d %5d %4d %4d  %s\n", run.Box.x(), run.Box.y(), run.Box.width(), run.Box.height(),
+                        qPrintable(run.Text.left(60)));    QImage shot(width, height, QImage::Format_RGB32);
     shot.fill(Qt::white);
     QPainter painter(&shot);
     page.Draw(painter, QRect(0, 0, width, height));
