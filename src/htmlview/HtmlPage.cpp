@@ -29,6 +29,16 @@ bool DeclaresUtf8(const QByteArray& html) {
     return name == QLatin1String("utf-8") || name == QLatin1String("utf8");
 }
 
+// The browser's style sheet, parsed once; pages only read it, whatever thread lays them out.
+litehtml::context& BrowserContext() {
+    static litehtml::context* context = [] {
+        auto* made = new litehtml::context;
+        made->load_master_stylesheet(BrowserStyleSheet());
+        return made;
+    }();
+    return *context;
+}
+
 } // namespace
 
 QString DecodeHtml(const QByteArray& html) {
@@ -43,14 +53,14 @@ QString DecodeHtml(const QByteArray& html) {
     return text;
 }
 
-HtmlPage::HtmlPage(const QByteArray& html, const QString& folder, const QStringList& imageFolders)
-    : m_context(std::make_unique<litehtml::context>()) {
+HtmlPage::HtmlPage(const QByteArray& html, const QString& folder, const QStringList& imageFolders) {
     QStringList folders{folder};
     folders << imageFolders;
     m_container = std::make_unique<PainterContainer>(folders);
-    m_context->load_master_stylesheet(BrowserStyleSheet());
     const QByteArray utf8 = DecodeHtml(html).toUtf8();
-    m_document = litehtml::document::createFromUTF8(utf8.constData(), m_container.get(), m_context.get());
+    m_container->SetParsing(true);
+    m_document = litehtml::document::createFromUTF8(utf8.constData(), m_container.get(), &BrowserContext());
+    m_container->SetParsing(false);
 }
 
 HtmlPage::~HtmlPage() {

@@ -60,7 +60,6 @@ public:
                      QPagedPaintDevice& device);
 
 private:
-    std::unique_ptr<litehtml::context> m_context;
     std::unique_ptr<PainterContainer> m_container;
     std::shared_ptr<litehtml::document> m_document;
     std::vector<TextRun> m_runs;

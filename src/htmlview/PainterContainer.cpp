@@ -1,9 +1,23 @@
 #include "htmlview/PainterContainer.h"
 
+#include <litehtml/el_anchor.h>
+#include <litehtml/el_base.h>
+#include <litehtml/el_body.h>
 #include <litehtml/el_break.h>
+#include <litehtml/el_div.h>
+#include <litehtml/el_image.h>
+#include <litehtml/el_link.h>
+#include <litehtml/el_para.h>
+#include <litehtml/el_script.h>
+#include <litehtml/el_style.h>
+#include <litehtml/el_table.h>
+#include <litehtml/el_td.h>
+#include <litehtml/el_title.h>
+#include <litehtml/el_tr.h>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QPainter>
 #include <QUrl>
 #include <cmath>
@@ -94,7 +108,14 @@ litehtml::uint_ptr PainterContainer::create_font(const litehtml::tchar_t* faceNa
     face.setHintingPreference(QFont::PreferNoHinting);
     face.setKerning(true);
 
-    auto font = std::make_unique<Font>(Font{face, QFontMetricsF(face), 0, {}});
+    auto font = std::make_unique<Font>(Font{face, QFontMetricsF(face), 0, 0, {}});
+    if (QFontInfo(face).fixedPitch()) {
+        const qreal zero = font->Metrics.horizontalAdvance(QLatin1Char('0'));
+        // Only when the font really is one advance for all (some "monospace" faces are not).
+        if (qFuzzyCompare(zero, font->Metrics.horizontalAdvance(QLatin1Char('i')))
+            && qFuzzyCompare(zero, font->Metrics.horizontalAdvance(QChar(0xC7))))
+            font->FixedAdvance = zero;
+    }
     const int ascent = qRound(font->Metrics.ascent());
     const int descent = qRound(font->Metrics.descent());
     font->Ascent = ascent;
@@ -124,11 +145,35 @@ const std::vector<qreal>& PainterContainer::Slices(Font& font, const char* text)
     qreal x = 0;
     for (qsizetype from = 0; from < qsizetype(bytes.size());) {
         const qsizetype end = SliceEnd(bytes, from);
-        x += font.Metrics.horizontalAdvance(QString::fromUtf8(bytes.data() + from, end - from));
+        x += Width(font, bytes.data() + from, end - from);
         ends.push_back(x);
         from = end;
     }
     return *font.SliceEnds.insert(key, std::move(ends));
+}
+
+qreal PainterContainer::Width(const Font& font, const char* text, qsizetype length) {
+    if (font.FixedAdvance > 0) {
+        // Printable ASCII and the Latin-1 letters (two bytes in UTF-8, C2/C3 lead bytes) are one advance each.
+        qsizetype characters = 0;
+        bool plain = true;
+        for (qsizetype i = 0; i < length && plain; ++i) {
+            const auto b = static_cast<unsigned char>(text[i]);
+            if (b >= 0x20 && b < 0x7F) {
+                ++characters;
+            } else if ((b == 0xC2 || b == 0xC3) && i + 1 < length) {
+                const auto next = static_cast<unsigned char>(text[i + 1]);
+                plain = (b == 0xC3 || next >= 0xA0) && (next & 0xC0) == 0x80;
+                ++characters;
+                ++i;
+            } else {
+                plain = false;
+            }
+        }
+        if (plain)
+            return characters * font.FixedAdvance;
+    }
+    return font.Metrics.horizontalAdvance(QString::fromUtf8(text, length));
 }
 
 int PainterContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr hFont) {
@@ -140,7 +185,7 @@ int PainterContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_p
         const std::vector<qreal>& ends = Slices(*font, text);
         return ends.empty() ? 0 : qRound(ends.back());
     }
-    return qRound(font->Metrics.horizontalAdvance(QString::fromUtf8(text, length)));
+    return qRound(Width(*font, text, length));
 }
 
 void PainterContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr hFont,
@@ -373,28 +418,46 @@ void PainterContainer::get_client_rect(litehtml::position& client) const {
 
 namespace {
 
+// Every element the parser makes tells the container when its content is complete (the parser adds an
+// element to its parent once all of the element's own content is in): the container knows at each
+// moment which elements are open, so it knows whether the text it is asked to split is preformatted.
+template <class Base>
+class Tracked : public Base {
+public:
+    Tracked(const std::shared_ptr<litehtml::document>& doc, PainterContainer& container)
+        : Base(doc), m_container(container) {}
+
+    bool appendChild(const litehtml::element::ptr& el) override {
+        m_container.ElementComplete(el.get());
+        return Base::appendChild(el);
+    }
+
+private:
+    PainterContainer& m_container;
+};
+
 // <font> as browsers read it: its size is kept for the style sheet to size (a keyword's size depends on
 // whether the text is monospace, which only the style sheet knows), its colour and face become the
 // element's own style, as a browser's presentational hints are.
-class FontElement final : public litehtml::html_tag {
+class FontElement final : public Tracked<litehtml::html_tag> {
 public:
-    explicit FontElement(const std::shared_ptr<litehtml::document>& doc) : html_tag(doc) {}
+    using Tracked::Tracked;
 
     void set_attr(const litehtml::tchar_t* name, const litehtml::tchar_t* value) override {
         const std::string_view key(name);
         if (key == "size") {
-            html_tag::set_attr("data-size", std::to_string(FontSize(value)).c_str());
+            Tracked::set_attr("data-size", std::to_string(FontSize(value)).c_str());
         } else if (key == "color") {
             m_hints += "color:" + std::string(value) + ";";
-            html_tag::set_attr("style", (m_hints + m_ownStyle).c_str());
+            Tracked::set_attr("style", (m_hints + m_ownStyle).c_str());
         } else if (key == "face") {
             m_hints += "font-family:" + std::string(value) + ";";
-            html_tag::set_attr("style", (m_hints + m_ownStyle).c_str());
+            Tracked::set_attr("style", (m_hints + m_ownStyle).c_str());
         } else if (key == "style") {
             m_ownStyle = value;
-            html_tag::set_attr("style", (m_hints + m_ownStyle).c_str());
+            Tracked::set_attr("style", (m_hints + m_ownStyle).c_str());
         } else {
-            html_tag::set_attr(name, value);
+            Tracked::set_attr(name, value);
         }
     }
 
@@ -418,12 +481,12 @@ private:
 // <br> is laid out as a block that ends the line it follows. A browser also gives a <br> that stands on a
 // line of its own (after another <br>, after a block, or first in a block) the height of a line: the
 // blank lines of the report between sections.
-class BreakElement final : public litehtml::el_break {
+class BreakElement final : public Tracked<litehtml::el_break> {
 public:
-    explicit BreakElement(const std::shared_ptr<litehtml::document>& doc) : el_break(doc) {}
+    using Tracked::Tracked;
 
     int render(int x, int y, int max_width, bool second_pass) override {
-        const int width = el_break::render(x, y, max_width, second_pass);
+        const int width = Tracked::render(x, y, max_width, second_pass);
         if (StandsAlone())
             m_pos.height = line_height();
         return width;
@@ -473,13 +536,66 @@ private:
 } // namespace
 
 std::shared_ptr<litehtml::element> PainterContainer::create_element(const litehtml::tchar_t* tag_name,
-                                                                    const litehtml::string_map&,
+                                                                    const litehtml::string_map& attributes,
                                                                     const std::shared_ptr<litehtml::document>& doc) {
-    if (std::string_view(tag_name) == "font")
-        return std::make_shared<FontElement>(doc);
-    if (std::string_view(tag_name) == "br")
-        return std::make_shared<BreakElement>(doc);
-    return nullptr;
+    const std::string_view tag(tag_name);
+    std::shared_ptr<litehtml::element> made;
+    // The element kinds the engine gives these tags, each made to report when it is complete.
+    if (tag == "font")
+        made = std::make_shared<FontElement>(doc, *this);
+    else if (tag == "br")
+        made = std::make_shared<BreakElement>(doc, *this);
+    else if (tag == "p")
+        made = std::make_shared<Tracked<litehtml::el_para>>(doc, *this);
+    else if (tag == "img")
+        made = std::make_shared<Tracked<litehtml::el_image>>(doc, *this);
+    else if (tag == "table")
+        made = std::make_shared<Tracked<litehtml::el_table>>(doc, *this);
+    else if (tag == "td" || tag == "th")
+        made = std::make_shared<Tracked<litehtml::el_td>>(doc, *this);
+    else if (tag == "tr")
+        made = std::make_shared<Tracked<litehtml::el_tr>>(doc, *this);
+    else if (tag == "link")
+        made = std::make_shared<Tracked<litehtml::el_link>>(doc, *this);
+    else if (tag == "title")
+        made = std::make_shared<Tracked<litehtml::el_title>>(doc, *this);
+    else if (tag == "a")
+        made = std::make_shared<Tracked<litehtml::el_anchor>>(doc, *this);
+    else if (tag == "style")
+        made = std::make_shared<Tracked<litehtml::el_style>>(doc, *this);
+    else if (tag == "base")
+        made = std::make_shared<Tracked<litehtml::el_base>>(doc, *this);
+    else if (tag == "body")
+        made = std::make_shared<Tracked<litehtml::el_body>>(doc, *this);
+    else if (tag == "div")
+        made = std::make_shared<Tracked<litehtml::el_div>>(doc, *this);
+    else if (tag == "script")
+        made = std::make_shared<Tracked<litehtml::el_script>>(doc, *this);
+    else
+        made = std::make_shared<Tracked<litehtml::html_tag>>(doc, *this);
+    if (m_parsing) {
+        // Preformatted: <pre> and its kin, and what they hold, except tables, which start their text
+        // afresh on pages without a DOCTYPE. An element with a style of its own may change that, so its
+        // text is split as any other.
+        const bool parentPreformatted = !m_open.empty() && m_open.back().second;
+        const auto style = attributes.find("style");
+        const bool styled = style != attributes.end() && style->second.find("white-space") != std::string::npos;
+        const bool preformatted = !styled
+                                  && (tag == "pre" || tag == "listing" || tag == "xmp" || tag == "plaintext"
+                                      || (parentPreformatted && tag != "table"));
+        m_open.emplace_back(made.get(), preformatted);
+    }
+    return made;
+}
+
+void PainterContainer::ElementComplete(const litehtml::element* element) {
+    if (m_parsing && !m_open.empty() && m_open.back().first == element)
+        m_open.pop_back();
+}
+
+void PainterContainer::SetParsing(bool parsing) {
+    m_parsing = parsing;
+    m_open.clear();
 }
 
 void PainterContainer::get_media_features(litehtml::media_features& media) const {
@@ -492,6 +608,59 @@ void PainterContainer::get_media_features(litehtml::media_features& media) const
     media.monochrome = 0;
     media.color_index = 256;
     media.resolution = 96;
+}
+
+// Words and blanks, as the layout takes them; a row of blanks is one piece, not one per blank. The text
+// reports are fixed-width columns padded with blanks, and a piece per blank made a large report millions
+// of pieces. Line breaks and tabs stay pieces of their own: preformatted text lays them out one by one.
+void PainterContainer::split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& on_word,
+                                  const std::function<void(const litehtml::tchar_t*)>& on_space) {
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; };
+    std::string piece;
+    if (!m_open.empty() && m_open.back().second) {
+        // Preformatted text never wraps: a line is one piece, blanks and all, and only line breaks and
+        // tabs (which the layout places itself) are pieces of their own.
+        const auto isBreak = [](char c) { return c == '\n' || c == '\r' || c == '\t' || c == '\f'; };
+        for (const char* at = text; *at;) {
+            const char* end = at;
+            if (isBreak(*at)) {
+                piece.assign(at, 1);
+                on_space(piece.c_str());
+                ++at;
+                continue;
+            }
+            while (*end && !isBreak(*end))
+                ++end;
+            piece.assign(at, end);
+            if (piece.find_first_not_of(' ') == std::string::npos)
+                on_space(piece.c_str());
+            else
+                on_word(piece.c_str());
+            at = end;
+        }
+        return;
+    }
+    for (const char* at = text; *at;) {
+        if (*at == ' ') {
+            const char* end = at;
+            while (*end == ' ')
+                ++end;
+            piece.assign(at, end);
+            on_space(piece.c_str());
+            at = end;
+        } else if (isBlank(*at)) {
+            piece.assign(at, 1);
+            on_space(piece.c_str());
+            ++at;
+        } else {
+            const char* end = at;
+            while (*end && !isBlank(*end))
+                ++end;
+            piece.assign(at, end);
+            on_word(piece.c_str());
+            at = end;
+        }
+    }
 }
 
 void PainterContainer::get_language(litehtml::tstring& language, litehtml::tstring& culture) const {

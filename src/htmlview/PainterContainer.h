@@ -74,6 +74,13 @@ public:
                                                       const std::shared_ptr<litehtml::document>& doc) override;
     void get_media_features(litehtml::media_features& media) const override;
     void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override;
+    void split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& on_word,
+                    const std::function<void(const litehtml::tchar_t*)>& on_space) override;
+
+    // While the parser builds a page: the container follows which elements are open, to split the text
+    // of preformatted ones by lines.
+    void SetParsing(bool parsing);
+    void ElementComplete(const litehtml::element* element);
 
     // The file an image source names, or an empty string when it may not be read (another scheme, or a
     // path outside the allowed folders). Public for the tests of that rule.
@@ -84,11 +91,15 @@ private:
         QFont Face;
         QFontMetricsF Metrics;
         int Ascent;
+        // The advance of every character of a fixed-pitch font (0 otherwise): Latin-1 text in such a font
+        // is measured without shaping it.
+        qreal FixedAdvance;
         // Widths of very long words, cut in slices, so a word of megabytes is measured once and only
         // its visible slices are drawn.
         QHash<quint64, std::vector<qreal>> SliceEnds;
     };
     const std::vector<qreal>& Slices(Font& font, const char* text);
+    static qreal Width(const Font& font, const char* text, qsizetype length);
 
     QStringList m_allowedFolders;
     QString m_baseFolder;
@@ -98,6 +109,9 @@ private:
     QHash<QString, QImage> m_images;
     std::vector<std::unique_ptr<Font>> m_fonts;
     int m_clipDepth = 0;
+    bool m_parsing = false;
+    // The elements being built, innermost last, each with whether its text is preformatted.
+    std::vector<std::pair<const litehtml::element*, bool>> m_open;
 };
 
 } // namespace scpc::htmlview

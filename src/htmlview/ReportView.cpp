@@ -30,12 +30,15 @@ namespace {
 // A4 with the margins browsers print with.
 constexpr QMarginsF kPrintMargins(12.7, 12.7, 12.7, 12.7);
 
-// Lays the page out as a browser window of `viewport` (the whole area, bars included) would: at the
-// full width when the page fits in height, else at the width left beside the vertical bar.
+// Lays the page out as a browser window of `viewport` (the whole area, bars included) would: beside
+// the vertical bar when the page is taller than the area (most reports), else at the full width. A page
+// wider than the area anyway (a line that cannot wrap) keeps its first layout: the bar's few pixels
+// change nothing on it, and a large one takes seconds to lay out.
 void LayOut(HtmlPage& page, QSize viewport, int barExtent) {
-    page.Layout(viewport.width(), viewport.height());
-    if (page.Size().height() > viewport.height())
-        page.Layout(std::max(1, viewport.width() - barExtent), viewport.height());
+    const int besideBar = std::max(1, viewport.width() - barExtent);
+    page.Layout(besideBar, viewport.height());
+    if (page.Size().height() <= viewport.height() && page.Size().width() <= besideBar)
+        page.Layout(viewport.width(), viewport.height());
 }
 
 void SetUpPrintedPage(QPagedPaintDevice& device) {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <cstdio>
@@ -30,8 +31,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     const QFileInfo info(args[1]);
+    QElapsedTimer clock;
+    clock.start();
     scpc::htmlview::HtmlPage page(file.readAll(), info.absolutePath(), {QStringLiteral("/")});
+    const qint64 parsed = clock.restart();
     page.Layout(width, height);
+    const qint64 laidOut = clock.restart();
+    // --runs also says how long each step took.
+    if (listRuns)
+        std::printf("parsed in %lld ms, laid out in %lld ms\n", parsed, laidOut);
     if (listRuns)
         for (const scpc::htmlview::TextRun& run : page.Runs())
             std::printf("%5d %5d %4d %4d  %s\n", run.Box.x(), run.Box.y(), run.Box.width(), run.Box.height(),
