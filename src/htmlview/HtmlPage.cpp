@@ -172,7 +172,9 @@ int HtmlPage::Print(const QByteArray& html, const QString& folder, const QString
         painter.save();
         painter.setClipRect(QRect(0, 0, page.Size().width(), bottom - top));
         painter.translate(0, -top);
+        page.m_container->SetTextBand(top, bottom);
         page.Draw(painter, QRect(0, top, page.Size().width(), bottom - top));
+        page.m_container->SetTextBand(0, 0);
         painter.restore();
         top = bottom;
     }

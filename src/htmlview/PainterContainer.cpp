@@ -203,6 +203,9 @@ void PainterContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t
     QPainter* painter = Painter(hdc);
     if (!painter)
         return;
+    if (m_bandTop < m_bandBottom && pos.height <= m_bandBottom - m_bandTop
+        && (pos.y < m_bandTop || pos.y + pos.height > m_bandBottom))
+        return;
     painter->setFont(font->Face);
     painter->setPen(ToColor(color));
     const qreal baseline = pos.y + font->Ascent;

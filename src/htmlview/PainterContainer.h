@@ -40,6 +40,9 @@ public:
     void SetClientSize(QSize size) { m_client = size; }
     // While set, every drawn text run is appended here instead of being painted.
     void RecordRunsInto(std::vector<TextRun>* runs) { m_runs = runs; }
+    // While set (top < bottom), only text whose line lies whole between `top` and `bottom` is drawn: a
+    // printed page leaves the line under its break to the next page, also in the PDF's text.
+    void SetTextBand(int top, int bottom) { m_bandTop = top, m_bandBottom = bottom; }
     // The painter the clips of the drawing under way apply to.
     void SetPainter(QPainter* painter) { m_painter = painter; }
 
@@ -110,6 +113,8 @@ private:
     std::vector<std::unique_ptr<Font>> m_fonts;
     int m_clipDepth = 0;
     bool m_parsing = false;
+    int m_bandTop = 0;
+    int m_bandBottom = 0;
     // The elements being built, innermost last, each with whether its text is preformatted.
     std::vector<std::pair<const litehtml::element*, bool>> m_open;
 };

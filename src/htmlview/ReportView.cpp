@@ -27,6 +27,9 @@ namespace scpc::htmlview {
 
 namespace {
 
+// The report area in the main window.
+constexpr QSize kUsualArea(980, 674);
+
 // A4 with the margins browsers print with.
 constexpr QMarginsF kPrintMargins(12.7, 12.7, 12.7, 12.7);
 
@@ -140,9 +143,12 @@ void TReportView::Relayout() {
     if (m_html.isEmpty() && m_path.isEmpty())
         return;
     const quint64 generation = ++m_generation;
-    const QSize area = viewport()->size()
-                       + QSize(verticalScrollBar()->isVisible() ? verticalScrollBar()->width() : 0,
-                               horizontalScrollBar()->isVisible() ? horizontalScrollBar()->height() : 0);
+    // A view not on screen yet has no size of its own: it lays the page out for the report area's usual
+    // size, and again when it is shown at another.
+    const QSize area = !isVisible() ? kUsualArea
+                                    : viewport()->size()
+                                          + QSize(verticalScrollBar()->isVisible() ? verticalScrollBar()->width() : 0,
+                                                  horizontalScrollBar()->isVisible() ? horizontalScrollBar()->height() : 0);
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     const QString folder = QFileInfo(m_path).absolutePath();
     if (m_html.size() <= kLaidOutAtOnce) {

@@ -1,6 +1,7 @@
 // A report page written by the module and shown in the main window's browser.
 #include "controller/Platform.h"
 #include "harness/TestDb.h"
+#include "htmlview/ReportView.h"
 #include "report/ReportPageFile.h"
 #include "scpc/xml/AnswerIndex.h"
 #include "scpc/xml/XmlReport.h"
@@ -9,9 +10,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <QTest>
-#include <QTextBrowser>
+#include <QToolButton>
 
 using namespace scpc;
 using namespace scpc::harness;
@@ -27,7 +29,7 @@ private slots:
         const ScopedProgramDirectory programDir(db.dir());
         TfrmSerasa form;
         form.FormCreate({"1", "5", db.alias(), "", "Consulta", "1"});
-        const auto* browser = form.findChild<QTextBrowser*>(QStringLiteral("WebBrowser1"));
+        const auto* browser = form.findChild<htmlview::TReportView*>(QStringLiteral("WebBrowser1"));
         QVERIFY(browser);
 
         const ReportContext context{QDateTime::currentDateTime(), 1};
@@ -38,10 +40,8 @@ private slots:
             page->Close();
             ShowReportPage(form, page->Path());
 
-            QCOMPARE(browser->source(), QUrl::fromLocalFile(ReportFilePath()));
             // The same file shown again must show the new page, escaped text and all.
-            QVERIFY2(browser->toPlainText().contains(message),
-                     qPrintable(browser->toPlainText()));
+            QVERIFY2(browser->Text().contains(message), qPrintable(browser->Text()));
         }
     }
 
@@ -74,7 +74,7 @@ private slots:
         const ScopedProgramDirectory programDir(db.dir());
         TfrmSerasa form;
         form.FormCreate({"1", "5", db.alias(), "", "Consulta", "1"});
-        const auto* browser = form.findChild<QTextBrowser*>(QStringLiteral("WebBrowser1"));
+        const auto* browser = form.findChild<htmlview::TReportView*>(QStringLiteral("WebBrowser1"));
         QVERIFY(browser);
 
         QFile file(SourceDir() + QStringLiteral("/tests/fixtures/xml/") + answer);
@@ -89,7 +89,7 @@ private slots:
         QVERIFY(!report.ErrorAnswer);
         ShowReportPage(form, report.PagePath);
 
-        const QString shown = browser->toPlainText();
+        const QString shown = browser->Text();
         for (const QString& text : texts)
             QVERIFY2(shown.contains(text), qPrintable(text));
         for (const char* raw : {"<font", "</font>", "&lt;", "&amp;", "&#"})
@@ -102,6 +102,56 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             form.grab().save(QDir(shots).filePath(code + QStringLiteral(".png")));
         }
+    }
+
+    // Printing and saving are offered while a report is shown, by the buttons under it, by Ctrl+P in
+    // it and by its menu; never before a report, nor for a page too large to show.
+    void printAndSaveFollowTheReport() {
+        TestDb db;
+        const ScopedProgramDirectory programDir(db.dir());
+        TfrmSerasa form;
+        form.FormCreate({"1", "5", db.alias(), "", "Consulta", "1"});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* view = form.findChild<htmlview::TReportView*>(QStringLiteral("WebBrowser1"));
+        auto* print = form.findChild<QToolButton*>(QStringLiteral("btImprimir"));
+        auto* pdf = form.findChild<QToolButton*>(QStringLiteral("btSalvarPdf"));
+        QVERIFY(view && print && pdf);
+        QVERIFY(!print->isEnabled() && !pdf->isEnabled());
+        QCOMPARE(print->focusPolicy(), Qt::StrongFocus);
+        QCOMPARE(pdf->focusPolicy(), Qt::StrongFocus);
+        QVERIFY(!print->toolTip().isEmpty() && !pdf->toolTip().isEmpty());
+
+        auto page = WriteReportHead(QStringLiteral("<resposta/>"), {QDateTime::currentDateTime(), 1});
+        WriteErrorBlock(*page, QStringLiteral("Relatório para imprimir"), XmlPageStyle);
+        page->Close();
+        ShowReportPage(form, page->Path());
+        QVERIFY(QTest::qWaitFor([&] { return view->HasPage(); }));
+        QVERIFY(print->isEnabled() && pdf->isEnabled());
+
+        int printAsked = 0;
+        QTemporaryDir out;
+        const QString target = QDir(out.path()).filePath(QStringLiteral("r.pdf"));
+        auto previousPrint = std::exchange(htmlview::TReportView::PrintDialog(), [&](QPrinter&, QWidget*) {
+            ++printAsked;
+            return false;
+        });
+        auto previousSave = std::exchange(htmlview::TReportView::SaveDialog(),
+                                          [&](QWidget*, const QString&) { return target; });
+        QTest::mouseClick(print, Qt::LeftButton);
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_P, Qt::ControlModifier);
+        QTest::mouseClick(pdf, Qt::LeftButton);
+        htmlview::TReportView::PrintDialog() = previousPrint;
+        htmlview::TReportView::SaveDialog() = previousSave;
+        QCOMPARE(printAsked, 2);
+        QVERIFY(QFileInfo(target).size() > 0);
+
+        QFile huge(QDir(db.dir()).filePath(QStringLiteral("enorme.html")));
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(htmlview::TReportView::kLargestPage + 1));
+        huge.close();
+        ShowReportPage(form, huge.fileName());
+        QVERIFY(!print->isEnabled() && !pdf->isEnabled());
     }
 };
 

@@ -1,0 +1,367 @@
+// The report area's engine and view: report pages laid out as a browser lays them out, nothing fetched
+// or read beyond the page's and the logos' folders, selection and copy, the keys, large pages, PDF.
+#include "controller/Platform.h"
+#include "harness/TestDb.h"
+#include "htmlview/HtmlPage.h"
+#include "htmlview/PainterContainer.h"
+#include "htmlview/ReportView.h"
+#include "report/ReportPageFile.h"
+#include "scpc/xml/AnswerIndex.h"
+#include "scpc/xml/XmlReport.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace scpc;
+using namespace scpc::htmlview;
+
+namespace {
+
+constexpr QSize kArea(980, 674);
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// A page the module writes for a fixture answer, in a program folder of the test's own.
+QString RenderFixture(const QString& answer, const QString& code) {
+    QFile file(harness::SourceDir() + QStringLiteral("/tests/fixtures/xml/") + answer);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    XmlReportInput input;
+    input.AnswerText = DecodeAnswer(file.readAll());
+    input.ConsultationCode = code;
+    input.Mode = QStringLiteral("Resultado");
+    input.Context = {QDateTime::currentDateTime(), 0};
+    ConsultationRecord record;
+    return RenderXmlReport(input, record).PagePath;
+}
+
+// The index of the first run whose text is `text`, from `from` on; -1 when none.
+qsizetype FindRun(const HtmlPage& page, const QString& text, qsizetype from = 0) {
+    const auto& runs = page.Runs();
+    for (qsizetype i = from; i < qsizetype(runs.size()); ++i)
+        if (runs[size_t(i)].Text == text)
+            return i;
+    return -1;
+}
+
+bool WaitShown(TReportView& view) {
+    return QTest::qWaitFor([&] { return !view.IsLoading(); }, 60000);
+}
+
+// Numbered lines in a page of the report's shape: a pre around a centred table of font lines.
+QByteArray NumberedPage(int lines) {
+    QByteArray html = "<html><head><title>t</title></head><body><pre><B><table width=\"100%\"><tr><td align=\"center\">\n";
+    for (int i = 1; i <= lines; ++i)
+        html += "<font color=navy size=2>Linha " + QByteArray::number(i).rightJustified(4, '0')
+                + " do relat\xF3rio - Valor: " + QByteArray::number(i * 7) + "</font><br>\n";
+    return html + "</td></tr></table></body></html>";
+}
+
+} // namespace
+
+class TestHtmlView : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_program;
+    std::unique_ptr<ScopedProgramDirectory> m_programDir;
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_program.isValid());
+        QVERIFY(QDir(m_program.path()).mkpath(QStringLiteral("Programa")));
+        m_programDir = std::make_unique<ScopedProgramDirectory>(m_program.filePath(QStringLiteral("Programa")));
+    }
+
+    // What the old rich-text widget got wrong, as facts of the layout: fields joined with " - " stay on
+    // one line, lines are not double-spaced, and long lines wrap inside the area.
+    void reportsAreLaidOutAsABrowserDoes_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+
+        QTest::newRow("353 occurrence") << "answer_353.xml" << "353" << "Ocorrência:" << "Empresa:";
+        QTest::newRow("621 score") << "answer_621.xml" << "621" << "Score" << "Probabilidade";
+    }
+    void reportsAreLaidOutAsABrowserDoes() {
+        QFETCH(QString, answer);
+        QFETCH(QString, code);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        const QString path = RenderFixture(answer, code);
+        QVERIFY(!path.isEmpty());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        HtmlPage page(file.readAll(), QFileInfo(path).absolutePath(), {});
+        page.Layout(kArea.width() - 15, kArea.height());
+
+        const qsizetype from = FindRun(page, first);
+        QVERIFY2(from >= 0, qPrintable(page.Text()));
+        const qsizetype to = FindRun(page, last, from);
+        QVERIFY(to > from);
+        QCOMPARE(page.Runs()[size_t(to)].Box.top(), page.Runs()[size_t(from)].Box.top());
+
+        // Nothing wider than the area: the long notices wrap.
+        QCOMPARE(page.Size().width(), page.LaidOutWidth());
+        for (const TextRun& run : page.Runs())
+            QVERIFY2(run.Box.right() <= page.LaidOutWidth(), qPrintable(run.Text));
+
+        // Lines of the small report font follow each other closely (the old widget left a blank line's
+        // height between them).
+        int closeLines = 0, lines = 0;
+        for (size_t i = 1; i < page.Runs().size(); ++i) {
+            const QRect& a = page.Runs()[i - 1].Box;
+            const QRect& b = page.Runs()[i].Box;
+            if (a.height() == 14 && b.height() == 14 && b.top() > a.top()) {
+                ++lines;
+                closeLines += b.top() - a.top() <= 16;
+            }
+        }
+        QVERIFY(lines > 10);
+        QVERIFY2(closeLines * 10 >= lines * 8, qPrintable(QStringLiteral("%1 of %2").arg(closeLines).arg(lines)));
+    }
+
+    // A <br> after a <br> is a blank line; one that ends a line of text adds nothing.
+    void lineBreaksAsInABrowser() {
+        HtmlPage page("<html><body><font size=2>um</font><br><font size=2>dois</font><br><br>"
+                      "<font size=2>tres</font></body></html>", m_program.path(), {});
+        page.Layout(400, 300);
+        QCOMPARE(page.Text(), QStringLiteral("um\ndois\ntres"));
+        const int first = page.Runs()[1].Box.top() - page.Runs()[0].Box.top();
+        const int blank = page.Runs()[2].Box.top() - page.Runs()[1].Box.top();
+        QVERIFY(first > 0);
+        QVERIFY2(blank > first * 3 / 2, qPrintable(QStringLiteral("%1 %2").arg(first).arg(blank)));
+    }
+
+    // Blanks collapse in ordinary text and stay in preformatted text (where a line is measured whole).
+    void blanksCollapseOutsidePre() {
+        HtmlPage plain("<html><body><p>a     b</p><pre>a     b\nc</pre></body></html>", m_program.path(), {});
+        plain.Layout(400, 300);
+        QCOMPARE(plain.Text(), QStringLiteral("a b\na     b\nc"));
+    }
+
+    // Images only from the page's folder and the folders given; no other scheme, no way out by "..",
+    // by a link or by an absolute path.
+    void imagesComeOnlyFromTheAllowedFolders_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("beside the page") << "logo.png" << true;
+        QTest::newRow("logo folder, absolute") << "@logos/marca.png" << true;
+        QTest::newRow("logo folder, file URL") << "file://@logos/marca.png" << true;
+        QTest::newRow("up and out") << "../fora.png" << false;
+        QTest::newRow("link pointing out") << "atalho.png" << false;
+        QTest::newRow("absolute elsewhere") << "@root/fora.png" << false;
+        QTest::newRow("http") << "http://127.0.0.1:9/x.png" << false;
+        QTest::newRow("missing") << "nao-existe.png" << false;
+    }
+    void imagesComeOnlyFromTheAllowedFolders() {
+        QFETCH(QString, source);
+        QFETCH(bool, allowed);
+        QTemporaryDir root;
+        QDir dir(root.path());
+        QVERIFY(dir.mkpath(QStringLiteral("pagina")) && dir.mkpath(QStringLiteral("logos")));
+        for (const char* name : {"pagina/logo.png", "logos/marca.png", "fora.png"})
+            WriteFile(dir.filePath(QLatin1String(name)), "png");
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("fora.png")), dir.filePath(QStringLiteral("pagina/atalho.png"))));
+        source.replace(QStringLiteral("@logos"), dir.filePath(QStringLiteral("logos")));
+        source.replace(QStringLiteral("@root"), root.path());
+
+        PainterContainer container({dir.filePath(QStringLiteral("pagina")), dir.filePath(QStringLiteral("logos"))});
+        QCOMPARE(!container.ImageFile(source).isEmpty(), allowed);
+    }
+
+    // A page that names remote style sheets, scripts and images: nothing reaches the network.
+    void remoteResourcesAreNeverFetched() {
+        QTcpServer listener;
+        QVERIFY(listener.listen(QHostAddress::LocalHost));
+        const QByteArray remote = "http://127.0.0.1:" + QByteArray::number(listener.serverPort());
+        const QString path = m_program.filePath(QStringLiteral("remoto.html"));
+        WriteFile(path, "<html><head><link rel=\"stylesheet\" href=\"" + remote + "/x.css\"><script src=\"" + remote
+                            + "/x.js\"></script><style>@import url(" + remote + "/y.css);</style></head>"
+                            "<body background=\"" + remote + "/fundo.png\"><img src=\"" + remote + "/x.png\">"
+                            "<iframe src=\"" + remote + "/\"></iframe><a href=\"" + remote + "/\">link</a>"
+                            "<script>document.write('executado')</script>texto</body></html>");
+        TReportView view;
+        view.resize(kArea);
+        view.show();
+        view.ShowFile(path);
+        QVERIFY(WaitShown(view));
+        QVERIFY(view.HasPage());
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::qWait(300);
+        QVERIFY(!listener.hasPendingConnections());
+        QVERIFY(!listener.waitForNewConnection(100));
+        QVERIFY(view.Text().contains(QStringLiteral("texto")));
+        QVERIFY(!view.Text().contains(QStringLiteral("executado")));
+    }
+
+    // Select all and copy, and a drag from one word to another.
+    void selectionIsCopied() {
+        const QString path = m_program.filePath(QStringLiteral("copia.html"));
+        WriteFile(path, NumberedPage(3));
+        TReportView view;
+        view.resize(kArea);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.ShowFile(path);
+        QVERIFY(WaitShown(view));
+
+        QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("Linha 0001 do relatório - Valor: 7\nLinha 0002 do relatório - Valor: 14\n"
+                                "Linha 0003 do relatório - Valor: 21"));
+
+        const auto& runs = view.Page()->Runs();
+        const qsizetype from = FindRun(*view.Page(), QStringLiteral("0002"));
+        const qsizetype to = FindRun(*view.Page(), QStringLiteral("Valor:"), from);
+        QVERIFY(from >= 0 && to > from);
+        const QPoint start = runs[size_t(from)].Box.center();
+        const QPoint end = runs[size_t(to)].Box.center();
+        QTest::mousePress(view.viewport(), Qt::LeftButton, {}, start);
+        QMouseEvent move(QEvent::MouseMove, QPointF(end), QPointF(view.viewport()->mapToGlobal(end)), Qt::LeftButton,
+                         Qt::LeftButton, {});
+        QCoreApplication::sendEvent(view.viewport(), &move);
+        QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, end);
+        QCOMPARE(view.SelectedText(), QStringLiteral("0002 do relatório - Valor:"));
+    }
+
+    // Wheel, Page Down, arrows, Home and End scroll a long page.
+    void keysAndWheelScroll() {
+        const QString path = m_program.filePath(QStringLiteral("longa.html"));
+        WriteFile(path, NumberedPage(300));
+        TReportView view;
+        view.resize(kArea);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.ShowFile(path);
+        QVERIFY(WaitShown(view));
+        QScrollBar* bar = view.verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(view.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+        QTest::keyClick(&view, Qt::Key_PageDown);
+        QCOMPARE(bar->value(), bar->pageStep());
+        QTest::keyClick(&view, Qt::Key_Down);
+        QCOMPARE(bar->value(), bar->pageStep() + bar->singleStep());
+        QTest::keyClick(&view, Qt::Key_End);
+        QCOMPARE(bar->value(), bar->maximum());
+        QTest::keyClick(&view, Qt::Key_Home);
+        QCOMPARE(bar->value(), 0);
+        QWheelEvent wheel(QPointF(100, 100), view.viewport()->mapToGlobal(QPointF(100, 100)), {}, QPoint(0, -120),
+                          Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view.viewport(), &wheel);
+        QVERIFY(bar->value() > 0);
+    }
+
+    // A large page is laid out away from the window and arrives whole; a page beyond the limit is
+    // refused with a message and no page to print.
+    void largePagesArriveAndHugeOnesAreRefused() {
+        const QString path = m_program.filePath(QStringLiteral("grande.html"));
+        // Large in bytes, quick to lay out: most of it a comment.
+        QByteArray html = NumberedPage(40);
+        html.replace("<body>", "<body><!-- " + QByteArray(TReportView::kLaidOutAtOnce, 'x') + " -->");
+        QVERIFY(html.size() > TReportView::kLaidOutAtOnce);
+        WriteFile(path, html);
+        TReportView view;
+        view.resize(kArea);
+        view.show();
+        QSignalSpy changed(&view, &TReportView::PageChanged);
+        view.ShowFile(path);
+        QVERIFY(view.IsLoading());
+        QVERIFY(!view.HasPage());
+        QVERIFY(WaitShown(view));
+        QVERIFY(view.HasPage());
+        QVERIFY(view.Text().endsWith(QStringLiteral("Linha 0040 do relatório - Valor: 280")));
+
+        const QString huge = m_program.filePath(QStringLiteral("enorme.html"));
+        QFile file(huge);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(TReportView::kLargestPage + 1));
+        file.close();
+        view.ShowFile(huge);
+        QVERIFY(!view.IsLoading());
+        QVERIFY(!view.HasPage());
+        QVERIFY2(view.Notice().contains(QStringLiteral("mais do que esta janela mostra")), qPrintable(view.Notice()));
+        QVERIFY(!view.SaveAsPdf());
+        QVERIFY(changed.size() >= 3);
+    }
+
+    // The PDF holds every line once, whole and in order, over several A4 pages, logos included.
+    void pdfKeepsLinesWholeAndInOrder() {
+        QTemporaryDir out;
+        QDir dir(out.path());
+        QVERIFY(dir.mkpath(QStringLiteral("logos")));
+        QImage logo(120, 40, QImage::Format_RGB32);
+        logo.fill(Qt::darkBlue);
+        QVERIFY(logo.save(dir.filePath(QStringLiteral("logos/marca.png"))));
+        const QString path = dir.filePath(QStringLiteral("relatorio.html"));
+        QByteArray html = NumberedPage(250);
+        html.replace("<pre>", "<img src=\"" + dir.filePath(QStringLiteral("logos/marca.png")).toUtf8() + "\"><pre>");
+        WriteFile(path, html);
+        TReportView view;
+        view.SetImageFolders({dir.filePath(QStringLiteral("logos"))});
+        view.resize(kArea);
+        view.ShowFile(path);
+        QVERIFY(WaitShown(view));
+        const QString pdf = dir.filePath(QStringLiteral("relatorio.pdf"));
+        QVERIFY(view.WritePdf(pdf));
+
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY2(text.waitForFinished(30000) && text.exitCode() == 0, "pdftotext (poppler-utils) must be installed");
+        const QString extracted = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY(extracted.count(QLatin1Char('\f')) >= 3);
+        qsizetype at = 0;
+        for (int i = 1; i <= 250; ++i) {
+            const QString line = QStringLiteral("Linha %1 do relatório - Valor: %2").arg(i, 4, 10, QLatin1Char('0')).arg(i * 7);
+            const qsizetype found = extracted.indexOf(line, at);
+            QVERIFY2(found >= 0, qPrintable(line));
+            QVERIFY2(extracted.count(line) == 1, qPrintable(line));
+            at = found + line.size();
+        }
+        QProcess images;
+        images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+        QVERIFY(images.waitForFinished(30000));
+        QCOMPARE(images.readAllStandardOutput().count("image"), 1);
+    }
+
+    // The PDF's name offered in the documents folder, and what the save dialog is asked.
+    void savingAsPdfOffersTheDocumentsFolder() {
+        QStandardPaths::setTestModeEnabled(true);
+        const QString path = m_program.filePath(QStringLiteral("nome.html"));
+        WriteFile(path, NumberedPage(2));
+        TReportView view;
+        view.SetDocumentName(QStringLiteral("529.982.247-25"));
+        view.ShowFile(path);
+        QVERIFY(WaitShown(view));
+        QTemporaryDir out;
+        QString offered;
+        const QString target = QDir(out.path()).filePath(QStringLiteral("salvo.pdf"));
+        TReportView::SaveDialogFunction previous = std::exchange(TReportView::SaveDialog(),
+            [&](QWidget*, const QString& suggested) { offered = suggested; return target; });
+        const bool saved = view.SaveAsPdf();
+        TReportView::SaveDialog() = previous;
+        QVERIFY(saved);
+        QVERIFY(QFileInfo(target).size() > 0);
+        QCOMPARE(QFileInfo(offered).absolutePath(),
+                 QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absolutePath());
+        QVERIFY2(QRegularExpression(QStringLiteral("^Consulta_52998224725_\\d{4}-\\d\\d-\\d\\d_\\d{4}\\.pdf$"))
+                     .match(QFileInfo(offered).fileName()).hasMatch(), qPrintable(offered));
+    }
+};
+
+QTEST_MAIN(TestHtmlView)
+#include "tst_htmlview.moc"
