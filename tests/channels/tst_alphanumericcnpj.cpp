@@ -175,10 +175,11 @@ void TestAlphanumericCnpj::wholeConsultation() {
     // The host's row gets the 14 characters.
     ScriptedConfirmation confirmation({true});
     QVERIFY(RecordDecision(run, view, QStringLiteral("Liberado"), QStringLiteral("L")));
-    QCOMPARE(scalar(QStringLiteral("select str_cad_cnpj || '|' || coalesce(str_cad_cpf, '') || '|' || str_cad_codigo "
+    QCOMPARE(scalar(QStringLiteral("select str_cad_cnpj || '|' || coalesce(str_cad_cpf, '') "
                                    "from tbl_retornoconsultasserasa where n_id_consulta = 1")),
-             bare + QStringLiteral("||") +
-                 scalar(QStringLiteral("select str_codigocliente from tbl_clientejuridico where str_cnpj = '%1'").arg(bare)));
+             bare + u'|');
+    QCOMPARE(run.CustomerCode,
+             scalar(QStringLiteral("select str_codigocliente from tbl_clientejuridico where str_cnpj = '%1'").arg(bare)));
 
     // The same document and type again within the hour: refused, nothing sent.
     ConsultationRun again;
@@ -213,6 +214,10 @@ void TestAlphanumericCnpj::storedConsultationShowsTheCharacters() {
     QFETCH(QString, customer);
     QFETCH(QString, bare);
     QFETCH(QString, shown);
+    // The document may be the other stored customer's: that one gives it up.
+    m_db->exec(QStringLiteral("update tbl_clientejuridico set str_cnpj = 'X' || str_codigocliente "
+                              "where str_cnpj = '%1' and str_codigocliente <> '%2'")
+                   .arg(bare, customer));
     m_db->exec(QStringLiteral("update tbl_clientejuridico set str_cnpj = '%1' where str_codigocliente = '%2'")
                    .arg(bare, customer));
     ConsultationRun run;
