@@ -56,6 +56,20 @@ QString SomenteNumeros(const QString& text) {
     return result;
 }
 
+QString CaracteresCNPJ(const QString& text) {
+    constexpr qsizetype kBaseLength = 12; // root and establishment; the check digits follow
+    QString result;
+    result.reserve(text.size());
+    for (QChar c : text) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - u'a' + u'A');
+        const bool digit = c >= u'0' && c <= u'9';
+        if (digit || (c >= u'A' && c <= u'Z' && result.size() < kBaseLength))
+            result += c;
+    }
+    return result;
+}
+
 namespace {
 // "#" takes the next character of the text. The typing masks stop after the last character placed; the
 // document layouts write every separator, whatever the text's length.
@@ -115,7 +129,7 @@ QString FormatarTexto(const QString& texto, TFormato formato, const QString& ext
     const QString digits = SomenteNumeros(texto);
     switch (formato) {
     case TFormato::CNPJ:
-        return AplicarMascara(MaskCNPJ, digits);
+        return AplicarMascara(MaskCNPJ, CaracteresCNPJ(texto));
     case TFormato::CPF:
         return AplicarMascara(MaskCPF, digits);
     case TFormato::InscricaoEstadual:

@@ -23,6 +23,11 @@ enum class TFormato : int {
 // The characters "0" to "9" of the text, in order.
 QString SomenteNumeros(const QString& text);
 
+// The characters of a CNPJ in the text, in order: since July 2026 the first 12 may be letters A to Z as
+// well as digits (lower case is taken as upper case), the two check digits are always digits. Anything
+// else is dropped, and so is a letter that would fall on a check digit's place.
+QString CaracteresCNPJ(const QString& text);
+
 // Lays the digits into the mask ("#" takes the next digit, anything else is copied); stops after the last
 // digit placed, and digits beyond the mask's end are dropped.
 QString AplicarMascara(const QString& mask, const QString& digits);

@@ -3,8 +3,6 @@
 #include "controller/Controller.Tools.h"
 #include "controller/ScpcError.h"
 
-#include <algorithm>
-
 namespace scpc {
 
 namespace {
@@ -13,19 +11,30 @@ const QString kCpfPrompt = QStringLiteral("999.999.999-99");
 const QString kCnpjPrompt = QStringLiteral("99.999.999/9999-99");
 
 // Modulus 11 over the base read from its last character, weights from 2 up to maxWeight and round again.
+// Each character counts with its code less that of "0": digits as themselves, and the letters an
+// alphanumeric CNPJ may hold as 17 ("A") to 42 ("Z"), the Receita Federal's rule since July 2026.
 QChar checkDigit(const QString& base, int maxWeight) {
     int sum = 0;
     int weight = 2;
     for (qsizetype i = base.size() - 1; i >= 0; --i) {
-        sum += base.at(i).digitValue() * weight;
+        sum += (base.at(i).unicode() - u'0') * weight;
         weight = weight == maxWeight ? 2 : weight + 1;
     }
     const int r = sum % 11;
     return QChar(u'0' + (r < 2 ? 0 : 11 - r));
 }
 
-bool onlyDigits(const QString& text) {
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+// Digits everywhere, except that a CNPJ's first 12 characters may also be the letters A to Z.
+bool admittedCharacters(const QString& text, bool cpf) {
+    constexpr qsizetype kCnpjBase = 12;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const bool digit = c >= u'0' && c <= u'9';
+        const bool letter = !cpf && i < kCnpjBase && c >= u'A' && c <= u'Z';
+        if (!digit && !letter)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -63,7 +72,7 @@ bool CheckDocumentDigits(const QString& digits) {
     // CPF weights keep rising (2..10, then 2..11); CNPJ weights run 2..9 and start over.
     const int maxWeight = cpf ? 11 : 9;
     QString computed = digits.left(cpf ? 9 : 12);
-    if (onlyDigits(digits)) {
+    if (admittedCharacters(digits, cpf)) {
         computed += checkDigit(computed, maxWeight);
         computed += checkDigit(computed, maxWeight);
     }

@@ -21,10 +21,12 @@ DocumentFieldSetup DocumentFieldFor(bool isCpf);
 QString PersonKindFor(bool isCpf);
 
 // Checks presence, the masked length of the kind and the check digits of the text as typed; raises
-// ScpcError with the operator's message, or gives the document's digits (DocumentDigits).
+// ScpcError with the operator's message, or gives the document without its punctuation (DocumentDigits:
+// an alphanumeric CNPJ keeps its letters).
 QString ValidateDocument(const QString& text, bool isCpf);
 
-// True for valid CPF (11) or CNPJ (14) digits; raises ScpcError otherwise.
+// True for a valid CPF (11 digits) or CNPJ (14 characters: 12 digits or letters A to Z, then 2 check
+// digits); raises ScpcError otherwise.
 bool CheckDocumentDigits(const QString& digits);
 
 } // namespace scpc

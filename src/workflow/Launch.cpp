@@ -57,8 +57,9 @@ StartupSettings LoadStartupSettings(const QString& DatabaseName) {
 
 DocumentPrefill PrefillFor(const QString& document) {
     const QString d = document.trimmed();
+    // An alphanumeric CNPJ is shown as the field would have it typed, in capitals.
     if (d.size() == 14)
-        return {QStringLiteral("J"), FormatarCNPJ(d)};
+        return {QStringLiteral("J"), FormatarCNPJ(d.toUpper())};
     if (d.size() == 11)
         return {QStringLiteral("F"), FormatarCPF(d)};
     return {};

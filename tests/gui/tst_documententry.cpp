@@ -1,5 +1,6 @@
 // The input page of the main window: document kind, typing, type list, validation and close.
 #include "AlertRecorder.h"
+#include "CnpjCases.h"
 #include "Controls.h"
 #include "ScriptedDialogs.h"
 #include "harness/TestDb.h"
@@ -7,6 +8,7 @@
 #include "views/View.uSerasa.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -98,6 +100,53 @@ private slots:
         QTest::keyClicks(control<QLineEdit>(form, "eCPF"), typed);
         QTEST(control<QLineEdit>(form, "eCPF")->text(), "shown");
         QCOMPARE(control<QLineEdit>(form, "eCPF")->cursorPosition(), control<QLineEdit>(form, "eCPF")->text().size());
+    }
+
+    // An alphanumeric CNPJ typed key by key or pasted (with its mask or without, in any case) shows in
+    // capitals in the mask's shape, and "Consultar" carries exactly those 14 characters on.
+    void cnpjFieldTakesLetters_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("bare");
+        QTest::addColumn<QString>("message");
+        for (const CnpjCase& c : CnpjCases())
+            QTest::newRow(c.tag) << c.typed << c.shown << c.bare << c.message;
+    }
+    void cnpjFieldTakesLetters() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, bare);
+        QFETCH(QString, message);
+        TestDb db;
+        TfrmSerasa form;
+        form.FormCreate(launch(db));
+        control<QRadioButton>(form, "rbCNPJ")->click();
+        QLineEdit* field = control<QLineEdit>(form, "eCPF");
+
+        QTest::keyClicks(field, typed);
+        QCOMPARE(field->text(), shown);
+        QCOMPARE(field->cursorPosition(), shown.size());
+
+        field->clear();
+        QGuiApplication::clipboard()->setText(typed);
+        field->paste();
+        QCOMPARE(field->text(), shown);
+
+        AlertRecorder alerts;
+        ScriptedComplement complement(false);
+        QTest::mouseClick(control<TClickRect>(form, "rtConsultar"), Qt::LeftButton);
+        if (message.isEmpty()) {
+            QVERIFY2(alerts.isEmpty(), alerts.isEmpty() ? "" : qPrintable(alerts.last().message));
+            QCOMPARE(form.Run().DocumentDigits, bare);
+        } else {
+            QCOMPARE(alerts.count(), 1);
+            QCOMPARE(alerts.last().message, message);
+        }
+
+        // The person field keeps digits only, as before.
+        control<QRadioButton>(form, "rbCPF")->click();
+        QTest::keyClicks(field, QStringLiteral("5a29b.982c247d25"));
+        QCOMPARE(field->text(), QStringLiteral("529.982.247-25"));
     }
 
     // The rules themselves are tabled with the document rules; here only that the click reaches them.

@@ -46,6 +46,10 @@ void TestFormatar::typing_data() {
     QTest::newRow("CNPJ overlong cut") << TFormato::CNPJ << ""
                                        << "123456780001959"
                                        << "12.345.678/0001-95";
+    // Letters are part of a CNPJ since July 2026, in capitals and never on a check digit.
+    QTest::newRow("CNPJ letters in capitals") << TFormato::CNPJ << ""
+                                              << "12abc.345/01de-3x5"
+                                              << "12.ABC.345/01DE-35";
     QTest::newRow("CNPJorCPF switches") << TFormato::CNPJorCPF << ""
                                         << "123456789012"
                                         << "12.345.678/9012";

@@ -49,6 +49,7 @@ void TestCodeTables::convert_data() {
     row("FormatarCPF", "", "..-");
     row("FormatarCPF", "1234", "123.4.-");
     row("FormatarCNPJ", "12345678000190", "12.345.678/0001-90");
+    row("FormatarCNPJ", "12ABC34501DE35", "12.ABC.345/01DE-35"); // an alphanumeric CNPJ on a page
     row("FormatarCNPJ", "", "../-");
     row("FormatarCEP", "12345678", "12.345-678");
     row("FormatarCEP", "1234567", "1.234-567");

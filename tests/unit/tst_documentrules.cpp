@@ -1,10 +1,12 @@
 // Document validation (presence, masked length, check digits) and the reset of the complementary values.
 #include "workflow/DocumentRules.h"
+#include "CnpjCases.h"
 #include "controller/ScpcError.h"
 
 #include <QTest>
 
 using namespace scpc;
+using namespace scpc::test;
 
 class TestDocumentRules : public QObject {
     Q_OBJECT
@@ -82,6 +84,56 @@ private slots:
             const QString result = ValidateDocument(text, isCpf);
             QVERIFY2(message.isEmpty(), qPrintable(QStringLiteral("accepted, expected: ") + message));
             QCOMPARE(result, digits);
+        } catch (const ScpcError& e) {
+            QCOMPARE(e.message(), message);
+        }
+    }
+
+    // The company table as the field leaves it: numeric and alphanumeric CNPJs, valid and not.
+    void validateCnpj_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("digits");
+        QTest::addColumn<QString>("message");
+        for (const CnpjCase& c : CnpjCases())
+            QTest::newRow(c.tag) << c.shown << c.bare << c.message;
+    }
+
+    void validateCnpj() {
+        QFETCH(QString, text);
+        QFETCH(QString, digits);
+        QFETCH(QString, message);
+        try {
+            QCOMPARE(ValidateDocument(text, false), digits);
+            QVERIFY2(message.isEmpty(), qPrintable(QStringLiteral("accepted, expected: ") + message));
+        } catch (const ScpcError& e) {
+            QCOMPARE(e.message(), message);
+        }
+    }
+
+    // What the check alone admits, whatever reaches it: letters only in a CNPJ's first 12 places, in
+    // capitals (the field writes them so); a CPF stays all digits.
+    void checkDocumentCharacters_data() {
+        QTest::addColumn<QString>("digits");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("alphanumeric CNPJ") << "12ABC34501DE35" << "";
+        QTest::newRow("largest letter values") << "ZZZZZZZZZZZZ62" << "";
+        QTest::newRow("letter on a check digit") << "0000000000AA3A" << "CNPJ Inválido";
+        QTest::newRow("letter past the base") << "12ABC34501DEA5" << "CNPJ Inválido";
+        // The rows below carry the check digits their characters would give by the same arithmetic
+        // ("a" = 49, "@" = 16, "Á" = 145), so only the admitted characters refuse them.
+        QTest::newRow("lower case letters") << "12abc34501de05" << "CNPJ Inválido";
+        QTest::newRow("accented capital") << QStringLiteral("12ÁBC34501DE48") << "CNPJ Inválido";
+        QTest::newRow("character between digits and capitals") << "12@BC34501DE63" << "CNPJ Inválido";
+        QTest::newRow("letter in a CPF") << "5299822472A" << "CPF Inválido";
+        QTest::newRow("CPF with a letter, its digits computed") << "A2998224733" << "CPF Inválido";
+    }
+
+    void checkDocumentCharacters() {
+        QFETCH(QString, digits);
+        QFETCH(QString, message);
+        try {
+            QVERIFY(CheckDocumentDigits(digits));
+            QVERIFY2(message.isEmpty(), qPrintable(QStringLiteral("accepted, expected: ") + message));
         } catch (const ScpcError& e) {
             QCOMPARE(e.message(), message);
         }

@@ -1,8 +1,10 @@
+#include "CnpjCases.h"
 #include "controller/Controller.Format.h"
 
 #include <QTest>
 
 using namespace scpc;
+using namespace scpc::test;
 
 class TestFormat : public QObject {
     Q_OBJECT
@@ -22,6 +24,8 @@ private slots:
     void formatarTexto();
     void reformattingIsStable_data();
     void reformattingIsStable();
+    void cnpjMaskKeepsLetters_data();
+    void cnpjMaskKeepsLetters();
 };
 
 void TestFormat::somenteNumeros_data() {
@@ -276,6 +280,28 @@ void TestFormat::reformattingIsStable() {
         QCOMPARE(FormatarTexto(once, formato, extra), once);
         typed = once;
     }
+}
+
+void TestFormat::cnpjMaskKeepsLetters_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    for (const CnpjCase& c : CnpjCases())
+        QTest::newRow(c.tag) << c.typed << c.shown;
+}
+
+// The whole text at once (a paste) and one keystroke at a time give the same field, and a formatted
+// field formats to itself. The person masks keep digits only.
+void TestFormat::cnpjMaskKeepsLetters() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QCOMPARE(FormatarTexto(typed, TFormato::CNPJ), shown);
+    QString field;
+    for (QChar key : typed) {
+        field = FormatarTexto(field + key, TFormato::CNPJ);
+        QCOMPARE(FormatarTexto(field, TFormato::CNPJ), field);
+    }
+    QCOMPARE(field, shown);
+    QCOMPARE(FormatarTexto(typed, TFormato::CPF), AplicarMascara(QStringLiteral("###.###.###-##"), SomenteNumeros(typed)));
 }
 
 QTEST_GUILESS_MAIN(TestFormat)

@@ -1,3 +1,4 @@
+#include "CnpjCases.h"
 #include "controller/ScpcError.h"
 #include "scpc/socket/SocketRequest.h"
 
@@ -89,6 +90,16 @@ void TestSocketRequest::wholeLine_data() {
         in.DocumentDigits = QStringLiteral("11222333000181");
         QTest::newRow("cnpj fills 18 of 20")
             << in << resetHead().left(47) + QStringLiteral("CNPJ11222333000181  ") + resetTail();
+    }
+    // Every valid company document of the shared table, letters included, in the 14 places after "CNPJ".
+    for (const scpc::test::CnpjCase& c : scpc::test::CnpjCases()) {
+        if (c.bare.isEmpty())
+            continue;
+        SocketRequestInput in = resetInput();
+        in.IsCpf = false;
+        in.DocumentDigits = c.bare;
+        QTest::addRow("cnpj table: %s", c.tag)
+            << in << resetHead().left(47) + QStringLiteral("CNPJ") + c.bare + QStringLiteral("  ") + resetTail();
     }
     {
         // The name is cut. The member code is not, but zeros in front of it carry nothing and give way.

@@ -1,5 +1,6 @@
 // The SPCA-XML request as the bureau receives it: whole texts compared, piece by piece.
 #include "scpc/xml/SpcaXmlRequest.h"
+#include "CnpjCases.h"
 #include "controller/ScpcError.h"
 
 #include <QDomDocument>
@@ -63,6 +64,8 @@ private slots:
     void badBirthDate_data();
     void badBirthDate();
     void markupInValuesStaysWellFormed();
+    void cnpjTravelsAsShown_data();
+    void cnpjTravelsAsShown();
 };
 
 void TestSpcaXmlRequest::wholeRequest_data() {
@@ -230,6 +233,24 @@ void TestSpcaXmlRequest::markupInValuesStaysWellFormed() {
              QStringLiteral("A & B <b>Com\u00e9rcio</b> ]]> '\""));
     QCOMPARE(request.firstChildElement(QStringLiteral("S-BANCO")).text(), in.Complement.Banco);
     QCOMPARE(request.firstChildElement(QStringLiteral("S-DDD-1")).text(), in.Complement.DDD);
+}
+
+
+void TestSpcaXmlRequest::cnpjTravelsAsShown_data() {
+    QTest::addColumn<QString>("shown");
+    for (const scpc::test::CnpjCase& c : scpc::test::CnpjCases())
+        if (!c.bare.isEmpty())
+            QTest::newRow(c.tag) << c.shown;
+}
+
+// The document element holds the field's 18 characters, letters and mask included, in both forms.
+void TestSpcaXmlRequest::cnpjTravelsAsShown() {
+    QFETCH(QString, shown);
+    SpcaXmlRequestInput in = Input(QStringLiteral("621"), false);
+    in.DocumentText = shown;
+    QVERIFY(BuildSpcaXmlRequest(in).contains(QStringLiteral("      <S-CNPJ>") + shown + QStringLiteral("</S-CNPJ>")));
+    in.ConsultationCode = kPersonRequestCode;
+    QVERIFY(BuildSpcaXmlRequest(in).contains(QStringLiteral("      <S-CPF>") + shown + QStringLiteral("</S-CPF>")));
 }
 
 QTEST_GUILESS_MAIN(TestSpcaXmlRequest)

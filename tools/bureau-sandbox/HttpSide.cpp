@@ -42,12 +42,16 @@ QMap<QString, QString> RequestValues(const QByteArray& body) {
     return values;
 }
 
-QString Digits(const QString& text) {
-    QString digits;
+// The document as answer files are named: its digits and, for an alphanumeric CNPJ, its letters (in
+// capitals); the punctuation, the kind's prefix and the blanks around it do not count.
+QString DocumentKey(const QString& text) {
+    QString key;
     for (const QChar c : text)
-        if (c.isDigit())
-            digits += c;
-    return digits;
+        if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'))
+            key += c;
+        else if (c >= u'a' && c <= u'z')
+            key += c.toUpper();
+    return key;
 }
 
 QString XmlEscaped(const QString& text) {
@@ -111,9 +115,9 @@ HttpSide::Reply HttpSide::ReplyFor(const QMap<QString, QString>& request,
 
     QMap<QString, QString> values = request;
     const QString code = request.value(QStringLiteral("S-CONSULTA"));
-    QString document = Digits(request.value(QStringLiteral("S-CPF")));
+    QString document = DocumentKey(request.value(QStringLiteral("S-CPF")));
     if (document.isEmpty())
-        document = Digits(request.value(QStringLiteral("S-CNPJ")));
+        document = DocumentKey(request.value(QStringLiteral("S-CNPJ")));
 
     if (faults.contains(QStringLiteral("status9"))) {
         const QString message = faults.value(QStringLiteral("status9"));

@@ -17,12 +17,22 @@ constexpr qsizetype kMaxRequest = 100000;
 
 const QString kDefaultError = QStringLiteral("ASSOCIADO NAO AUTORIZADO PARA ESTA CONSULTA");
 
-QString Digits(const QString& text) {
-    QString digits;
-    for (const QChar c : text)
-        if (c.isDigit())
-            digits += c;
-    return digits;
+// The request's document field as answer files are named: without the kind ("CPF" or "CNPJ") in front
+// and the blanks behind, its digits and, for an alphanumeric CNPJ, its letters (in capitals).
+QString DocumentKey(const QString& field) {
+    QString document = field.trimmed();
+    for (const QLatin1String kind : {QLatin1String("CNPJ"), QLatin1String("CPF")})
+        if (document.startsWith(kind)) {
+            document.remove(0, kind.size());
+            break;
+        }
+    QString key;
+    for (const QChar c : document)
+        if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'))
+            key += c;
+        else if (c >= u'a' && c <= u'z')
+            key += c.toUpper();
+    return key;
 }
 
 // Positions 1 to 48 of a block: the request's transaction, version, operator and member code echoed
@@ -67,7 +77,7 @@ quint16 TcpSide::Start(quint16 port) {
 TcpSide::Answer TcpSide::AnswerFor(const QString& request, const QMap<QString, QString>& faults) const {
     Answer answer;
     const QString code = request.mid(39, 8).trimmed();
-    const QString document = Digits(request.mid(47, 20));
+    const QString document = DocumentKey(request.mid(47, 20));
 
     QString errorMessage;
     if (faults.contains(QStringLiteral("tcp-error"))) {
