@@ -53,10 +53,12 @@ QString DecodeHtml(const QByteArray& html) {
     return text;
 }
 
-HtmlPage::HtmlPage(const QByteArray& html, const QString& folder, const QStringList& imageFolders) {
+HtmlPage::HtmlPage(const QByteArray& html, const QString& folder, const QStringList& imageFolders,
+                   std::shared_ptr<const std::atomic<bool>> cancel) {
     QStringList folders{folder};
     folders << imageFolders;
     m_container = std::make_unique<PainterContainer>(folders);
+    m_container->SetCancel(std::move(cancel));
     const QByteArray utf8 = DecodeHtml(html).toUtf8();
     m_container->SetParsing(true);
     m_document = litehtml::document::createFromUTF8(utf8.constData(), m_container.get(), &BrowserContext());
@@ -69,6 +71,7 @@ HtmlPage::~HtmlPage() {
 }
 
 void HtmlPage::Layout(int width, int height) {
+    m_container->ThrowIfCancelled();
     m_container->SetClientSize(QSize(width, height));
     m_layoutWidth = width;
     m_document->render(width);

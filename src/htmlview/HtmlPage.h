@@ -30,7 +30,10 @@ public:
     // `html` as the file holds it; its declared character set decides the decoding (Windows-1252 when
     // none is declared, as browsers read "ISO-8859-1"). `folder` is the page's own folder; images come
     // only from there and from `imageFolders`.
-    HtmlPage(const QByteArray& html, const QString& folder, const QStringList& imageFolders);
+    // With `cancel`, building and laying out the page throw LayoutCancelled once `*cancel` turns true
+    // (the parser's own tree of a page cancelled while parsing is not freed).
+    HtmlPage(const QByteArray& html, const QString& folder, const QStringList& imageFolders,
+             std::shared_ptr<const std::atomic<bool>> cancel = {});
     ~HtmlPage();
     HtmlPage(const HtmlPage&) = delete;
     HtmlPage& operator=(const HtmlPage&) = delete;

@@ -89,6 +89,7 @@ PainterContainer::~PainterContainer() = default;
 litehtml::uint_ptr PainterContainer::create_font(const litehtml::tchar_t* faceName, int size, int weight,
                                                  litehtml::font_style italic, unsigned int decoration,
                                                  litehtml::font_metrics* fm) {
+    ThrowIfCancelled();
     QFont face;
     const QStringList families = Families(faceName);
     face.setFamilies(families);
@@ -177,6 +178,7 @@ qreal PainterContainer::Width(const Font& font, const char* text, qsizetype leng
 }
 
 int PainterContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr hFont) {
+    ThrowIfCancelled();
     auto* font = reinterpret_cast<Font*>(hFont);
     if (!font || !text)
         return 0;
@@ -541,6 +543,7 @@ private:
 std::shared_ptr<litehtml::element> PainterContainer::create_element(const litehtml::tchar_t* tag_name,
                                                                     const litehtml::string_map& attributes,
                                                                     const std::shared_ptr<litehtml::document>& doc) {
+    ThrowIfCancelled();
     const std::string_view tag(tag_name);
     std::shared_ptr<litehtml::element> made;
     // The element kinds the engine gives these tags, each made to report when it is complete.
@@ -618,6 +621,7 @@ void PainterContainer::get_media_features(litehtml::media_features& media) const
 // of pieces. Line breaks and tabs stay pieces of their own: preformatted text lays them out one by one.
 void PainterContainer::split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& on_word,
                                   const std::function<void(const litehtml::tchar_t*)>& on_space) {
+    ThrowIfCancelled();
     const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; };
     std::string piece;
     if (!m_open.empty() && m_open.back().second) {

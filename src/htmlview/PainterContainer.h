@@ -10,12 +10,16 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 #include <vector>
 
 class QPainter;
 
 namespace scpc::htmlview {
+
+// Thrown out of the layout engine's calls when the layout under way is no longer wanted.
+struct LayoutCancelled {};
 
 // One piece of text as the layout placed it, in page coordinates: what selection, copying and page
 // breaks work from.
@@ -40,6 +44,13 @@ public:
     void SetClientSize(QSize size) { m_client = size; }
     // While set, every drawn text run is appended here instead of being painted.
     void RecordRunsInto(std::vector<TextRun>* runs) { m_runs = runs; }
+    // Once `*cancel` is true, the engine's next call into the container throws LayoutCancelled: a page
+    // nobody waits for any more stops being laid out.
+    void SetCancel(std::shared_ptr<const std::atomic<bool>> cancel) { m_cancel = std::move(cancel); }
+    void ThrowIfCancelled() const {
+        if (m_cancel && m_cancel->load(std::memory_order_relaxed))
+            throw LayoutCancelled{};
+    }
     // While set (top < bottom), only text whose line lies whole between `top` and `bottom` is drawn: a
     // printed page leaves the line under its break to the next page, also in the PDF's text.
     void SetTextBand(int top, int bottom) { m_bandTop = top, m_bandBottom = bottom; }
@@ -109,6 +120,7 @@ private:
     QSize m_client{980, 674};
     std::vector<TextRun>* m_runs = nullptr;
     QPainter* m_painter = nullptr;
+    std::shared_ptr<const std::atomic<bool>> m_cancel;
     QHash<QString, QImage> m_images;
     std::vector<std::unique_ptr<Font>> m_fonts;
     int m_clipDepth = 0;

@@ -78,8 +78,15 @@ TReportView::TReportView(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 TReportView::~TReportView() {
-    // A layout still running elsewhere finds the view gone and drops its page.
+    Abandon();
+}
+
+// A layout still running elsewhere stops, and whatever it would bring is dropped.
+void TReportView::Abandon() {
     ++m_generation;
+    if (m_cancelLayout)
+        *m_cancelLayout = true;
+    m_cancelLayout.reset();
 }
 
 void TReportView::ShowFile(const QString& path) {
@@ -87,7 +94,7 @@ void TReportView::ShowFile(const QString& path) {
     m_anchor = m_focus = -1;
     const QFileInfo info(path);
     if (info.size() > kLargestPage) {
-        ++m_generation;
+        Abandon();
         m_html.clear();
         m_page.reset();
         m_loading = false;
@@ -101,7 +108,7 @@ void TReportView::ShowFile(const QString& path) {
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        ++m_generation;
+        Abandon();
         m_html.clear();
         m_page.reset();
         m_loading = false;
@@ -116,7 +123,7 @@ void TReportView::ShowFile(const QString& path) {
 }
 
 void TReportView::Clear() {
-    ++m_generation;
+    Abandon();
     m_path.clear();
     m_html.clear();
     m_page.reset();
@@ -142,7 +149,8 @@ bool TReportView::HasPage() const {
 void TReportView::Relayout() {
     if (m_html.isEmpty() && m_path.isEmpty())
         return;
-    const quint64 generation = ++m_generation;
+    Abandon();
+    const quint64 generation = m_generation;
     // A view not on screen yet has no size of its own: it lays the page out for the report area's usual
     // size, and again when it is shown at another.
     const QSize area = !isVisible() ? kUsualArea
@@ -163,10 +171,16 @@ void TReportView::Relayout() {
     viewport()->update();
     emit PageChanged();
     QPointer<TReportView> self(this);
+    m_cancelLayout = std::make_shared<std::atomic<bool>>(false);
     QThreadPool::globalInstance()->start([self, html = m_html, folder, folders = m_imageFolders, area, bar,
-                                          generation] {
-        auto page = std::make_shared<std::unique_ptr<HtmlPage>>(std::make_unique<HtmlPage>(html, folder, folders));
-        LayOut(**page, area, bar);
+                                          generation, cancel = m_cancelLayout] {
+        auto page = std::make_shared<std::unique_ptr<HtmlPage>>();
+        try {
+            *page = std::make_unique<HtmlPage>(html, folder, folders, cancel);
+            LayOut(**page, area, bar);
+        } catch (const LayoutCancelled&) {
+            return;
+        }
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, page, generation] {
             if (self)
                 self->Adopt(std::move(*page), generation);

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -84,6 +85,7 @@ protected:
 
 private:
     void Relayout();
+    void Abandon();
     void Adopt(std::unique_ptr<HtmlPage> page, quint64 generation);
     void ShowNotice(const QString& notice);
     void UpdateScrollBars();
@@ -99,6 +101,9 @@ private:
     bool m_loading = false;
     // Counts the layouts asked for; a layout that finishes after a newer one was asked for is dropped.
     quint64 m_generation = 0;
+    // Set when the layout running on the worker is no longer wanted (another page, the view gone), so
+    // the program never waits at its end for a page nobody will see.
+    std::shared_ptr<std::atomic<bool>> m_cancelLayout;
     qsizetype m_anchor = -1;
     qsizetype m_focus = -1;
     bool m_selecting = false;

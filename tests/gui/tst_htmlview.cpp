@@ -20,6 +20,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace scpc;
 using namespace scpc::htmlview;
@@ -297,6 +298,31 @@ private slots:
         QVERIFY2(view.Notice().contains(QStringLiteral("mais do que esta janela mostra")), qPrintable(view.Notice()));
         QVERIFY(!view.SaveAsPdf());
         QVERIFY(changed.size() >= 3);
+    }
+
+    // A layout nobody waits for stops: while the page is built, while it is laid out; and a view given
+    // another page while a large one is being laid out ends up showing the other one.
+    void aLayoutNoLongerWantedStops() {
+        auto cancel = std::make_shared<std::atomic<bool>>(true);
+        QVERIFY_THROWS_EXCEPTION(LayoutCancelled, HtmlPage(NumberedPage(5), m_program.path(), {}, cancel));
+        *cancel = false;
+        HtmlPage page(NumberedPage(5), m_program.path(), {}, cancel);
+        *cancel = true;
+        QVERIFY_THROWS_EXCEPTION(LayoutCancelled, page.Layout(600, 400));
+
+        const QString large = m_program.filePath(QStringLiteral("abandonada.html"));
+        WriteFile(large, NumberedPage(9000));
+        const QString small = m_program.filePath(QStringLiteral("seguinte.html"));
+        WriteFile(small, NumberedPage(2));
+        TReportView view;
+        view.resize(kArea);
+        view.ShowFile(large);
+        QVERIFY(view.IsLoading());
+        view.ShowFile(small);
+        QVERIFY(WaitShown(view));
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(60000));
+        QCoreApplication::processEvents();
+        QVERIFY(view.Text().endsWith(QStringLiteral("Linha 0002 do relatório - Valor: 14")));
     }
 
     // The PDF holds every line once, whole and in order, over several A4 pages, logos included.
