@@ -256,6 +256,8 @@ void TClickRect::enterEvent(QEnterEvent* event) {
     QWidget::enterEvent(event);
 }
 
+// Also while disabled: a rectangle lit up under the pointer and disabled before the pointer left must
+// still hear that it has gone. Whoever listens decides the look of the rectangle's state.
 void TClickRect::leaveEvent(QEvent* event) {
     emit mouseLeft();
     QWidget::leaveEvent(event);
