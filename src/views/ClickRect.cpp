@@ -92,8 +92,9 @@ QStringList TClickRect::texts() const {
     return result;
 }
 
-void TClickRect::setKeyboardButton(bool on) {
+void TClickRect::setKeyboardButton(bool on, bool enterClicks) {
     setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+    m_enterClicks = enterClicks;
 }
 
 void TClickRect::setFocusRing(bool on) {
@@ -105,8 +106,9 @@ void TClickRect::setFocusRing(bool on) {
 
 void TClickRect::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
+    const bool isEnter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (focusPolicy() != Qt::NoFocus && !event->isAutoRepeat() &&
-        (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        (key == Qt::Key_Space || (isEnter && m_enterClicks))) {
         event->accept();
         emit clicked();
         return;
@@ -256,6 +258,8 @@ void TClickRect::enterEvent(QEnterEvent* event) {
     QWidget::enterEvent(event);
 }
 
+// Also while disabled: a rectangle lit up under the pointer and disabled before the pointer left must
+// still hear that it has gone. Whoever listens decides the look of the rectangle's state.
 void TClickRect::leaveEvent(QEvent* event) {
     emit mouseLeft();
     QWidget::leaveEvent(event);

@@ -41,9 +41,10 @@ public:
     void addTextLine(const QString& text, const QFont& font, const QColor& color);
     QStringList texts() const;
 
-    // Makes the rectangle a button for the keyboard: Tab stops on it, Space or Enter click it, and it
-    // shows a focus mark while it has the focus.
-    void setKeyboardButton(bool on);
+    // Makes the rectangle a button for the keyboard: Tab stops on it, Space (and Enter, unless
+    // enterClicks is false) clicks it, and it shows a focus mark while it has the focus. A button whose
+    // answer must never come from a stray Enter (a scanner ends every reading with one) leaves Enter out.
+    void setKeyboardButton(bool on, bool enterClicks = true);
     // Draws the focus mark around the rectangle itself, for a box whose inner control has the focus.
     void setFocusRing(bool on);
     bool focusRing() const { return m_ring; }
@@ -95,6 +96,7 @@ private:
     double m_opacity = 1.0;
     bool m_leftDown = false;
     bool m_ring = false;
+    bool m_enterClicks = true;
 };
 
 } // namespace scpc

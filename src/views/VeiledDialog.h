@@ -18,8 +18,8 @@ class TClickRect;
 // is opaque: it paints a picture of what it covers and the veil dims that picture. The picture and the
 // place are taken again whenever the owner moves or changes size (without a window manager the program
 // fills the screen a moment after start, when cheque mode may already have opened a dialog).
-// The window is never smaller than its card. Escape does not close it: every window of this kind has
-// its own buttons.
+// The window is never smaller than its card. Escape does not close it by itself: a window that lets
+// Escape go back ties the key to its own "Retornar", and the alert takes no Escape at all.
 class TVeiledDialog : public QDialog {
     Q_OBJECT
 public:

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QTimer>
 
 namespace scpc {
@@ -125,6 +126,17 @@ void TFrmComplemento::ConnectHandlers() {
     connect(ui.Rectangle9, &TClickRect::clicked, this, &TFrmComplemento::Rectangle9Click);
     connect(ui.Rectangle22, &TClickRect::clicked, this, &TFrmComplemento::Image1Click);
     connect(ui.Image1, &TClickRect::clicked, this, &TFrmComplemento::Image1Click);
+
+    // The keyboard's way out, from any field: Ctrl+Enter is "Prosseguir" and Escape "Retornar", each
+    // exactly as its click. Enter alone stays the fields' (it walks the cheque and phone fields), so a
+    // scanner's Enter never sends the consultation.
+    auto* proceed = new QShortcut(this);
+    proceed->setKeys({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    connect(proceed, &QShortcut::activated, this, &TFrmComplemento::Rectangle9Click);
+    auto* back = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(back, &QShortcut::activated, this, &TFrmComplemento::Image1Click);
+    ui.Rectangle9->setToolTip(QStringLiteral("Prosseguir (Ctrl+Enter)"));
+    ui.Rectangle22->setToolTip(QStringLiteral("Retornar (Esc)"));
 
     connect(ui.eCEP, &QLineEdit::textEdited, this, [this] { Formatar(ui.eCEP, TFormato::CEP); });
     connect(ui.eData, &QLineEdit::textEdited, this, [this] { Formatar(ui.eData, TFormato::Dt); });

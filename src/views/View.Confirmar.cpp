@@ -7,6 +7,7 @@
 
 #include <QBoxLayout>
 #include <QLabel>
+#include <QShortcut>
 
 #include <memory>
 
@@ -104,6 +105,24 @@ TFrmConfirmar::TFrmConfirmar(QWidget* AOwner, const QString& wOpcoes) : TVeiledD
     connect(Rectangle9, &TClickRect::clicked, this, &TFrmConfirmar::Rectangle9Click);
     connect(Rectangle22, &TClickRect::clicked, this, &TFrmConfirmar::Image1Click);
     connect(Image1, &TClickRect::clicked, this, &TFrmConfirmar::Image1Click);
+
+    // Without the mouse the answer takes a deliberate act: Tab to a button (it shows the focus mark),
+    // then Space. There is no default button and Enter presses nothing, so that the Enter a scanner sends
+    // after a reading can never record a decision. Escape is the way back.
+    for (TClickRect* button : {Rectangle22, Rectangle9})
+        button->setKeyboardButton(true, false);
+    setTabOrder(Rectangle22, Rectangle9);
+    Rectangle22->setToolTip(QStringLiteral("Retornar (Esc)"));
+    Rectangle9->setToolTip(QStringLiteral("Confirmar (Tab até este botão e Espaço)"));
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &TFrmConfirmar::Image1Click);
+}
+
+void TFrmConfirmar::showEvent(QShowEvent* event) {
+    TVeiledDialog::showEvent(event);
+    // The window itself holds the keyboard when it opens, so no button starts with the focus: the first
+    // Tab goes to "Retornar".
+    setFocus(Qt::OtherFocusReason);
 }
 
 void TFrmConfirmar::Rectangle9Click() {

@@ -10,7 +10,8 @@ class TClickRect;
 
 // Asks the operator to confirm the decision about to be recorded: "Liberado" or "Bloqueado" shows its
 // block (any other text shows neither). The answer is the dialog's result: 1 confirmed ("Confirmar"),
-// 0 back ("Retornar" or the close icon).
+// 0 back ("Retornar", the close icon or Escape). From the keyboard: Tab between the two buttons, Space
+// presses the one with the focus; Enter answers nothing.
 class TFrmConfirmar : public TVeiledDialog {
     Q_OBJECT
 public:
@@ -18,6 +19,9 @@ public:
     static constexpr int kDecisionBlockHeight = 156;
 
     TFrmConfirmar(QWidget* AOwner, const QString& wOpcoes);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void Rectangle9Click();

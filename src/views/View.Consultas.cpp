@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QShortcut>
 
 #include <numeric>
 
@@ -214,6 +215,10 @@ void TFrmConsultas::BuildCard() {
     buttons->addStretch(1);
     card->addWidget(buttonBar);
     connect(Rectangle22, &TClickRect::clicked, this, &TFrmConsultas::Rectangle22Click);
+    // Escape is "Retornar", with the same saving of a tariff still being typed.
+    Rectangle22->setToolTip(QStringLiteral("Retornar (Esc)"));
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &TFrmConsultas::Rectangle22Click);
 }
 
 QWidget* TFrmConsultas::BuildHeader(QWidget* parent) {
@@ -356,6 +361,12 @@ bool TFrmConsultas::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFrmConsultas::RowEnter(const QString& code) {
+    // Only one row is ever the current one. The row left behind is usually turned white by its own focus
+    // leaving, but not when the focus moved while the window was inactive (an alert had taken the keyboard
+    // and, without a window manager, nothing gave it back before the operator's click): Qt then sends
+    // nothing to the control that had the focus.
+    if (m_currentCode != code)
+        RowExit(m_currentCode);
     m_currentCode = code;
     if (auto* rt = findChild<TClickRect*>(QStringLiteral("rt_") + code))
         rt->setFill(kRowCurrent);

@@ -44,12 +44,15 @@ void TfrmSerasa::RectCloseClick() {
     close();
 }
 
+// The pointer lights an icon up only while it answers; leaving puts back the look of its state, so a
+// disabled icon keeps its faint look however often the pointer passes over it.
 void TfrmSerasa::RectCloseMouseEnter() {
-    ui.RectClose->setOpacity(kIconHoverOpacity);
+    if (ui.RectClose->isEnabled())
+        ui.RectClose->setOpacity(kIconHoverOpacity);
 }
 
 void TfrmSerasa::RectCloseMouseLeave() {
-    ui.RectClose->setOpacity(kIconRestingOpacity);
+    ui.RectClose->setOpacity(ui.RectClose->isEnabled() ? kIconRestingOpacity : kIconDisabledOpacity);
 }
 
 void TfrmSerasa::RectMinimizeClick() {
@@ -57,11 +60,12 @@ void TfrmSerasa::RectMinimizeClick() {
 }
 
 void TfrmSerasa::RectMinimizeMouseEnter() {
-    ui.RectMinimize->setOpacity(kIconHoverOpacity);
+    if (ui.RectMinimize->isEnabled())
+        ui.RectMinimize->setOpacity(kIconHoverOpacity);
 }
 
 void TfrmSerasa::RectMinimizeMouseLeave() {
-    ui.RectMinimize->setOpacity(kIconRestingOpacity);
+    ui.RectMinimize->setOpacity(ui.RectMinimize->isEnabled() ? kIconRestingOpacity : kIconDisabledOpacity);
 }
 
 void TfrmSerasa::rtSairClick() {

@@ -11,6 +11,7 @@
 #include "workflow/Pipeline.h"
 #include "workflow/Startup.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -18,6 +19,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QTimer>
@@ -150,6 +153,7 @@ void TfrmSerasa::eCPFTyping() {
 }
 
 void TfrmSerasa::cbConsultasChange() {
+    ShowChosenTypeInFull();
     QueryTypeChosen(m_run, *this);
 }
 
@@ -234,12 +238,35 @@ void TfrmSerasa::ShowQueryTypes(const QStringList& items, int chosen) {
     const QSignalBlocker block(ui.cbConsultas);
     ui.cbConsultas->clear();
     ui.cbConsultas->addItems(items);
+    // A long name ends in an ellipsis in the box; its item carries it whole as its tooltip, and the
+    // pop-up is made wide enough to show every name whole.
+    for (int i = 0; i < items.size(); ++i)
+        ui.cbConsultas->setItemData(i, items.at(i), Qt::ToolTipRole);
+    FitTypeListPopUp();
     ui.cbConsultas->setCurrentIndex(chosen);
+    ShowChosenTypeInFull();
 }
 
 void TfrmSerasa::ChooseQueryType(int index) {
     const QSignalBlocker block(ui.cbConsultas);
     ui.cbConsultas->setCurrentIndex(index);
+    ShowChosenTypeInFull();
+}
+
+void TfrmSerasa::ShowChosenTypeInFull() {
+    ui.cbConsultas->setToolTip(ui.cbConsultas->currentText());
+}
+
+void TfrmSerasa::FitTypeListPopUp() {
+    // The pop-up may reach over the report area: it is open only while the operator chooses. It never
+    // grows wider than the screen; a name longer than that still ends in an ellipsis.
+    QAbstractItemView* view = ui.cbConsultas->view();
+    int wanted = view->sizeHintForColumn(0) + 2 * view->frameWidth() + kTypeListPopUpSlack;
+    if (ui.cbConsultas->count() > ui.cbConsultas->maxVisibleItems())
+        wanted += view->verticalScrollBar()->sizeHint().width();
+    if (const QScreen* shown = screen())
+        wanted = qMin(wanted, shown->availableGeometry().width());
+    view->setMinimumWidth(qMax(0, wanted));
 }
 
 QString TfrmSerasa::ChosenQueryTypeText() const {

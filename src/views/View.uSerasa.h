@@ -64,6 +64,9 @@ private:
     void ConnectReportHandlers();
     void SetUpKeyboard();
     void MarkFocusedBox(QWidget* focused);
+    // The type list: the chosen name whole in the box's tooltip, every name whole in the pop-up.
+    void ShowChosenTypeInFull();
+    void FitTypeListPopUp();
     void rbCPFChange(bool checked);
     void rbCNPJChange(bool checked);
     void eCPFTyping();
@@ -97,6 +100,8 @@ private:
     // The frame icons at rest, and while they are disabled on the decision page.
     static constexpr double kIconRestingOpacity = 0.6;
     static constexpr double kIconDisabledOpacity = 0.25;
+    // Room beyond the widest name in the type list's pop-up, so that no name touches its edge.
+    static constexpr int kTypeListPopUpSlack = 12;
 };
 
 } // namespace scpc

@@ -38,6 +38,8 @@ private slots:
     void cleanup();
 
     void lineArrivesAsSent();
+    void defaultAnswersShowTheConsultedOne_data();
+    void defaultAnswersShowTheConsultedOne();
     void singleLineAndBlockModes_data();
     void singleLineAndBlockModes();
     void errorBlockIsRecordedOutsideResultMode_data();
@@ -135,6 +137,46 @@ void TestSocketChannel::lineArrivesAsSent() {
     // The host's row gets the line without the password.
     QCOMPARE(record.m_stringdedados_Input.mid(31, 8), QStringLiteral("********"));
     QVERIFY(!sock1.Transport->Connected());
+}
+
+// A default answer (by code) shows the document sent and, when the line carries one, the name; a cheque
+// answer the cheque sent.
+void TestSocketChannel::defaultAnswersShowTheConsultedOne_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("razao");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("person") << "205" << "11144477735" << "" << QStringList{"CPF: 111.444.777-35"};
+    QTest::newRow("company, name sent") << "310" << "45723174000110" << "PADARIA TESTE LTDA"
+                                        << QStringList{"45.723.174/0001-10", "RAZAO SOCIAL     : PADARIA TESTE LTDA"};
+    QTest::newRow("company, no name") << "310" << "45723174000110" << ""
+                                      << QStringList{"RAZAO SOCIAL     : DISTRIBUIDORA VALE VERDE LTDA"};
+    QTest::newRow("company cheque") << "390" << "45723174000110" << ""
+                                    << QStringList{"BANCO: 237  AGENCIA: 00456  CONTA: 000000000098765",
+                                                   "CHEQUE: 00000321"};
+}
+
+void TestSocketChannel::defaultAnswersShowTheConsultedOne() {
+    QFETCH(QString, code);
+    QFETCH(QString, document);
+    QFETCH(QString, razao);
+    QFETCH(QStringList, shown);
+    SocketConsultation c = consultation(document, QString::number(m_sandbox->port(QStringLiteral("tcp"))));
+    c.Request.ConsultationCode = code;
+    c.Request.IsCpf = document.size() == 11;
+    c.Request.Complement.Razao = razao;
+    c.Request.Complement.Banco = QStringLiteral("237");
+    c.Request.Complement.Agencia = QStringLiteral("456");
+    c.Request.Complement.Conta = QStringLiteral("98765");
+    c.Request.Complement.Cheque = QStringLiteral("321");
+    c.Report.ConsultationCode = code;
+    SocketClient sock1;
+    SocketTexts texts;
+    ConsultationRecord record;
+    QVERIFY(ExecutarConsultaSocket(sock1, c, record, texts));
+    for (const QString& text : shown)
+        QVERIFY2(texts.RespostaSocket.contains(text), qPrintable(text + QStringLiteral(" in ") + texts.RespostaSocket));
+    QVERIFY(!texts.RespostaSocket.contains(QStringLiteral("{{")));
 }
 
 void TestSocketChannel::singleLineAndBlockModes_data() {

@@ -51,6 +51,8 @@ private slots:
     void badBirthDateSendsNothing();
     void sandboxAnswersRender_data();
     void sandboxAnswersRender();
+    void defaultAnswersShowTheConsultedOne_data();
+    void defaultAnswersShowTheConsultedOne();
     void fiveMegabyteAnswerWithMarkup();
 
 private:
@@ -249,6 +251,45 @@ void TestXmlChannel::sandboxAnswersRender() {
     QCOMPARE(m_run.Record.str_constamrestricoes, QStringLiteral("8"));
     const QString page = PageText();
     QVERIFY2(page.contains(onPage), qPrintable(onPage));
+    QVERIFY(!page.contains(QStringLiteral("{{")));
+}
+
+// A default answer (by code) is about whoever was consulted: it shows the document sent and, when the
+// request carries a name, that name; otherwise its own fictional one.
+void TestXmlChannel::defaultAnswersShowTheConsultedOne_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("cpf");
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("razao");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("person, name sent") << "353" << true << "123.456.789-09" << "CLIENTE DE TESTE & FILHOS"
+                                       << "CLIENTE DE TESTE & FILHOS";
+    QTest::newRow("person, no name") << "353" << true << "123.456.789-09" << ""
+                                     << "ANTÔNIO CARLOS DE ALMEIDA PRADO";
+    QTest::newRow("company, name sent") << "625" << false << "45.723.174/0001-10" << "PADARIA TESTE LTDA"
+                                        << "PADARIA TESTE LTDA";
+    QTest::newRow("company, no name") << "628" << false << "45.723.174/0001-10" << ""
+                                      << "DISTRIBUIDORA IRMÃOS PEÇANHA LTDA";
+}
+
+void TestXmlChannel::defaultAnswersShowTheConsultedOne() {
+    QFETCH(QString, code);
+    QFETCH(bool, cpf);
+    QFETCH(QString, document);
+    QFETCH(QString, razao);
+    QFETCH(QString, name);
+    prepare(cpf ? QStringLiteral("353") : QStringLiteral("621"), cpf);
+    m_run.QueryTypes.Current().str_codigo_scpc = code;
+    m_run.DocumentText = document;
+    m_run.DocumentDigits = document;
+    m_run.DocumentDigits.remove(QRegularExpression(QStringLiteral("\\D")));
+    m_run.Complement.Razao = razao;
+
+    QVERIFY(ConsultViaXml(m_run, m_view));
+    QCOMPARE(m_run.Record.str_cad_nome, name);
+    const QString page = PageText();
+    QVERIFY2(page.contains(document) || page.contains(m_run.DocumentDigits), qPrintable(document));
+    QVERIFY(!page.contains(QStringLiteral("52998224725")) && !page.contains(QStringLiteral("529.982.247-25")));
     QVERIFY(!page.contains(QStringLiteral("{{")));
 }
 

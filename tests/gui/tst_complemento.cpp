@@ -108,6 +108,9 @@ private slots:
     void masksWhileTyping();
     void eachWayOutGivesItsAnswer_data();
     void eachWayOutGivesItsAnswer();
+    void keysForTheButtons_data();
+    void keysForTheButtons();
+    void shortcutsAreInTheTooltips();
     void factoryPrefillsShowsAndCopiesBack();
 };
 
@@ -542,6 +545,64 @@ void TestComplemento::eachWayOutGivesItsAnswer() {
     QCOMPARE(window->result(), answer);
     QTest::keyClick(window.get(), Qt::Key_Escape);
     QCOMPARE(window->result(), answer);
+}
+
+// Ctrl+Enter is "Prosseguir" and Escape "Retornar" wherever the focus is, each doing exactly what the
+// click does (a cheque field being typed is taken as it stands, as by the click); Enter alone answers
+// nothing.
+void TestComplemento::keysForTheButtons_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("button"); // the button the key stands for; empty: none
+    const int ctrl = Qt::ControlModifier;
+    const int keypadCtrl = Qt::ControlModifier | Qt::KeypadModifier;
+    QTest::newRow("Ctrl+Enter in a cheque field") << "eAgencia" << int(Qt::Key_Return) << ctrl << "Rectangle9";
+    QTest::newRow("keypad Ctrl+Enter in the amount") << "eValor" << int(Qt::Key_Enter) << keypadCtrl << "Rectangle9";
+    QTest::newRow("Ctrl+Enter on the score list") << "cbScore" << int(Qt::Key_Return) << ctrl << "Rectangle9";
+    QTest::newRow("Ctrl+Enter on a switch") << "swAnvisa" << int(Qt::Key_Return) << ctrl << "Rectangle9";
+    QTest::newRow("Escape in a cheque field") << "eAgencia" << int(Qt::Key_Escape) << 0 << "Rectangle22";
+    QTest::newRow("Escape in the name") << "eRazao" << int(Qt::Key_Escape) << 0 << "Rectangle22";
+    QTest::newRow("Escape on the score list") << "cbScore" << int(Qt::Key_Escape) << 0 << "Rectangle22";
+    QTest::newRow("Enter alone in the amount") << "eValor" << int(Qt::Key_Return) << 0 << "";
+    QTest::newRow("keypad Enter alone on a switch") << "swAnvisa" << int(Qt::Key_Enter) << int(Qt::KeypadModifier)
+                                                    << "";
+}
+
+void TestComplemento::keysForTheButtons() {
+    QFETCH(QString, field);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, button);
+    // The same start, then the key or the click; the window must end the same way.
+    const auto run = [&](bool byKey) {
+        auto window = shown(kEverything);
+        window->setResult(-1);
+        edit(window.get(), "eValor")->setText(QStringLiteral("12,50"));
+        QWidget* target = window->findChild<QWidget*>(field);
+        target->setFocus(Qt::MouseFocusReason);
+        if (field == u"eAgencia")
+            QTest::keyClicks(target, QStringLiteral("12"));
+        if (byKey)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        else if (!button.isEmpty())
+            QTest::mouseClick(window->findChild<QWidget*>(button), Qt::LeftButton);
+        const ComplementFields f = window->Fields();
+        return QStringList{QString::number(window->isVisible()), QString::number(window->result()), f.eAgencia,
+                           f.eDV, f.eC1, f.eValor};
+    };
+    const QStringList byKey = run(true);
+    QCOMPARE(byKey, run(false));
+    if (button.isEmpty())
+        QCOMPARE(byKey.mid(0, 2), QStringList({"1", "-1"}));
+    else
+        QCOMPARE(byKey.at(1), button == u"Rectangle9" ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TestComplemento::shortcutsAreInTheTooltips() {
+    TFrmComplemento window(nullptr, kEverything, QStringLiteral("TESTE"));
+    QCOMPARE(control<TClickRect>(window, "Rectangle9")->toolTip(), QStringLiteral("Prosseguir (Ctrl+Enter)"));
+    QCOMPARE(control<TClickRect>(window, "Rectangle22")->toolTip(), QStringLiteral("Retornar (Esc)"));
 }
 
 void TestComplemento::factoryPrefillsShowsAndCopiesBack() {

@@ -42,12 +42,20 @@ void clickWhenUp(QObject* context, const QString& name, int attempts = 200) {
 class TestConfirmar : public QObject {
     Q_OBJECT
 
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    static void openActive(TFrmConfirmar& window);
+
 private slots:
     void showsTheBlockOfTheDecision_data();
     void showsTheBlockOfTheDecision();
     void eachWayOutGivesItsAnswer_data();
     void eachWayOutGivesItsAnswer();
-    void keysDoNotAnswer();
+    void enterNeverAnswers();
+    void tabThenSpaceAnswers_data();
+    void tabThenSpaceAnswers();
+    void escapeGoesBack_data();
+    void escapeGoesBack();
+    void shortcutsAreInTheTooltips();
     void factoryShowsAFreshWindowAndReturnsTheAnswer();
 };
 
@@ -129,14 +137,102 @@ void TestConfirmar::eachWayOutGivesItsAnswer() {
     }
 }
 
-void TestConfirmar::keysDoNotAnswer() {
-    TFrmConfirmar window(nullptr, QStringLiteral("Liberado"));
+// The keys reach whatever has the focus, as the operator's keyboard (or scanner) sends them.
+void TestConfirmar::press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QWidget* target = QApplication::focusWidget();
+    QVERIFY(target);
+    QTest::keyClick(target, key, modifiers);
+}
+
+void TestConfirmar::openActive(TFrmConfirmar& window) {
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
-        QTest::keyClick(&window, key);
-        QVERIFY2(window.isVisible(), qPrintable(QKeySequence(key).toString()));
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    // The caret's blink and the like out of the pictures of the buttons.
+    QApplication::setCursorFlashTime(0);
+}
+
+// A scanner ends every reading with Enter: wherever the focus is, Enter answers nothing.
+void TestConfirmar::enterNeverAnswers() {
+    TFrmConfirmar window(nullptr, QStringLiteral("Liberado"));
+    window.setResult(0);
+    openActive(window);
+    QCOMPARE(QApplication::focusWidget(), &window);
+    const QList<QWidget*> stops{&window, window.findChild<QWidget*>(QStringLiteral("Rectangle22")),
+                                window.findChild<QWidget*>(QStringLiteral("Rectangle9"))};
+    for (QWidget* stop : stops) {
+        stop->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), stop);
+        press(Qt::Key_Return);
+        press(Qt::Key_Enter, Qt::KeypadModifier);
+        press(Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY2(window.isVisible(), qPrintable(stop->objectName()));
     }
+    QCOMPARE(window.result(), 0);
+    // Nor does Space while no button has been chosen.
+    window.setFocus(Qt::OtherFocusReason);
+    press(Qt::Key_Space);
+    QVERIFY(window.isVisible());
+}
+
+// Tab walks "Retornar" and "Confirmar" (Shift+Tab backwards), the one with the focus shows it, and Space
+// presses it.
+void TestConfirmar::tabThenSpaceAnswers_data() {
+    QTest::addColumn<QList<int>>("tabs"); // 1 Tab, -1 Shift+Tab
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Tab: Retornar") << QList<int>{1} << "Rectangle22" << 0;
+    QTest::newRow("Tab Tab: Confirmar") << QList<int>{1, 1} << "Rectangle9" << 1;
+    QTest::newRow("round again: Retornar") << QList<int>{1, 1, 1} << "Rectangle22" << 0;
+    QTest::newRow("Shift+Tab: Confirmar") << QList<int>{-1} << "Rectangle9" << 1;
+    QTest::newRow("Tab Tab Shift+Tab: Retornar") << QList<int>{1, 1, -1} << "Rectangle22" << 0;
+}
+
+void TestConfirmar::tabThenSpaceAnswers() {
+    QFETCH(QList<int>, tabs);
+    QFETCH(QString, focused);
+    QFETCH(int, answer);
+    TFrmConfirmar window(nullptr, QStringLiteral("Bloqueado"));
+    window.setResult(answer == 1 ? 0 : 1);
+    openActive(window);
+    const QStringList names{"Rectangle22", "Rectangle9"};
+    QHash<QString, QImage> unfocused;
+    for (const QString& name : names)
+        unfocused[name] = window.findChild<QWidget*>(name)->grab().toImage();
+    for (int tab : tabs)
+        press(Qt::Key_Tab, tab < 0 ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+    for (const QString& name : names) {
+        const bool marked = window.findChild<QWidget*>(name)->grab().toImage() != unfocused.value(name);
+        QVERIFY2(marked == (name == focused), qPrintable(name));
+    }
+    press(Qt::Key_Space);
+    QVERIFY(!window.isVisible());
+    QCOMPARE(window.result(), answer);
+}
+
+void TestConfirmar::escapeGoesBack_data() {
+    QTest::addColumn<QString>("focused"); // empty: the window itself, as it opens
+    QTest::newRow("as it opens") << "";
+    QTest::newRow("on Confirmar") << "Rectangle9";
+}
+
+void TestConfirmar::escapeGoesBack() {
+    QFETCH(QString, focused);
+    TFrmConfirmar window(nullptr, QStringLiteral("Liberado"));
+    window.setResult(1);
+    openActive(window);
+    if (!focused.isEmpty())
+        window.findChild<QWidget*>(focused)->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Escape);
+    QVERIFY(!window.isVisible());
+    QCOMPARE(window.result(), 0);
+}
+
+void TestConfirmar::shortcutsAreInTheTooltips() {
+    TFrmConfirmar window(nullptr, QStringLiteral("Liberado"));
+    QVERIFY(window.findChild<QWidget*>(QStringLiteral("Rectangle22"))->toolTip().contains(QStringLiteral("Esc")));
+    QVERIFY(window.findChild<QWidget*>(QStringLiteral("Rectangle9"))->toolTip().contains(QStringLiteral("Espaço")));
 }
 
 void TestConfirmar::factoryShowsAFreshWindowAndReturnsTheAnswer() {

@@ -3,6 +3,7 @@
 #include "Controls.h"
 #include "harness/TestDb.h"
 #include "views/ClickRect.h"
+#include "views/View.Alert.h"
 #include "views/View.Consultas.h"
 #include "views/View.uSerasa.h"
 #include "workflow/CatalogueRules.h"
@@ -333,14 +334,28 @@ private slots:
         QCOMPARE(w.tariffs("F", "222"), QStringList({"3,50", "0,00", "0,80"}));
     }
 
+    // "Retornar", the close icon and Escape are the same way out.
+    void closingSavesTheTariffBeingTyped_data() {
+        QTest::addColumn<QString>("wayOut"); // a control to click, or "Escape"
+        QTest::newRow("Retornar") << "Rectangle22";
+        QTest::newRow("close icon") << "Image1";
+        QTest::newRow("Escape") << "Escape";
+    }
     void closingSavesTheTariffBeingTyped() {
+        QFETCH(QString, wayOut);
+        const auto leaveBy = [&wayOut](TFrmConsultas* form) {
+            if (wayOut == u"Escape")
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            else
+                QTest::mouseClick(form->findChild<TClickRect*>(wayOut), Qt::LeftButton);
+        };
         Opened w;
         QVERIFY(w.activeOk);
         AlertRecorder alerts;
         QLineEdit* edit = w.edit(4, "101");
         edit->setFocus(Qt::MouseFocusReason);
         edit->setText(QStringLiteral("2,00"));
-        QTest::mouseClick(control<TClickRect>(*w.form, "Rectangle22"), Qt::LeftButton);
+        leaveBy(w.form);
         QCOMPARE(w.tariffs("F", "101").value(0), QStringLiteral("2,00"));
         QVERIFY(alerts.isEmpty());
         QTRY_VERIFY(!w.form);
@@ -351,10 +366,17 @@ private slots:
         QLineEdit* bad = w.edit(4, "101");
         bad->setFocus(Qt::MouseFocusReason);
         bad->setText(QStringLiteral("-3,00"));
-        QTest::mouseClick(control<TClickRect>(*w.form, "Image1"), Qt::LeftButton);
+        leaveBy(w.form);
         QVERIFY(w.form && w.form->isVisible());
         QCOMPARE(alerts.count(), 1);
         QCOMPARE(alerts.last().message, kTariffInvalidMessage);
+
+        // With the focus on a row's box, nothing is pending and the window closes.
+        w.edit(4, "101")->setText(QStringLiteral("1,00"));
+        w.box("353")->setFocus(Qt::MouseFocusReason);
+        leaveBy(w.form);
+        QTRY_VERIFY(!w.form);
+        QCOMPARE(alerts.count(), 1);
     }
 
     void databaseDown_data() {
@@ -514,6 +536,45 @@ private slots:
         QTEST(items, "items");
         QCOMPARE(list->currentIndex(), 0);
         QCOMPARE(form.Run().QueryTypes.Current().str_codigo_scpc, chosen);
+    }
+
+    // The refusal comes in the real alert, which takes the keyboard from the window while it is up; after
+    // it only the row the operator goes on to is grey.
+    void afterTheRefusalOnlyTheNextRowIsGrey_data() {
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::newRow("mouse") << false;
+        QTest::newRow("space") << true;
+    }
+    void afterTheRefusalOnlyTheNextRowIsGrey() {
+        QFETCH(bool, byKeyboard);
+        Opened w;
+        QVERIFY(w.activeOk);
+        const ScopedAlertPresenter realAlert(AlertWindowPresenter());
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(qobject_cast<TFrmAlert*>(QApplication::activeModalWidget()));
+            auto* alert = qobject_cast<TFrmAlert*>(QApplication::activeModalWidget());
+            shown = control<QLabel>(*alert, "lblTexto")->text();
+            QTest::keyClick(alert, Qt::Key_Return);
+        });
+        if (byKeyboard)
+            QTest::keyClick(w.box("353"), Qt::Key_Space);
+        else
+            QTest::mouseClick(w.box("353"), Qt::LeftButton);
+        QCOMPARE(shown, QStringLiteral("A consulta 353, já está marcada como padrão."));
+        AlertRecorder alerts;
+        // Without a window manager nothing gives the window the keyboard back when the alert has gone: the
+        // click chooses the field while the window is inactive, and the window is activated afterwards.
+        QTest::mouseClick(w.edit(4, "205"), Qt::LeftButton);
+        QApplication::setActiveWindow(w.form);
+        QVERIFY(QTest::qWaitForWindowActive(w.form));
+        QCOMPARE(QApplication::focusWidget(), w.edit(4, "205"));
+        const auto fill = [&](const char* name) {
+            return w.form->findChild<TClickRect*>(QLatin1String(name))->grab().toImage().pixelColor(4, 4);
+        };
+        QCOMPARE(fill("rt_205"), QColor(0xF6, 0xF6, 0xF6));
+        QCOMPARE(fill("rt_353"), QColor(Qt::white));
+        QVERIFY(alerts.isEmpty());
     }
 
     void sixtyRowsScroll() {

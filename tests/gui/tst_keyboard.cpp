@@ -150,7 +150,7 @@ private slots:
     void typeListEllipsisAndPopUpBelowTheDocument() {
         TestDb db;
         db.exec(QStringLiteral("update tbl_tarifa_consulta_scpc set str_descricao = 'CONSULTA COMPLETA COM SCORE, "
-                               "RESTRICOES FINANCEIRAS, CHEQUES SEM FUNDOS E PARTICIPACOES SOCIETARIAS' "
+                               "RESTRICOES FINANCEIRAS E CHEQUES SEM FUNDOS' "
                                "where str_fisico_juridico = 'F'"));
         TfrmSerasa form;
         form.FormCreate(launch(db));
@@ -169,7 +169,24 @@ private slots:
         const QRect documentArea(document->mapToGlobal(QPoint(0, 0)), document->size());
         QVERIFY(popUpArea.width() >= list->width());
         QVERIFY2(!popUpArea.intersects(documentArea), "the list covers the document field");
+        // Cut in the box, every name is whole in the pop-up, and whole in its item's tooltip and, for the
+        // chosen one, the box's.
+        QAbstractItemView* view = list->view();
+        QVERIFY(list->count() > 1);
+        for (int i = 0; i < list->count(); ++i) {
+            const QModelIndex item = list->model()->index(i, 0);
+            QVERIFY2(view->viewport()->width() >= view->sizeHintForIndex(item).width(),
+                     qPrintable(QStringLiteral("%1 < %2 for %3")
+                                    .arg(view->viewport()->width())
+                                    .arg(view->sizeHintForIndex(item).width())
+                                    .arg(list->itemText(i))));
+            QCOMPARE(item.data(Qt::ToolTipRole).toString(), list->itemText(i));
+        }
+        QVERIFY(QFontMetrics(list->font()).horizontalAdvance(list->currentText()) > list->width());
+        QCOMPARE(list->toolTip(), list->currentText());
         list->hidePopup();
+        list->setCurrentIndex(1);
+        QCOMPARE(list->toolTip(), list->itemText(1));
     }
 };
 

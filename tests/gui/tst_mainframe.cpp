@@ -49,6 +49,7 @@ private slots:
     void clickRectClicksOnlyWhenEnabled();
     void slidingPagesSwitch();
     void frameIconsLightUpUnderThePointer();
+    void disabledFrameIconsKeepTheirLook();
     void disabledFrameIconsDoNothing();
 };
 
@@ -252,6 +253,42 @@ void TestMainFrame::frameIconsLightUpUnderThePointer() {
         QCOMPARE(icon->opacity(), 1.0);
         Hover(icon, false);
         QCOMPARE(icon->opacity(), 0.6);
+    }
+}
+
+// On the decision page the icons are disabled and must look it, however often the pointer passes over
+// them, until they answer again.
+void TestMainFrame::disabledFrameIconsKeepTheirLook() {
+    TfrmSerasa window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QList<TClickRect*> icons{control<TClickRect>(window, "RectClose"), control<TClickRect>(window, "RectMinimize")};
+    QList<QImage> atRest;
+    for (TClickRect* icon : icons)
+        atRest << Paint(icon);
+    // The pointer is over the close icon when the report arrives.
+    Hover(icons.first(), true);
+    window.SetCloseMinimiseEnabled(false);
+    QList<QImage> disabled;
+    for (TClickRect* icon : icons)
+        disabled << Paint(icon);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < icons.size(); ++i) {
+            if (pass > 0 || i > 0)
+                Hover(icons.at(i), true);
+            Hover(icons.at(i), false);
+            QVERIFY2(icons.at(i)->opacity() < 0.6, qPrintable(icons.at(i)->objectName()));
+            QCOMPARE(Paint(icons.at(i)), disabled.at(i));
+            QVERIFY(Paint(icons.at(i)) != atRest.at(i));
+        }
+    }
+    window.SetCloseMinimiseEnabled(true);
+    for (int i = 0; i < icons.size(); ++i) {
+        QCOMPARE(Paint(icons.at(i)), atRest.at(i));
+        Hover(icons.at(i), true);
+        QCOMPARE(icons.at(i)->opacity(), 1.0);
+        Hover(icons.at(i), false);
+        QCOMPARE(Paint(icons.at(i)), atRest.at(i));
     }
 }
 

@@ -77,18 +77,8 @@ QByteArray HttpSide::AnswerBytes(const QString& fileName, const QMap<QString, QS
         return {};
     // Answer files are UTF-8; "{{NAME}}" takes the request's value of element NAME (the bureau echoes
     // the switches it was sent) or, for "{{MENSAGEM}}", the error message in force.
-    QString text = QString::fromUtf8(file.readAll());
-    static const QRegularExpression placeholder(QStringLiteral("\\{\\{([A-Za-z0-9#-]+)\\}\\}"));
-    QString filled;
-    qsizetype last = 0;
-    for (auto it = placeholder.globalMatch(text); it.hasNext();) {
-        const auto match = it.next();
-        filled += text.mid(last, match.capturedStart() - last);
-        filled += XmlEscaped(values.value(match.captured(1)));
-        last = match.capturedEnd();
-    }
-    filled += text.mid(last);
-    return filled.toUtf8();
+    // "{{NAME|FALLBACK}}" gives FALLBACK when the request has no such value (see FillTemplate).
+    return FillTemplate(QString::fromUtf8(file.readAll()), values, XmlEscaped).toUtf8();
 }
 
 HttpSide::Reply HttpSide::ReplyFor(const QMap<QString, QString>& request,
@@ -135,6 +125,8 @@ HttpSide::Reply HttpSide::ReplyFor(const QMap<QString, QString>& request,
                       QStringLiteral("CONSULTA %1 NÃO DISPONÍVEL PARA ESTE ASSOCIADO").arg(code));
         reply.answerFile = QStringLiteral("erro.xml");
     }
+    // The document as the bureau writes it in its answers: without punctuation.
+    values.insert(QStringLiteral("DOCUMENTO"), document);
     reply.body = AnswerBytes(reply.answerFile, values);
 
     if (faults.contains(QStringLiteral("latin1"))) {

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 namespace {
 
@@ -45,4 +46,22 @@ void RequestLog::Append(QJsonObject entry) const {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
     file.write(QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n');
+}
+
+QString FillTemplate(const QString& text, const QMap<QString, QString>& values,
+                     const std::function<QString(const QString&)>& escaped) {
+    static const QRegularExpression placeholder(QStringLiteral("\\{\\{([A-Za-z0-9#-]+)(?:\\|([^}]*))?\\}\\}"));
+    QString filled;
+    qsizetype last = 0;
+    for (auto it = placeholder.globalMatch(text); it.hasNext();) {
+        const auto match = it.next();
+        filled += text.mid(last, match.capturedStart() - last);
+        // A value of blanks is no value for the fallback (the socket line pads every field with blanks);
+        // a value is otherwise given as it came.
+        const QString value = values.value(match.captured(1));
+        filled += value.trimmed().isEmpty() && match.capturedLength(2) > 0 ? match.captured(2) : escaped(value);
+        last = match.capturedEnd();
+    }
+    filled += text.mid(last);
+    return filled;
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Pieces both listeners of the sandbox share: the fault switches and the request log.
 
 // Fault switches in force for one request: those given on the command line (--fault) plus those in the
@@ -32,3 +34,10 @@ public:
 private:
     QString m_path;
 };
+
+// Fills an answer file's placeholders: "{{NAME}}" takes values[NAME] (empty when there is none) and
+// "{{NAME|FALLBACK}}" takes FALLBACK when the value is empty, so a default answer shows the consulted
+// document and, when the request carries one, the consulted name, and its own fictional one otherwise.
+// Each value (not the fallback, which is part of the file) goes through `escaped`.
+QString FillTemplate(const QString& text, const QMap<QString, QString>& values,
+                     const std::function<QString(const QString&)>& escaped);

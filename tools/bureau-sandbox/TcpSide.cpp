@@ -63,6 +63,41 @@ QString Plain(const QString& text) {
     return plain;
 }
 
+// What an answer file's placeholders can show of a CSR10C request line (see README.md): the fields at
+// their places in the line, without the blanks that fill them.
+QMap<QString, QString> SocketValues(const QString& request) {
+    const auto field = [&request](int position, int width) { return request.mid(position - 1, width).trimmed(); };
+    QMap<QString, QString> values;
+    values.insert(QStringLiteral("CODIGO"), field(40, 8));
+    QString document = field(48, 20);
+    QString kind;
+    for (const QString prefix : {QStringLiteral("CNPJ"), QStringLiteral("CPF")}) {
+        if (document.startsWith(prefix)) {
+            kind = prefix;
+            document = document.mid(prefix.size());
+            break;
+        }
+    }
+    values.insert(QStringLiteral("TIPO-DOCUMENTO"), kind);
+    values.insert(QStringLiteral("DOCUMENTO"), document);
+    QString shown = document;
+    if (kind == u"CPF" && document.size() == 11)
+        shown = QStringLiteral("%1.%2.%3-%4").arg(document.mid(0, 3), document.mid(3, 3), document.mid(6, 3),
+                                                  document.mid(9, 2));
+    else if (kind == u"CNPJ" && document.size() == 14)
+        shown = QStringLiteral("%1.%2.%3/%4-%5").arg(document.mid(0, 2), document.mid(2, 3), document.mid(5, 3),
+                                                     document.mid(8, 4), document.mid(12, 2));
+    values.insert(QStringLiteral("DOCUMENTO-FORMATADO"), shown);
+    values.insert(QStringLiteral("NOME"), field(108, 50));
+    const QString birth = field(158, 8);
+    values.insert(QStringLiteral("NASCIMENTO"), birth == u"00000000" ? QString() : birth);
+    values.insert(QStringLiteral("BANCO"), field(174, 3));
+    values.insert(QStringLiteral("AGENCIA"), field(177, 5));
+    values.insert(QStringLiteral("CONTA"), field(182, 15));
+    values.insert(QStringLiteral("CHEQUE"), field(198, 8));
+    return values;
+}
+
 } // namespace
 
 TcpSide::TcpSide(Mode mode, QDir answers, const FaultSwitches& faults, const RequestLog& log)
@@ -97,12 +132,14 @@ TcpSide::Answer TcpSide::AnswerFor(const QString& request, const QMap<QString, Q
     }
 
     // An answer file: "#" lines are notes, "RESULTADO x" (one character) gives the result code, "---" starts the next
-    // block, every other line is one text line of the current block.
+    // block, every other line is one text line of the current block. Placeholders are filled first.
     QFile file(m_answers.filePath(answer.file));
     QChar result = u'0';
     QList<QStringList> blocks{{}};
     if (file.open(QIODevice::ReadOnly)) {
-        for (QString line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        const QString text =
+            FillTemplate(QString::fromUtf8(file.readAll()), SocketValues(request), [](const QString& v) { return v; });
+        for (QString line : text.split(u'\n')) {
             if (line.endsWith(u'\r'))
                 line.chop(1);
             if (line.startsWith(u'#'))
