@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QUrl>
 
 #include <algorithm>
 #include <optional>
@@ -185,7 +186,9 @@ void WriteRequestLog(const RequestLogEntry& entry) noexcept {
 BureauExchangeLog::BureauExchangeLog(const QString& channel, const QString& address, const QString& maskedRequest) {
     m_entry.Time = QDateTime::currentDateTime();
     m_entry.Channel = channel;
-    m_entry.Address = address;
+    // A user name and password written into the service's address stay out of the log.
+    const QUrl url(address);
+    m_entry.Address = url.isValid() && !url.password().isEmpty() ? url.toString(QUrl::RemoveUserInfo) : address;
     m_entry.Request = maskedRequest;
     m_clock.start();
 }
