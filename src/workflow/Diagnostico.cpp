@@ -118,9 +118,8 @@ DiagnosticCheck DatabaseCheck(const QString& alias, bool& reachable) {
         return Ok(name, QStringLiteral("conectado; as %1 tabelas e o procedimento que o módulo usa estão presentes")
                             .arg(HostObjectsUsed().size() - 1));
     } catch (const ScpcError& error) {
-        return Failed(name, error.message() + QStringLiteral(" Verifique se o servidor Firebird está ligado e se "
-                                                             "Server, Database, User_Name e Password do arquivo de "
-                                                             "conexão estão certos."));
+        // The connection's message says what to check.
+        return Failed(name, error.message());
     }
 }
 

@@ -128,8 +128,8 @@ void TestDiagnostico::eachFaultIsNamed_data() {
     QTest::addColumn<QString>("detail");
     QTest::newRow("missing connection file") << "no-file" << "Arquivo de conexão" << "não encontrado na pasta";
     QTest::newRow("connection file without database") << "no-database-key" << "Arquivo de conexão" << "chave Database";
-    QTest::newRow("database that does not exist") << "bad-db" << "Banco de dados" << "Verifique se o servidor Firebird";
-    QTest::newRow("server refusing the account") << "server-password" << "Banco de dados" << "User_Name e Password";
+    QTest::newRow("database that does not exist") << "bad-db" << "Banco de dados" << "Verifique se o servidor do banco de dados";
+    QTest::newRow("server refusing the account") << "server-password" << "Banco de dados" << "User_Name, Password";
     QTest::newRow("database of another system") << "missing-table" << "Banco de dados" << "TBL_BANCOS";
     QTest::newRow("1077 missing") << "1077=" << "Configuração 1077" << "vazia. Avise o suporte";
     QTest::newRow("1077 blank") << "1077= " << "Configuração 1077" << "vazia. Avise o suporte";

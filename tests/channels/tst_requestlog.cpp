@@ -175,7 +175,7 @@ void TestRequestLog::failuresAreLogged_data() {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("message");
     QTest::newRow("XML refused") << QStringLiteral("222") << QStringLiteral("refused")
-                                 << QStringLiteral("Falha na comunicação com o serviço XML");
+                                 << QStringLiteral("Não foi possível conectar ao serviço de consulta XML");
     QTest::newRow("XML time-out") << QStringLiteral("222") << QStringLiteral("slow=5")
                                   << QStringLiteral("não respondeu em 3 segundos");
     QTest::newRow("XML unreadable answer") << QStringLiteral("222") << QStringLiteral("malformed")
