@@ -189,6 +189,7 @@ BureauExchangeLog::BureauExchangeLog(const QString& channel, const QString& addr
     // A user name and password written into the service's address stay out of the log.
     const QUrl url(address);
     m_entry.Address = url.isValid() && !url.password().isEmpty() ? url.toString(QUrl::RemoveUserInfo) : address;
+    m_rawAddress = address;
     m_entry.Request = maskedRequest;
     m_clock.start();
 }
@@ -220,6 +221,9 @@ void BureauExchangeLog::Write(const QString& status, const QString& message) {
         m_entry.DurationMs = m_clock.elapsed();
     m_entry.Status = status;
     m_entry.Message = message;
+    // The transport's messages quote the address as configured.
+    if (m_rawAddress != m_entry.Address && !m_rawAddress.isEmpty())
+        m_entry.Message.replace(m_rawAddress, m_entry.Address);
     WriteRequestLog(m_entry);
 }
 

@@ -176,6 +176,8 @@ void TestRequestLog::failuresAreLogged_data() {
     QTest::addColumn<QString>("message");
     QTest::newRow("XML refused") << QStringLiteral("222") << QStringLiteral("refused")
                                  << QStringLiteral("Não foi possível conectar ao serviço de consulta XML");
+    QTest::newRow("XML refused, a password in the address") << QStringLiteral("222") << QStringLiteral("refused-userinfo")
+                                                            << QStringLiteral("Não foi possível conectar ao serviço");
     QTest::newRow("XML time-out") << QStringLiteral("222") << QStringLiteral("slow=5")
                                   << QStringLiteral("não respondeu em 3 segundos");
     QTest::newRow("XML unreadable answer") << QStringLiteral("222") << QStringLiteral("malformed")
@@ -192,7 +194,10 @@ void TestRequestLog::failuresAreLogged() {
     QFETCH(QString, message);
     ConsultationRun r = run(code);
     const bool xml = code == u"222";
-    if (fault == u"refused") {
+    if (fault == u"refused-userinfo") {
+        SetConfigText(*m_db, kXmlServiceAddressCode,
+                      QStringLiteral("http://loja:SenhaNaUrl@127.0.0.1:%1/spcaxml").arg(ClosedPort()));
+    } else if (fault == u"refused") {
         if (xml)
             SetConfigText(*m_db, kXmlServiceAddressCode, QStringLiteral("http://127.0.0.1:%1/spcaxml").arg(ClosedPort()));
         else
@@ -210,6 +215,7 @@ void TestRequestLog::failuresAreLogged() {
     QVERIFY2(e.value(u"mensagem").toString().contains(message), qPrintable(e.value(u"mensagem").toString()));
     QVERIFY(!e.value(u"pedido").toString().isEmpty());
     QVERIFY(!ReadAll(logPath()).contains((xml ? kXmlPassword : kSocketPassword).toUtf8()));
+    QVERIFY(!ReadAll(logPath()).contains("SenhaNaUrl"));
     if (fault == u"malformed") // the answer that could not be read is what support needs to see
         QVERIFY(!e.value(u"resposta").toString().isEmpty());
 }
