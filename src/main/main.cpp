@@ -20,7 +20,6 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include <cstdio>
 #include <cstring>
 
 namespace {

@@ -66,7 +66,8 @@ bool ConsultarSocket(ConsultationRun& run, ConsultationView& view) {
     consultation.Report.Report.Stamp = ServerClock(ClockKind::CachedDate, run.Launch().DatabaseName);
     // A registration value this answer's layout does not reach must not stay from another customer.
     LimparCadastro(run.Record);
-    BureauExchangeLog log(QStringLiteral("Socket"), SocketAddressForLog(consultation), MaskedRequestForLog(consultation));
+    BureauExchangeLog log(QStringLiteral("Socket"), SocketAddressForLog(consultation),
+                          MaskedRequestForLog(consultation));
     std::optional<RenderedReport> report;
     try {
         report = ExecutarConsultaSocket(sock1, consultation, run.Record, run.Socket);
@@ -77,12 +78,12 @@ bool ConsultarSocket(ConsultationRun& run, ConsultationView& view) {
         log.Failed(error.message());
         throw;
     }
-    if (report) {
-        log.Answered(run.Socket.RespostaSocket);
-        log.Finished(report->ErrorAnswer);
-    }
-    if (!report)
+    if (!report) {
+        log.Failed(QStringLiteral("a conexão anterior com o SCPC ainda estava aberta: nada foi enviado"));
         return false;
+    }
+    log.Answered(run.Socket.RespostaSocket);
+    log.Finished(report->ErrorAnswer);
     ShowReportPage(view, report->PagePath);
     if (report->ErrorAnswer && !run.IsResultMode())
         WriteConsultationRecord(run.Record, run.Launch().ConsultationId, run.Launch().DatabaseName);
