@@ -239,7 +239,10 @@ void TestSocketChannel::faultsEndWithAClearMessage_data() {
     QTest::newRow("refused port") << "127.0.0.1" << "refused" << QStringList{} << "Não foi possível conectar ao SCPC";
     QTest::newRow("unreachable host") << "192.0.2.1" << "tcp" << QStringList{} << "SCPC em 192.0.2.1";
     QTest::newRow("no host configured") << "" << "tcp" << QStringList{} << "servidor da consulta por socket (configuração 128) vazio";
-    QTest::newRow("port that is no number") << "127.0.0.1" << "91a2" << QStringList{} << "'91a2'";
+    QTest::newRow("port that is no number") << "127.0.0.1" << "91a2" << QStringList{}
+                                            << "porta da consulta por socket (configuração 129) inválida: '91a2'";
+    QTest::newRow("no port configured") << "127.0.0.1" << "" << QStringList{}
+                                        << "porta da consulta por socket (configuração 129) vazia";
 }
 
 void TestSocketChannel::faultsEndWithAClearMessage() {

@@ -31,6 +31,9 @@ quint16 PortaSocket(const QString& portText) {
                                         "(configuração 129) inválida: '%1'.")
                              .arg(portText));
     };
+    if (portText.trimmed().isEmpty())
+        throw ScpcError(QStringLiteral("A consulta não foi enviada. Avise o suporte: porta da consulta por socket "
+                                       "(configuração 129) vazia."));
     int port = -1;
     try {
         port = StrToInt(portText);
