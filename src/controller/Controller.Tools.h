@@ -4,6 +4,10 @@
 
 namespace scpc {
 
+// What stands for a bureau password wherever a request is kept or shown after it went out: the host's
+// row, the request log. Eight characters, the width of the socket line's password field.
+inline const QString kSenhaMascarada = QStringLiteral("********");
+
 // Positions are 1-based: Copy(s, p, n) is the part of s from position p, n characters long;
 // whatever lies beyond the end of s is simply absent (never an error).
 QString Copy(const QString& text, qsizetype position, qsizetype count);

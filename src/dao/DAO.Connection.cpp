@@ -306,12 +306,18 @@ DbConnectionPtr TConnection::CreateConnection(const QString& DataBaseName) {
     std::unique_ptr<DbConnection> handle(new DbConnection(name));
     QSqlDatabase db = handle->Database();
     if (!db.open()) {
-        const QString reason = databaseError(db.lastError());
+        QString reason = databaseError(db.lastError());
+        // The sentence that follows brings its own full stop.
+        while (reason.endsWith(u'.'))
+            reason.chop(1);
         db = QSqlDatabase();
         const QString target = def.Server.isEmpty() ? def.Database : def.Server + u':' + def.Database;
         // The database layer's text may quote the path again; it is cut like every outside value.
         throw ScpcError(
-            QStringLiteral("Não foi possível conectar ao banco de dados \"%1\" (apelido \"%2\", arquivo \"%3\"): %4")
+            QStringLiteral("Não foi possível conectar ao banco de dados \"%1\" (apelido \"%2\", arquivo \"%3\"): %4. "
+                           "Verifique se o servidor do banco de dados está ligado e se o arquivo de conexão aponta "
+                           "para o banco certo (Server, Database, User_Name, Password); se continuar, avise o "
+                           "suporte.")
                 .arg(shown(target), shown(DataBaseName), shown(absolutePath(ConnectionFileName(DataBaseName))),
                      shown(reason, 4 * kMaxShownLength)));
     }

@@ -85,8 +85,13 @@ void WatchTerminationSignals(QObject* context, const std::function<TfrmSerasa*()
             window->Terminate();
     });
 }
+
+void ReleaseTerminationSignals() {
+    ::pthread_sigmask(SIG_UNBLOCK, &g_heldSignals, nullptr);
+}
 #else
 void WatchTerminationSignals(QObject*, const std::function<TfrmSerasa*()>&) {}
+void ReleaseTerminationSignals() {}
 #endif
 
 } // namespace scpc

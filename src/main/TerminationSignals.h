@@ -14,4 +14,8 @@ class TfrmSerasa;
 // them from the event loop of context's thread. Does nothing where there are no such signals.
 void WatchTerminationSignals(QObject* context, const std::function<TfrmSerasa*()>& mainWindow);
 
+// Lets the signals act the default way again, for a run that has no window to close (the health
+// check): Ctrl+C simply ends it.
+void ReleaseTerminationSignals();
+
 } // namespace scpc

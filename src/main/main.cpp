@@ -5,17 +5,22 @@
 #include "views/View.Complemento.h"
 #include "views/View.Consultas.h"
 #include "views/View.uSerasa.h"
+#include "workflow/Diagnostico.h"
 #include "workflow/Launch.h"
 
 #include "TerminationSignals.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLockFile>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTextStream>
 #include <QTimer>
+
+#include <cstring>
 
 namespace {
 
@@ -39,6 +44,15 @@ QString LockFilePath() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // The health check runs without a window, so it works on a station without a display or over a
+    // remote shell; it is no consultation and takes no single-instance lock.
+    if (argc >= 2 && std::strcmp(argv[1], "--diagnostico") == 0) {
+        scpc::ReleaseTerminationSignals();
+        QCoreApplication app(argc, argv);
+        QTextStream out(stdout);
+        return scpc::RunDiagnostico(app.arguments().mid(2), out);
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ConsultaSCPC"));
     QApplication::setApplicationDisplayName(scpc::kSingleInstanceName);

@@ -1,11 +1,31 @@
 #include "workflow/ChannelSocket.h"
 
+#include "controller/ScpcError.h"
 #include "dao/DAO.Records.h"
 #include "dao/DAO.Services.h"
 #include "scpc/socket/SocketRegistration.h"
 #include "workflow/ReportDisplay.h"
+#include "workflow/RequestLog.h"
 
 namespace scpc {
+
+namespace {
+
+QString SocketAddressForLog(const SocketConsultation& consultation) {
+    return consultation.Host + u':' + consultation.PortText;
+}
+
+// The line as it was (or would have been) sent, its password masked; a line that cannot be built was
+// never sent, and the log says why in its message.
+QString MaskedRequestForLog(const SocketConsultation& consultation) {
+    try {
+        return RequisicaoSocketParaGravar(consultation.Request);
+    } catch (const ScpcError&) {
+        return QString();
+    }
+}
+
+} // namespace
 
 SocketConsultation SocketConsultationFor(const ConsultationRun& run) {
     const QueryType& type = run.QueryTypes.Current();
@@ -46,9 +66,24 @@ bool ConsultarSocket(ConsultationRun& run, ConsultationView& view) {
     consultation.Report.Report.Stamp = ServerClock(ClockKind::CachedDate, run.Launch().DatabaseName);
     // A registration value this answer's layout does not reach must not stay from another customer.
     LimparCadastro(run.Record);
-    const std::optional<RenderedReport> report = ExecutarConsultaSocket(sock1, consultation, run.Record, run.Socket);
-    if (!report)
+    BureauExchangeLog log(QStringLiteral("Socket"), SocketAddressForLog(consultation),
+                          MaskedRequestForLog(consultation));
+    std::optional<RenderedReport> report;
+    try {
+        report = ExecutarConsultaSocket(sock1, consultation, run.Record, run.Socket);
+    } catch (const ScpcError& error) {
+        // The answer, when one arrived whole before the failure (one the renderer refused).
+        if (sock1.Tag == 1)
+            log.Answered(run.Socket.RespostaSocket);
+        log.Failed(error.message());
+        throw;
+    }
+    if (!report) {
+        log.Failed(QStringLiteral("a conexão anterior com o SCPC ainda estava aberta: nada foi enviado"));
         return false;
+    }
+    log.Answered(run.Socket.RespostaSocket);
+    log.Finished(report->ErrorAnswer);
     ShowReportPage(view, report->PagePath);
     if (report->ErrorAnswer && !run.IsResultMode())
         WriteConsultationRecord(run.Record, run.Launch().ConsultationId, run.Launch().DatabaseName);

@@ -1,10 +1,12 @@
 #include "workflow/ChannelXml.h"
 
+#include "controller/ScpcError.h"
 #include "dao/DAO.ConsultationDescription.h"
 #include "dao/DAO.Records.h"
 #include "dao/DAO.Services.h"
 #include "scpc/xml/XmlExchange.h"
 #include "workflow/ReportDisplay.h"
+#include "workflow/RequestLog.h"
 
 namespace scpc {
 
@@ -43,17 +45,28 @@ XmlReportInput XmlReportInputFor(const ConsultationRun& run, const QString& answ
 
 bool ConsultViaXml(ConsultationRun& run, ConsultationView& view) {
     // A birth date that cannot be read stops the consultation here, before anything is sent.
-    const QString request = BuildSpcaXmlRequest(XmlRequestInputFor(run));
+    const SpcaXmlRequestInput requestInput = XmlRequestInputFor(run);
+    const QString request = BuildSpcaXmlRequest(requestInput);
     run.wUmClick = true;
-    const QString answer = ExchangeSpcaXml(run.Channels.Http(), request, run.Launch().DatabaseName);
-    // The code is read again: the report follows the type chosen now.
-    const QString code = run.QueryTypes.Current().str_codigo_scpc;
-    XmlReportInput input = XmlReportInputFor(run, answer, code);
-    input.Context.Stamp = ServerClock(ClockKind::CachedDate, run.Launch().DatabaseName);
-    // Settled on a copy: the run takes the record only once the page is shown and an error answer is in
-    // the host's row.
+    const QString address = ReadConfigText(kXmlServiceAddressCode, run.Launch().DatabaseName);
+    BureauExchangeLog log(QStringLiteral("XML"), address, SpcaXmlRequestParaGravar(requestInput));
+    RenderedReport report;
     ConsultationRecord record = run.Record;
-    const RenderedReport report = RenderXmlReport(input, record);
+    try {
+        const QString answer = PostSpcaXml(run.Channels.Http(), address, request);
+        log.Answered(answer);
+        // The code is read again: the report follows the type chosen now.
+        const QString code = run.QueryTypes.Current().str_codigo_scpc;
+        XmlReportInput input = XmlReportInputFor(run, answer, code);
+        input.Context.Stamp = ServerClock(ClockKind::CachedDate, run.Launch().DatabaseName);
+        // Settled on a copy: the run takes the record only once the page is shown and an error answer is
+        // in the host's row.
+        report = RenderXmlReport(input, record);
+    } catch (const ScpcError& error) {
+        log.Failed(error.message());
+        throw;
+    }
+    log.Finished(report.ErrorAnswer);
     ShowReportPage(view, report.PagePath);
     if (report.ErrorAnswer && !run.IsResultMode())
         WriteConsultationRecord(record, run.Launch().ConsultationId, run.Launch().DatabaseName);

@@ -280,8 +280,11 @@ void TestSocketChannel::faultsEndWithAClearMessage_data() {
                                                 << "não respondeu em 3 segundos";
     QTest::newRow("refused port") << "127.0.0.1" << "refused" << QStringList{} << "Não foi possível conectar ao SCPC";
     QTest::newRow("unreachable host") << "192.0.2.1" << "tcp" << QStringList{} << "SCPC em 192.0.2.1";
-    QTest::newRow("no host configured") << "" << "tcp" << QStringList{} << "não está configurado";
-    QTest::newRow("port that is no number") << "127.0.0.1" << "91a2" << QStringList{} << "'91a2'";
+    QTest::newRow("no host configured") << "" << "tcp" << QStringList{} << "servidor da consulta por socket (configuração 128) vazio";
+    QTest::newRow("port that is no number") << "127.0.0.1" << "91a2" << QStringList{}
+                                            << "porta da consulta por socket (configuração 129) inválida: '91a2'";
+    QTest::newRow("no port configured") << "127.0.0.1" << "" << QStringList{}
+                                        << "porta da consulta por socket (configuração 129) vazia";
 }
 
 void TestSocketChannel::faultsEndWithAClearMessage() {
@@ -416,7 +419,9 @@ void TestSocketChannel::answerDeadlineCutsTheRead() {
         ExecutarConsultaSocket(sock1, c, record, texts);
         QFAIL("the answer was waited for past its limit");
     } catch (const ScpcError& error) {
-        QCOMPARE(error.message(), QStringLiteral("O SCPC em 127.0.0.1:%1 não completou a resposta em 2 segundos.")
+        QCOMPARE(error.message(), QStringLiteral("O SCPC em 127.0.0.1:%1 não completou a resposta em 2 segundos. A "
+                                                 "consulta pode ter sido registrada pelo SCPC: tente novamente em "
+                                                 "alguns minutos e, se continuar, avise o suporte.")
                                       .arg(m_sandbox->port(listener)));
     }
     // Well before the 20 s line limit would have ended it.

@@ -162,7 +162,7 @@ void TestXmlChannel::failureLeavesPageAndRecord_data() {
     QTest::newRow("404") << QStringList{QStringLiteral("http404")} << QStringLiteral("Not Found (404)");
     QTest::newRow("HTML page") << QStringList{QStringLiteral("html")} << QStringLiteral("text/html");
     QTest::newRow("malformed answer") << QStringList{QStringLiteral("malformed")} << QStringLiteral("linha");
-    QTest::newRow("closed without an answer") << QStringList{QStringLiteral("close")} << QStringLiteral("Falha");
+    QTest::newRow("closed without an answer") << QStringList{QStringLiteral("close")} << QStringLiteral("foi interrompida");
     QTest::newRow("past the time bound") << QStringList{QStringLiteral("slow=3")} << QStringLiteral("não respondeu");
 }
 

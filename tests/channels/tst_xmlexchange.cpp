@@ -153,7 +153,7 @@ void TestXmlExchange::failures_data() {
     QTest::newRow("malformed XML") << QStringList{QStringLiteral("malformed")} << QStringLiteral("linha") << false;
     QTest::newRow("closed without an answer")
         << QStringList{QStringLiteral("close")}
-        << QStringLiteral("Falha na comunicação com o serviço XML de consulta em '%1': ") << false;
+        << QStringLiteral("A comunicação com o serviço de consulta XML em '%1' foi interrompida (") << false;
 }
 
 void TestXmlExchange::failures() {
@@ -191,7 +191,8 @@ void TestXmlExchange::addressMissingOrUnreachable() {
     TestDb db;
     RemoveConfig(db, 1077);
     const QString missing = FailureOf(PersonRequest(), db.alias());
-    QVERIFY2(missing.contains(QStringLiteral("1077")), qPrintable(missing));
+    QCOMPARE(missing, QStringLiteral("A consulta não foi enviada. Avise o suporte: endereço da consulta XML "
+                                     "(configuração 1077) vazio."));
 
     // A port nobody listens on: take a free one and let it go again.
     quint16 port = 0;
@@ -203,9 +204,11 @@ void TestXmlExchange::addressMissingOrUnreachable() {
     const QString address = QStringLiteral("http://127.0.0.1:%1/spcaxml").arg(port);
     SetConfigText(db, 1077, address);
     const QString refused = FailureOf(PersonRequest(), db.alias());
-    QVERIFY2(refused.startsWith(QStringLiteral("Falha na comunicação com o serviço XML de consulta em '%1': ")
+    QVERIFY2(refused.startsWith(QStringLiteral("Não foi possível conectar ao serviço de consulta XML em '%1' (")
                                     .arg(address)),
              qPrintable(refused));
+    // The cause, then what to do.
+    QVERIFY2(refused.contains(QStringLiteral("Verifique a conexão com a internet")), qPrintable(refused));
 
     SetConfigText(db, 1077, QStringLiteral("127.0.0.1/spcaxml"));
     const QString noScheme = FailureOf(PersonRequest(), db.alias());

@@ -26,9 +26,22 @@ bool ModoBlocos(const QString& portText) {
 }
 
 quint16 PortaSocket(const QString& portText) {
-    const int port = StrToInt(portText);
+    const auto invalid = [&portText] {
+        return ScpcError(QStringLiteral("A consulta não foi enviada. Avise o suporte: porta da consulta por socket "
+                                        "(configuração 129) inválida: '%1'.")
+                             .arg(portText));
+    };
+    if (portText.trimmed().isEmpty())
+        throw ScpcError(QStringLiteral("A consulta não foi enviada. Avise o suporte: porta da consulta por socket "
+                                       "(configuração 129) vazia."));
+    int port = -1;
+    try {
+        port = StrToInt(portText);
+    } catch (const ScpcError&) {
+        throw invalid();
+    }
     if (port < 0 || port > 65535)
-        throw ScpcError(QStringLiteral("'%1' não é uma porta válida para o serviço de consulta do SCPC.").arg(portText));
+        throw invalid();
     return static_cast<quint16>(port);
 }
 
@@ -36,7 +49,9 @@ int StatusBloco(const QString& line) {
     try {
         return StrToInt(Copy(line, 40, 1));
     } catch (const ScpcError& error) {
-        throw ScpcError(QStringLiteral("Resposta do SCPC com situação de bloco inválida: %1").arg(error.message()));
+        throw ScpcError(QStringLiteral("A resposta do SCPC veio num formato inesperado (situação de bloco inválida: "
+                                       "%1). Tente novamente; se continuar, avise o suporte.")
+                            .arg(error.message()));
     }
 }
 
@@ -47,7 +62,8 @@ QString LerRespostaSocket(SocketTransport& transport, bool blockMode) {
     QString answer;
     for (int blocks = 0;; ++blocks) {
         if (blocks == kMaxSocketBlocks)
-            throw ScpcError(QStringLiteral("A resposta do SCPC passou de %1 blocos sem chegar ao último.")
+            throw ScpcError(QStringLiteral("A resposta do SCPC passou de %1 blocos sem chegar ao último. Tente "
+                                           "novamente; se continuar, avise o suporte.")
                                 .arg(kMaxSocketBlocks));
         const QString line = transport.ReadLine(answerDeadline);
         const int status = StatusBloco(line);

@@ -29,7 +29,9 @@ QString DecodeSocketText(QByteArrayView bytes) {
 }
 
 QString SocketLineTooLongMessage(qsizetype maxLength) {
-    return QStringLiteral("A resposta do SCPC tem uma linha maior que o limite de %1 caracteres.").arg(maxLength);
+    return QStringLiteral("A resposta do SCPC tem uma linha maior que o limite de %1 caracteres. Tente novamente; se "
+                          "continuar, avise o suporte.")
+        .arg(maxLength);
 }
 
 std::optional<QString> CrLineReader::TakeLine() {

@@ -165,7 +165,7 @@ QString MontarRequisicaoSocket(const SocketRequestInput& input) {
 }
 
 QString RequisicaoSocketParaGravar(const SocketRequestInput& input) {
-    return BuildLine(input, QString(8, u'*'));
+    return BuildLine(input, kSenhaMascarada);
 }
 
 } // namespace scpc

@@ -22,6 +22,10 @@ int Seconds(int milliseconds) {
     return (milliseconds + 999) / 1000;
 }
 
+// Once the request has gone out, the bureau may have taken (and charged) it even when no answer came.
+const QString kNoAnswerHint = QStringLiteral("A consulta pode ter sido registrada pelo SCPC: tente novamente em "
+                                             "alguns minutos e, se continuar, avise o suporte.");
+
 } // namespace
 
 SocketTimeouts CurrentSocketTimeouts() {
@@ -66,9 +70,11 @@ void TcpSocketTransport::Connect(const QString& host, quint16 port) {
     m_port = port;
     m_reader.Clear();
     if (host.trimmed().isEmpty())
-        throw ScpcError(QStringLiteral("O endereço do serviço de consulta do SCPC não está configurado."));
+        throw ScpcError(QStringLiteral("A consulta não foi enviada. Avise o suporte: servidor da consulta por socket "
+                                       "(configuração 128) vazio."));
     if (port == 0)
-        throw ScpcError(QStringLiteral("A porta do serviço de consulta do SCPC em %1 não está configurada.").arg(host));
+        throw ScpcError(QStringLiteral("A consulta não foi enviada. Avise o suporte: porta da consulta por socket "
+                                       "(configuração 129) vazia ou zero."));
     if (m_socket.state() != QAbstractSocket::UnconnectedState)
         m_socket.abort();
 
@@ -79,11 +85,15 @@ void TcpSocketTransport::Connect(const QString& host, quint16 port) {
         if (m_socket.state() == QAbstractSocket::UnconnectedState) {
             const QString reason = m_socket.errorString();
             m_socket.abort();
-            throw ScpcError(QStringLiteral("Não foi possível conectar ao SCPC em %1: %2").arg(Where(), reason));
+            throw ScpcError(QStringLiteral("Não foi possível conectar ao SCPC em %1 (%2). Verifique a conexão com a "
+                                           "internet e tente novamente; se continuar, avise o suporte para conferir "
+                                           "o servidor e a porta da consulta por socket (configurações 128 e 129).")
+                                .arg(Where(), reason));
         }
         if (deadline.hasExpired()) {
             m_socket.abort();
-            throw ScpcError(QStringLiteral("O SCPC em %1 não aceitou a conexão em %2 segundos.")
+            throw ScpcError(QStringLiteral("O SCPC em %1 não aceitou a conexão em %2 segundos. Verifique a conexão "
+                                           "com a internet e tente novamente; se continuar, avise o suporte.")
                                 .arg(Where())
                                 .arg(Seconds(limit)));
         }
@@ -95,16 +105,21 @@ void TcpSocketTransport::WriteLine(const QString& line) {
     const QByteArray bytes = EncodeSocketText(line) + "\r\n";
     if (m_socket.write(bytes) != bytes.size())
         throw ScpcError(
-            QStringLiteral("Não foi possível enviar a consulta ao SCPC em %1: %2").arg(Where(), m_socket.errorString()));
+            QStringLiteral("Não foi possível enviar a consulta ao SCPC em %1 (%2). Verifique a conexão com a internet "
+                           "e tente novamente.")
+                .arg(Where(), m_socket.errorString()));
     // A request fits the socket's send buffer at once; the wait below is for a peer that takes nothing.
     m_socket.flush();
     const int limit = CurrentSocketTimeouts().WriteMs;
     QDeadlineTimer deadline(limit);
     while (m_socket.bytesToWrite() > 0) {
         if (m_socket.state() != QAbstractSocket::ConnectedState)
-            throw ScpcError(QStringLiteral("O SCPC em %1 encerrou a conexão antes de receber a consulta.").arg(Where()));
+            throw ScpcError(QStringLiteral("O SCPC em %1 encerrou a conexão antes de receber a consulta. Tente "
+                                           "novamente; se continuar, avise o suporte.")
+                                .arg(Where()));
         if (deadline.hasExpired())
-            throw ScpcError(QStringLiteral("O SCPC em %1 não recebeu a consulta em %2 segundos.")
+            throw ScpcError(QStringLiteral("O SCPC em %1 não recebeu a consulta em %2 segundos. Verifique a conexão "
+                                           "com a internet e tente novamente.")
                                 .arg(Where())
                                 .arg(Seconds(limit)));
         WaitForSocket(deadline);
@@ -122,15 +137,18 @@ QString TcpSocketTransport::ReadLine(const SocketAnswerDeadline& answer) {
         if (std::optional<QString> line = m_reader.TakeLine())
             return *line;
         if (m_socket.state() != QAbstractSocket::ConnectedState && m_socket.bytesAvailable() == 0)
-            throw ScpcError(QStringLiteral("O SCPC em %1 encerrou a conexão antes de completar a resposta.").arg(Where()));
+            throw ScpcError(QStringLiteral("O SCPC em %1 encerrou a conexão antes de completar a resposta. %2")
+                                .arg(Where(), kNoAnswerHint));
         if (deadline.hasExpired() && answerFirst)
-            throw ScpcError(QStringLiteral("O SCPC em %1 não completou a resposta em %2 segundos.")
+            throw ScpcError(QStringLiteral("O SCPC em %1 não completou a resposta em %2 segundos. %3")
                                 .arg(Where())
-                                .arg(Seconds(answer.LimitMs)));
+                                .arg(Seconds(answer.LimitMs))
+                                .arg(kNoAnswerHint));
         if (deadline.hasExpired())
-            throw ScpcError(QStringLiteral("O SCPC em %1 não respondeu em %2 segundos.")
+            throw ScpcError(QStringLiteral("O SCPC em %1 não respondeu em %2 segundos. %3")
                                 .arg(Where())
-                                .arg(Seconds(limit)));
+                                .arg(Seconds(limit))
+                                .arg(kNoAnswerHint));
         WaitForSocket(deadline);
     }
 }

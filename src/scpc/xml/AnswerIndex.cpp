@@ -14,6 +14,17 @@ namespace scpc {
 
 namespace {
 
+// The parser's text goes inside a sentence of ours.
+QString WithoutFullStop(QString text) {
+    while (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+namespace {
+
 const QString LevelMark = QStringLiteral("(Nvl ");
 const QString NameMark = QStringLiteral(")=>");
 const QString ValueMark = QStringLiteral("-Inf-");
@@ -128,10 +139,12 @@ AnswerIndex BuildFrom(QXmlStreamReader& reader) {
         }
     }
     if (reader.hasError()) {
-        throw ScpcError(QStringLiteral("Erro ao ler a resposta XML (linha %1, coluna %2): %3")
+        throw ScpcError(QStringLiteral("Erro ao ler a resposta XML (linha %1, coluna %2): %3. A resposta do SCPC "
+                                       "veio incompleta ou fora do formato: tente novamente; se continuar, avise o "
+                                       "suporte.")
                             .arg(reader.lineNumber())
                             .arg(reader.columnNumber())
-                            .arg(reader.errorString()));
+                            .arg(WithoutFullStop(reader.errorString())));
     }
     return index;
 }
@@ -201,12 +214,17 @@ QString DecodeAnswer(const QByteArray& bytes) {
     }
     QStringDecoder decoder(encoding.toLatin1().constData());
     if (!decoder.isValid())
-        throw ScpcError(QStringLiteral("A resposta XML declara uma codificação desconhecida: \"%1\"").arg(encoding));
+        throw ScpcError(QStringLiteral("A resposta XML declara uma codificação desconhecida: \"%1\". Tente "
+                                       "novamente; se continuar, avise o suporte.")
+                            .arg(encoding));
     QString text = decoder.decode(data);
     if (decoder.hasError() && !declared)
-        throw ScpcError(QStringLiteral("A resposta XML não declara sua codificação e não é UTF-8 válido."));
+        throw ScpcError(QStringLiteral("A resposta XML não declara sua codificação e não é UTF-8 válido. Tente "
+                                       "novamente; se continuar, avise o suporte."));
     if (decoder.hasError())
-        throw ScpcError(QStringLiteral("A resposta XML não está na codificação que declara (%1)").arg(encoding));
+        throw ScpcError(QStringLiteral("A resposta XML não está na codificação que declara (%1). Tente novamente; se "
+                                       "continuar, avise o suporte.")
+                            .arg(encoding));
     return text;
 }
 

@@ -27,6 +27,36 @@ QString Seconds(int milliseconds) {
     return QString::number((milliseconds + 999) / 1000);
 }
 
+// Once the request has gone out, the bureau may have taken (and charged) it even when no answer came.
+const QString kNoAnswerHint = QStringLiteral("A consulta pode ter sido registrada pelo SCPC: tente novamente em "
+                                             "alguns minutos e, se continuar, avise o suporte.");
+
+// The cause of an exchange that got no HTTP answer, in the operator's words, with the network's own
+// text in brackets.
+QString NoAnswerMessage(QNetworkReply::NetworkError error, const QString& address, const QString& reason) {
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+        return QStringLiteral("Não foi possível conectar ao serviço de consulta XML em '%1' (%2). Verifique a "
+                              "conexão com a internet e tente novamente; se continuar, avise o suporte para "
+                              "conferir o endereço da consulta XML (configuração 1077).")
+            .arg(address, reason);
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("A conexão segura com o serviço de consulta XML em '%1' foi recusada (%2). Confira "
+                              "a data e a hora deste computador; se estiverem certas, avise o suporte.")
+            .arg(address, reason);
+    default:
+        return QStringLiteral("A comunicação com o serviço de consulta XML em '%1' foi interrompida (%2). %3")
+            .arg(address, reason, kNoAnswerHint);
+    }
+}
+
 } // namespace
 
 XmlTimeouts CurrentXmlTimeouts() {
@@ -51,11 +81,13 @@ QtHttpTransport::~QtHttpTransport() = default;
 
 QByteArray QtHttpTransport::Post(const QString& address, const QByteArray& body) {
     if (address.trimmed().isEmpty())
-        throw ScpcError(QStringLiteral("O endereço do serviço XML de consulta não está configurado "
-                                       "(configuração 1077)."));
+        throw ScpcError(QStringLiteral("A consulta não foi enviada. Avise o suporte: endereço da consulta XML "
+                                       "(configuração 1077) vazio."));
     const QUrl url(address);
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
-        throw ScpcError(QStringLiteral("O endereço do serviço XML de consulta é inválido: '%1'").arg(address));
+        throw ScpcError(QStringLiteral("A consulta não foi enviada. Avise o suporte: endereço da consulta XML "
+                                       "(configuração 1077) inválido: '%1'.")
+                            .arg(address));
 
     if (!m_manager)
         m_manager = new QNetworkAccessManager(QCoreApplication::instance());
@@ -99,26 +131,25 @@ QByteArray QtHttpTransport::Post(const QString& address, const QByteArray& body)
 
     if (timedOut) {
         if (!sent)
-            throw ScpcError(QStringLiteral("O serviço XML de consulta em '%1' não recebeu a consulta em %2 "
-                                           "segundos. Verifique a conexão e tente novamente.")
+            throw ScpcError(QStringLiteral("O serviço de consulta XML em '%1' não recebeu a consulta em %2 "
+                                           "segundos. Verifique a conexão com a internet e tente novamente; se "
+                                           "continuar, avise o suporte.")
                                 .arg(address, Seconds(limits.SendMs)));
-        throw ScpcError(QStringLiteral("O serviço XML de consulta em '%1' não respondeu em %2 segundos. "
-                                       "Tente novamente.")
-                            .arg(address, Seconds(limits.AnswerMs)));
+        throw ScpcError(QStringLiteral("O serviço de consulta XML em '%1' não respondeu em %2 segundos. %3")
+                            .arg(address, Seconds(limits.AnswerMs), kNoAnswerHint));
     }
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         // No HTTP answer at all: refused, unreachable, closed early, TLS refused.
-        throw ScpcError(QStringLiteral("Falha na comunicação com o serviço XML de consulta em '%1': %2")
-                            .arg(address, reply->errorString()));
+        throw ScpcError(NoAnswerMessage(reply->error(), address, reply->errorString()));
     }
     CheckHttpAnswer(status.toInt(), reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
                     QString::fromLatin1(reply->rawHeader("Content-Type")), address);
     if (reply->error() != QNetworkReply::NoError && reply->error() != QNetworkReply::InternalServerError) {
         // The status was acceptable but the body did not arrive whole.
-        throw ScpcError(QStringLiteral("Falha na comunicação com o serviço XML de consulta em '%1': %2")
-                            .arg(address, reply->errorString()));
+        throw ScpcError(QStringLiteral("A resposta do serviço de consulta XML em '%1' chegou incompleta (%2). %3")
+                            .arg(address, reply->errorString(), kNoAnswerHint));
     }
     return reply->readAll();
 }

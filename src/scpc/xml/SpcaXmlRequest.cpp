@@ -1,5 +1,6 @@
 #include "scpc/xml/SpcaXmlRequest.h"
 
+#include "controller/Controller.Tools.h"
 #include "controller/FormatSettings.h"
 
 namespace scpc {
@@ -119,6 +120,12 @@ QString BuildSpcaXmlRequest(const SpcaXmlRequestInput& input) {
     xml += QStringLiteral("   </SOLICITACAO>");
     xml += QStringLiteral("</SPCA-XML>");
     return xml;
+}
+
+QString SpcaXmlRequestParaGravar(const SpcaXmlRequestInput& input) {
+    SpcaXmlRequestInput masked = input;
+    masked.XmlPassword = kSenhaMascarada;
+    return BuildSpcaXmlRequest(masked);
 }
 
 } // namespace scpc

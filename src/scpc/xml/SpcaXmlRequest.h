@@ -25,4 +25,8 @@ inline const QString kPersonRequestCode = QStringLiteral("222");
 // cannot carry at all are left out. Raises ScpcError when the birth date cannot be read as a date.
 QString BuildSpcaXmlRequest(const SpcaXmlRequestInput& input);
 
+// The same document with the password masked (kSenhaMascarada), for keeping after it went out: every
+// other element is that of the document sent.
+QString SpcaXmlRequestParaGravar(const SpcaXmlRequestInput& input);
+
 } // namespace scpc

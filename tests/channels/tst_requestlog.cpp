@@ -1,0 +1,345 @@
+// The request log: what both channels leave in it (the passwords never), and how the files stay within
+// their cap, their owner and their days.
+#include "controller/Platform.h"
+#include "controller/ScpcError.h"
+#include "dao/DAO.Catalogue.h"
+#include "harness/BureauSandbox.h"
+#include "harness/HeadlessView.h"
+#include "harness/TestDb.h"
+#include "scpc/socket/SocketTransport.h"
+#include "scpc/xml/HttpTransport.h"
+#include "workflow/ChannelSocket.h"
+#include "workflow/ChannelXml.h"
+#include "workflow/Launch.h"
+#include "workflow/ReportDisplay.h"
+#include "workflow/RequestLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpServer>
+#include <QTest>
+
+using namespace scpc;
+using namespace scpc::harness;
+
+namespace {
+
+const QString kXmlPassword = QStringLiteral("XmlSenha#1391"); // configuration 1391 of the test seed
+const QString kSocketPassword = QStringLiteral("TAV2024");    // configuration 127
+
+QList<QJsonObject> Entries(const QString& path) {
+    QList<QJsonObject> entries;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return entries;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine();
+        entries.append(QJsonDocument::fromJson(line).object());
+    }
+    return entries;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+RequestLogEntry Entry(const QString& request, const QString& answer = QString()) {
+    RequestLogEntry entry;
+    entry.Time = QDateTime::currentDateTime();
+    entry.Channel = QStringLiteral("XML");
+    entry.Address = QStringLiteral("http://127.0.0.1:1/spcaxml");
+    entry.Status = kLogAnswered;
+    entry.DurationMs = 12;
+    entry.Request = request;
+    entry.Answer = answer;
+    return entry;
+}
+
+// A closed loopback port: nothing listens there.
+quint16 ClosedPort() {
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return server.serverPort();
+}
+
+} // namespace
+
+class TestRequestLog : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void bothChannelsLogWithPasswordsMasked_data();
+    void bothChannelsLogWithPasswordsMasked();
+    void failuresAreLogged_data();
+    void failuresAreLogged();
+    void rotationKeepsTheCap();
+    void oversizeEntryIsCut();
+    void filesAreTheOwnersAlone();
+    void oldEntriesAreDropped();
+    void retentionFromTheEnvironment_data();
+    void retentionFromTheEnvironment();
+    void unwritableFolderDoesNotStopTheConsultation();
+
+private:
+    ConsultationRun run(const QString& code) const;
+    QString logPath() const { return QDir(RequestLogDirectory()).filePath(kRequestLogFileName); }
+
+    QTemporaryDir m_programDir;
+    ScopedProgramDirectory m_programDirSeam{m_programDir.path()};
+    ScopedReportPause m_noPause{0};
+    ScopedXmlTimeouts m_xmlWaits{{3000, 3000}};
+    ScopedSocketTimeouts m_socketWaits{{3000, 3000, 3000}};
+    std::unique_ptr<BureauSandbox> m_sandbox;
+    std::unique_ptr<TestDb> m_db;
+    harness::HeadlessView m_view;
+};
+
+void TestRequestLog::initTestCase() {
+    m_sandbox = std::make_unique<BureauSandbox>();
+}
+
+void TestRequestLog::init() {
+    m_sandbox->SetFaults();
+    m_db.reset();
+    m_db = std::make_unique<TestDb>();
+    m_sandbox->PointXmlAddress(*m_db);
+    m_sandbox->PointSocket(*m_db);
+    QDir(RequestLogDirectory()).removeRecursively();
+}
+
+ConsultationRun TestRequestLog::run(const QString& code) const {
+    ConsultationRun r(ReadLaunchArguments({QStringLiteral("1"), QStringLiteral("5"), m_db->alias(), QString(),
+                                           QStringLiteral("Consulta"), QStringLiteral("1")}));
+    r.Settings = LoadStartupSettings(m_db->alias());
+    r.QueryTypes = ListQueryTypes(QStringLiteral("F"), m_db->alias());
+    if (!r.QueryTypes.Locate(code))
+        qFatal("type %s is not in the test catalogue", qPrintable(code));
+    r.DocumentIsCpf = true;
+    r.DocumentText = QStringLiteral("529.982.247-25");
+    r.DocumentDigits = QStringLiteral("52998224725");
+    return r;
+}
+
+void TestRequestLog::bothChannelsLogWithPasswordsMasked_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("channel");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("XML") << QStringLiteral("222") << QStringLiteral("XML") << kXmlPassword;
+    QTest::newRow("socket") << QStringLiteral("100") << QStringLiteral("Socket") << kSocketPassword;
+}
+
+void TestRequestLog::bothChannelsLogWithPasswordsMasked() {
+    QFETCH(QString, code);
+    QFETCH(QString, channel);
+    QFETCH(QString, password);
+    ConsultationRun r = run(code);
+    const bool xml = channel == u"XML";
+    QVERIFY(xml ? ConsultViaXml(r, m_view) : ConsultarSocket(r, m_view));
+
+    // The bureau got the password; the log did not.
+    QVERIFY(m_sandbox->Requests().constLast().body.contains(password.toLatin1()));
+    const QByteArray raw = ReadAll(logPath());
+    QVERIFY(!raw.isEmpty());
+    QVERIFY(!raw.contains(password.toUtf8()));
+
+    const QList<QJsonObject> entries = Entries(logPath());
+    QCOMPARE(entries.size(), 1);
+    const QJsonObject e = entries.first();
+    QCOMPARE(e.value(u"canal").toString(), channel);
+    QCOMPARE(e.value(u"situacao").toString(), kLogAnswered);
+    QCOMPARE(e.value(u"endereco").toString(),
+             xml ? m_sandbox->xmlAddress() : QStringLiteral("127.0.0.1:%1").arg(m_sandbox->socketPort()));
+    QVERIFY(QDateTime::fromString(e.value(u"hora").toString(), Qt::ISODateWithMs).isValid());
+    QVERIFY(e.value(u"duracao_ms").toInteger(-1) >= 0);
+    // The request as sent but for the password, the answer as received.
+    const QString request = e.value(u"pedido").toString();
+    if (xml) {
+        QVERIFY(request.contains(QStringLiteral("<S-SENHA>********</S-SENHA>")));
+        QVERIFY(request.contains(QStringLiteral("<S-CPF>529.982.247-25</S-CPF>")));
+        QCOMPARE(e.value(u"resposta").toString(), r.Record.m_stringdedados);
+    } else {
+        QCOMPARE(request, r.Record.m_stringdedados_Input);
+        QCOMPARE(request.mid(31, 8), QStringLiteral("********"));
+        QCOMPARE(e.value(u"resposta").toString(), r.Socket.RespostaSocket);
+    }
+}
+
+void TestRequestLog::failuresAreLogged_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("XML refused") << QStringLiteral("222") << QStringLiteral("refused")
+                                 << QStringLiteral("Não foi possível conectar ao serviço de consulta XML");
+    QTest::newRow("XML refused, a password in the address") << QStringLiteral("222") << QStringLiteral("refused-userinfo")
+                                                            << QStringLiteral("Não foi possível conectar ao serviço");
+    QTest::newRow("XML time-out") << QStringLiteral("222") << QStringLiteral("slow=5")
+                                  << QStringLiteral("não respondeu em 3 segundos");
+    QTest::newRow("XML unreadable answer") << QStringLiteral("222") << QStringLiteral("malformed")
+                                           << QStringLiteral("Erro ao ler a resposta XML");
+    QTest::newRow("socket refused") << QStringLiteral("100") << QStringLiteral("refused")
+                                    << QStringLiteral("Não foi possível conectar ao SCPC");
+    QTest::newRow("socket time-out") << QStringLiteral("100") << QStringLiteral("tcp-slow=5")
+                                     << QStringLiteral("não respondeu em 3 segundos");
+}
+
+void TestRequestLog::failuresAreLogged() {
+    QFETCH(QString, code);
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+    ConsultationRun r = run(code);
+    const bool xml = code == u"222";
+    if (fault == u"refused-userinfo") {
+        SetConfigText(*m_db, kXmlServiceAddressCode,
+                      QStringLiteral("http://loja:SenhaNaUrl@127.0.0.1:%1/spcaxml").arg(ClosedPort()));
+    } else if (fault == u"refused") {
+        if (xml)
+            SetConfigText(*m_db, kXmlServiceAddressCode, QStringLiteral("http://127.0.0.1:%1/spcaxml").arg(ClosedPort()));
+        else
+            r.Settings.SocketPort = QString::number(ClosedPort());
+    } else {
+        m_sandbox->SetFaults({fault});
+    }
+
+    QVERIFY_THROWS_EXCEPTION(ScpcError, xml ? ConsultViaXml(r, m_view) : ConsultarSocket(r, m_view));
+
+    const QList<QJsonObject> entries = Entries(logPath());
+    QCOMPARE(entries.size(), 1);
+    const QJsonObject e = entries.first();
+    QCOMPARE(e.value(u"situacao").toString(), kLogFailed);
+    QVERIFY2(e.value(u"mensagem").toString().contains(message), qPrintable(e.value(u"mensagem").toString()));
+    QVERIFY(!e.value(u"pedido").toString().isEmpty());
+    QVERIFY(!ReadAll(logPath()).contains((xml ? kXmlPassword : kSocketPassword).toUtf8()));
+    QVERIFY(!ReadAll(logPath()).contains("SenhaNaUrl"));
+    if (fault == u"malformed") // the answer that could not be read is what support needs to see
+        QVERIFY(!e.value(u"resposta").toString().isEmpty());
+}
+
+void TestRequestLog::rotationKeepsTheCap() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Logs"));
+    const qint64 cap = 1000;
+    RequestLog log(folder, cap, 3, 30);
+    // Each entry takes about a third of a file.
+    for (int i = 0; i < 40; ++i)
+        QVERIFY(log.Write(Entry(QStringLiteral("pedido %1 ").arg(i) + QString(200, u'x'))));
+
+    const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(files, (QStringList{QStringLiteral("consultas.log"), QStringLiteral("consultas.log.1"),
+                                 QStringLiteral("consultas.log.2")}));
+    QList<int> numbers;
+    for (int index = 2; index >= 0; --index) {
+        QVERIFY(QFileInfo(log.FilePath(index)).size() <= cap);
+        for (const QJsonObject& e : Entries(log.FilePath(index)))
+            numbers.append(e.value(u"pedido").toString().section(u' ', 1, 1).toInt());
+    }
+    // The newest entries, in order, none lost between the files kept.
+    QVERIFY(numbers.size() >= 6);
+    QCOMPARE(numbers.constLast(), 39);
+    for (qsizetype i = 1; i < numbers.size(); ++i)
+        QCOMPARE(numbers[i], numbers[i - 1] + 1);
+}
+
+void TestRequestLog::oversizeEntryIsCut() {
+    QTemporaryDir dir;
+    RequestLog log(dir.path(), 2000, 2, 30);
+    QVERIFY(log.Write(Entry(QStringLiteral("pedido"), QString(50000, u'é'))));
+    QVERIFY(QFileInfo(log.FilePath(0)).size() <= 2000);
+    const QJsonObject e = Entries(log.FilePath(0)).first();
+    QCOMPARE(e.value(u"pedido").toString(), QStringLiteral("pedido"));
+    QVERIFY(e.value(u"resposta").toString().endsWith(QStringLiteral("[...cortado]")));
+}
+
+void TestRequestLog::filesAreTheOwnersAlone() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Logs"));
+    RequestLog log(folder, 600, 3, 30);
+    for (int i = 0; i < 6; ++i)
+        QVERIFY(log.Write(Entry(QString(200, u'x'))));
+    // A file someone left open to all is closed again at the next write.
+    QFile::setPermissions(log.FilePath(0), QFile::permissions(log.FilePath(0)) | QFileDevice::ReadOther);
+    QVERIFY(log.Write(Entry(QStringLiteral("pedido"))));
+
+    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileDevice::Permissions all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                         QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                         QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QCOMPARE(QFile::permissions(folder) & all, owner | QFileDevice::ExeOwner);
+    for (int index = 0; index < 3; ++index)
+        QCOMPARE(QFile::permissions(log.FilePath(index)) & all, owner);
+}
+
+void TestRequestLog::oldEntriesAreDropped() {
+    QTemporaryDir dir;
+    RequestLog log(dir.path(), 400, 4, 30);
+    const QDateTime now = QDateTime::currentDateTime();
+    // Two files' worth of entries 40 days ago, then one 10 days ago in the same file as an old one.
+    RequestLogEntry old = Entry(QString(250, u'o'));
+    old.Time = now.addDays(-40);
+    QVERIFY(log.Write(old, old.Time));
+    QVERIFY(log.Write(old, old.Time));
+    RequestLogEntry recent = Entry(QStringLiteral("recente"));
+    recent.Time = now.addDays(-10);
+    QVERIFY(log.Write(recent, recent.Time));
+    QVERIFY(QFileInfo::exists(log.FilePath(1)));
+    // Files keep the time of their last write: the first one's entries are 40 days old.
+    QFile file(log.FilePath(1));
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(old.Time, QFileDevice::FileModificationTime));
+    file.close();
+
+    RequestLogEntry today = Entry(QStringLiteral("hoje"));
+    QVERIFY(log.Write(today, now));
+
+    QVERIFY(!QFileInfo::exists(log.FilePath(1)) || Entries(log.FilePath(1)).isEmpty());
+    QStringList requests;
+    for (int index = 3; index >= 0; --index)
+        for (const QJsonObject& e : Entries(log.FilePath(index)))
+            requests.append(e.value(u"pedido").toString());
+    QCOMPARE(requests, (QStringList{QStringLiteral("recente"), QStringLiteral("hoje")}));
+
+    // No retention: no log at all, and what there was goes.
+    RequestLog none(dir.path(), 400, 4, 0);
+    QVERIFY(!none.Write(today, now));
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+void TestRequestLog::retentionFromTheEnvironment_data() {
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<int>("days");
+    QTest::newRow("unset") << QByteArray() << kRequestLogRetentionDays;
+    QTest::newRow("7") << QByteArrayLiteral("7") << 7;
+    QTest::newRow("0: no log") << QByteArrayLiteral("0") << 0;
+    QTest::newRow("negative") << QByteArrayLiteral("-3") << kRequestLogRetentionDays;
+    QTest::newRow("not a number") << QByteArrayLiteral("trinta") << kRequestLogRetentionDays;
+}
+
+void TestRequestLog::retentionFromTheEnvironment() {
+    QFETCH(QByteArray, value);
+    QFETCH(int, days);
+    if (value.isNull())
+        qunsetenv(kRequestLogRetentionVariable);
+    else
+        qputenv(kRequestLogRetentionVariable, value);
+    QCOMPARE(RequestLogRetentionDays(), days);
+    qunsetenv(kRequestLogRetentionVariable);
+}
+
+void TestRequestLog::unwritableFolderDoesNotStopTheConsultation() {
+    // A file where the log's folder should be: nothing can be written there.
+    QFile blocker(RequestLogDirectory());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ConsultationRun r = run(QStringLiteral("222"));
+    QVERIFY(ConsultViaXml(r, m_view));
+    QVERIFY(!r.Record.m_stringdedados.isEmpty());
+    QVERIFY(QFile::remove(RequestLogDirectory()));
+}
+
+QTEST_MAIN(TestRequestLog)
+#include "tst_requestlog.moc"
