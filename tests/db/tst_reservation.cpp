@@ -33,12 +33,14 @@ int count(const QString& alias, const QString& sql) {
 }
 
 // Points the test database's alias at the server when the row asks for it; false when there is none.
-bool useEngine(const TestDb& db, const QString& engine) {
+bool useEngine(TestDb& db, const QString& engine) {
     if (engine == u"embedded")
         return true;
     const ServerInfo server = FirebirdServer();
     if (server.host.isEmpty())
         return false;
+    // The watchdog looks through the embedded engine, which would take the file away from the server.
+    db.setStatementLimit(24 * 3600);
     WriteConnectionFile(db.alias(), server.host, db.databasePath(), QStringLiteral("SYSDBA"), server.password);
     return true;
 }

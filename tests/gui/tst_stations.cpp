@@ -1,7 +1,7 @@
 // Stations of one store consulting at the same moment: real module processes, each playing the operator
 // through one consultation (SCPC_DEMO_DECISION), each with its own program folder and lock, against one
-// database and the bureau sandbox. Overlapping stations need the Firebird server on loopback (the test
-// command starts one); a station ended in the middle of an exchange is shown on the embedded engine.
+// database on the Firebird server on loopback (the test command starts one; without it these are
+// skipped) and the bureau sandbox.
 #include "FirebirdServer.h"
 #include "dao/DAO.Connection.h"
 #include "harness/BureauSandbox.h"
@@ -33,6 +33,9 @@ public:
         const QString program = m_dir.filePath(QStringLiteral("Programa"));
         QDir().mkpath(program);
         QDir().mkpath(m_dir.filePath(QStringLiteral("runtime")));
+        // Qt falls back to a shared folder for a runtime folder others may enter, and the lock with it.
+        QFile::setPermissions(m_dir.filePath(QStringLiteral("runtime")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         for (const QString name : {QStringLiteral("ConsultaSCPC"), QStringLiteral("ConsultaSCPC.bin")}) {
             const QString source = QStringLiteral(SCPC_BINARY_DIR "/") + name;
             const QString target = program + u'/' + name;
@@ -62,6 +65,11 @@ public:
         m_process.start();
     }
     bool finish(int ms = 90000) { return m_process.waitForFinished(ms); }
+    // What the module said on its way (start-up refusals), for a failure's message.
+    QString messages() const {
+        QFile f(m_dir.filePath(QStringLiteral("mensagens.txt")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+    }
     QProcess& process() { return m_process; }
 
 private:
@@ -111,6 +119,7 @@ private slots:
         if (server.host.isEmpty())
             QSKIP("no Firebird server was started for this run (the test command starts one)");
         TestDb db;
+        serveFromTheServer(db);
         prepare(db, code);
         if (!slow.isEmpty())
             m_sandbox->SetFaults({QStringLiteral("slow=") + slow, QStringLiteral("tcp-slow=") + slow});
@@ -155,7 +164,7 @@ private slots:
     }
 
     // A station ended while the bureau still holds the answer (killed, or closed by its host): the request
-    // is on the trail with no outcome, another start within the wait is refused, and after it allowed.
+    // is on the trail with no outcome, another station within the wait is refused, and after it allowed.
     void stationEndedWhileTheBureauAnswers_data() {
         QTest::addColumn<int>("signal");
         QTest::addColumn<QString>("processed");
@@ -165,8 +174,19 @@ private slots:
     void stationEndedWhileTheBureauAnswers() {
         QFETCH(int, signal);
         QFETCH(QString, processed);
+        const ServerInfo server = FirebirdServer();
+        if (server.host.isEmpty())
+            QSKIP("no Firebird server was started for this run (the test command starts one)");
         TestDb db;
+        serveFromTheServer(db);
         prepare(db, QStringLiteral("222"));
+        for (int row : {2, 3})
+            db.exec(QStringLiteral("insert into tbl_retornoconsultasserasa (n_id_consulta, str_processado, "
+                                   "n_codigoloja, n_codigooperador) values (%1, 'N', 1, 5)")
+                        .arg(row));
+        // On the server, as in a store: this process looks at the database while the stations run.
+        WriteConnectionFile(db.alias(), server.host, db.databasePath(), QStringLiteral("SYSDBA"), server.password);
+        const QString alias = db.alias();
         m_sandbox->SetFaults({QStringLiteral("slow=10")});
         const qsizetype before = m_sandbox->Requests().size();
         const QString connectionFile = db.dir() + QStringLiteral("/FDConnectionDefs_%1.ini").arg(db.alias());
@@ -178,9 +198,9 @@ private slots:
             QVERIFY(first.finish(30000));
         }
         const QString prefix = QStringLiteral("CPF/CNPJ:529.982.247-25|Consulta:222 - Localização e Cadastro|");
-        QCOMPARE(db.scalar(QStringLiteral("select list(dados, '#') from tbl_log_auditoria")).toString(),
+        QCOMPARE(value(alias, QStringLiteral("select list(dados, '#') from tbl_log_auditoria")).toString(),
                  prefix + QStringLiteral("Resultado:Enviada|Via:XML|"));
-        QCOMPARE(db.scalar(QStringLiteral("select str_processado from tbl_retornoconsultasserasa where n_id_consulta = 1"))
+        QCOMPARE(value(alias, QStringLiteral("select str_processado from tbl_retornoconsultasserasa where n_id_consulta = 1"))
                      .toString(),
                  processed);
 
@@ -188,29 +208,35 @@ private slots:
         m_sandbox->SetFaults();
         {
             Station second(connectionFile, db.alias());
-            second.start(db.alias(), kDocument, 1);
+            second.start(db.alias(), kDocument, 2);
             QVERIFY(second.finish());
         }
         QCOMPARE(m_sandbox->Requests().size(), before + 1);
-        QCOMPARE(db.scalar(QStringLiteral("select count(*) from tbl_log_auditoria where dados = '%1'")
+        QCOMPARE(value(alias, QStringLiteral("select count(*) from tbl_log_auditoria where dados = '%1'")
                                .arg(prefix + QStringLiteral("Resultado:Bloqueio por execução em sequencia|")))
                      .toInt(),
                  1);
 
         // Once the channel's wait (120 s for XML) has passed, the consultation goes.
-        db.exec(QStringLiteral("update tbl_log_auditoria set dh_acao = dateadd(-121 second to dh_acao)"));
+        exec(alias, QStringLiteral("update tbl_log_auditoria set dh_acao = dateadd(-121 second to dh_acao)"));
         {
             Station third(connectionFile, db.alias());
-            third.start(db.alias(), kDocument, 1);
+            third.start(db.alias(), kDocument, 3);
             QVERIFY(third.finish());
+            QVERIFY2(m_sandbox->Requests().size() == before + 2,
+                     qPrintable(value(alias, QStringLiteral("select list(dados, ' # ') from tbl_log_auditoria")).toString() +
+                                QStringLiteral(" / ") + third.messages()));
         }
-        QCOMPARE(m_sandbox->Requests().size(), before + 2);
-        QCOMPARE(db.scalar(QStringLiteral("select str_definicao from tbl_retornoconsultasserasa where n_id_consulta = 1"))
+        QCOMPARE(value(alias, QStringLiteral("select str_definicao from tbl_retornoconsultasserasa where n_id_consulta = 3"))
                      .toString(),
                  QStringLiteral("L"));
     }
 
 private:
+    // The server opens the file; the watchdog's own look through the embedded engine would take it away
+    // from the server for a moment, so it stays out of the way (the test's waits are bounded anyway).
+    static void serveFromTheServer(TestDb& db) { db.setStatementLimit(24 * 3600); }
+
     // The sandbox's addresses, the type the list starts on, and this machine as a registered terminal.
     void prepare(const TestDb& db, const QString& code) {
         m_sandbox->PointXmlAddress(db);
