@@ -187,8 +187,8 @@ struct Channel {
     QList<double> consultationMs, exchangeMs, oursMs, floorMs, groupedMs;
 };
 
-// Customer lookup, audit context (three), the reservation (type lock, clock, audit trail, its key on a
-// connection of its own, the "Enviada" entry), [service address, type description], audit entry (key,
+// Customer lookup, audit context (three), the reservation (type lock, clock, audit trail, key, the
+// "Enviada" entry, in one transaction), [service address, type description], audit entry (key,
 // clock, insert), record write: the module's statements for the run's values.
 QList<FloorStatement> floorStatements(const Channel& c) {
     const QString prefix = AuditPrefix(kDocument, c.view.ChosenQueryTypeText());
@@ -201,8 +201,8 @@ QList<FloorStatement> floorStatements(const Channel& c) {
     s.append(ConsultationTypeLockStatement(QStringLiteral("F"), c.code));
     s.append({ServerClockStatement(), true, FloorStatement::Gives::Clock, true});
     s.append({AuditTrailStatement(prefix), true, FloorStatement::Gives::Nothing, true});
-    s.append({NextSequentialIdStatement(QStringLiteral("TBL_LOG_AUDITORIA"), QStringLiteral("ID_LOG")), false,
-              FloorStatement::Gives::Key});
+    s.append({NextSequentialIdStatement(QStringLiteral("TBL_LOG_AUDITORIA"), QStringLiteral("ID_LOG")), true,
+              FloorStatement::Gives::Key, true});
     const QString sentEntry = prefix + kSentResult + (c.xml ? QStringLiteral("Via:XML|") : QStringLiteral("Via:Sock|"));
     s.append(FloorStatement(
         [sentEntry, station](int key, const QDateTime& clock) {

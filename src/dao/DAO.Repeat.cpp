@@ -94,9 +94,13 @@ bool ReserveConsultation(const QString& prefix, const QString& personKind, const
                 if (!rule(trail))
                     return;
                 // Drawn while the lock is held, so the entry's key is larger than that of every entry
-                // the rule has just seen.
-                const int id =
-                    NextSequentialId(QStringLiteral("TBL_LOG_AUDITORIA"), QStringLiteral("ID_LOG"), DatabaseName);
+                // the rule has just seen; on this connection, which saves one to the server.
+                const auto key = connection->Select(
+                    NextSequentialIdStatement(QStringLiteral("TBL_LOG_AUDITORIA"), QStringLiteral("ID_LOG")));
+                if (key.isEmpty() || key.first().value(0).isNull())
+                    throw ScpcError(QStringLiteral("O gerador de chaves não devolveu um valor para "
+                                                   "TBL_LOG_AUDITORIA.ID_LOG."));
+                const int id = key.first().value(0).toInt();
                 connection->Execute(AuditLogStatement(id, trail.Now, entry.OperatorCode, entry.Text, entry.Station,
                                                       entry.HistoryCode, entry.AccessGroup));
                 reserved = true;

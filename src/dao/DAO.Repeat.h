@@ -51,7 +51,8 @@ using ReservationRule = std::function<bool(const AuditTrail&)>;
 bool ReserveConsultation(const QString& prefix, const QString& personKind, const QString& code,
                          const ReservationEntry& entry, const ReservationRule& rule, const QString& DatabaseName);
 
-// The statements the reservation runs, in its order (the key is drawn on a connection of its own).
+// The statements the reservation runs, in its order, with the server's clock, the key generator and the
+// audit entry's insert of DAO.Services.
 SqlStatement ConsultationTypeLockStatement(const QString& personKind, const QString& code);
 SqlStatement AuditTrailStatement(const QString& prefix);
 
