@@ -1,8 +1,8 @@
 #include "dao/DAO.Repeat.h"
 
+#include "controller/ScpcError.h"
 #include "dao/DAO.Connection.h"
 #include "dao/DAO.Services.h"
-#include "controller/ScpcError.h"
 
 #include <QSqlRecord>
 

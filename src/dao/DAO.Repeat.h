@@ -18,9 +18,9 @@ SqlStatement RecentAuditEntriesStatement(const QString& prefix);
 
 // One entry of the audit log as the reservation reads it.
 struct AuditTrailEntry {
-    int Id = 0;       // ID_LOG: drawn from the key generator, so later entries have larger keys
-    QString Text;     // DADOS
-    QDateTime When;   // DH_ACAO, on the database server's clock
+    int Id = 0;     // ID_LOG: drawn from the key generator, so later entries have larger keys
+    QString Text;   // DADOS
+    QDateTime When; // DH_ACAO, on the database server's clock
 };
 
 // The entries of one consultation (document and type) written within the repeat window, smallest key

@@ -68,8 +68,8 @@ bool RunConsultation(ConsultationRun& run, ConsultationView& view) {
 
     // The check and the "Enviada" entry in one step: of several stations asking at once exactly one gets
     // through, and nothing leaves for the bureau without its entry.
-    if (!ReserveOrRefuse(prefix, channelTag, type.str_fisico_juridico, type.str_codigo_scpc,
-                         run.Launch().OperatorCode, audit, database)) {
+    if (!ReserveOrRefuse(prefix, channelTag, type.str_fisico_juridico, type.str_codigo_scpc, run.Launch().OperatorCode,
+                         audit, database)) {
         ShowAlert(view.Owner(), RepeatRefusedMessage(run.DocumentText, run.ChosenTypeItem), kErrorKind);
         WriteAuditLog(run.Launch().OperatorCode, prefix + kRepeatRefusedResult, database, audit.Station,
                       audit.HistoryCode, audit.AccessGroup);

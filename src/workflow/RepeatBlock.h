@@ -9,7 +9,7 @@ namespace scpc {
 // Result texts of our own in the audit log, in the same "Resultado:...|" form as the others, so an entry
 // reads prefix + result + channel tag ("Via:XML|" or "Via:Sock|"):
 // - written, before anything leaves for the bureau, by the step that reserves the consultation;
-extern const QString kSentResult;   // "Resultado:Enviada|"
+extern const QString kSentResult; // "Resultado:Enviada|"
 // - written when the channel fails after the reservation (transport failure, time-out, an answer that
 //   cannot be read): the consultation may be tried again at once.
 extern const QString kFailedResult; // "Resultado:Falha na consulta|"
@@ -20,9 +20,9 @@ extern const QString kFailedResult; // "Resultado:Falha na consulta|"
 int PendingWaitSeconds(bool viaXml);
 
 enum class RepeatVerdict {
-    Free,       // may be consulted now
-    Consulted,  // "Resultado:Consultado" within the repeat window (the one-hour rule)
-    Pending,    // sent within its channel's wait, with no outcome after it
+    Free,      // may be consulted now
+    Consulted, // "Resultado:Consultado" within the repeat window (the one-hour rule)
+    Pending,   // sent within its channel's wait, with no outcome after it
 };
 
 // What the trail of one consultation says. prefix is the text every entry of the trail begins with.

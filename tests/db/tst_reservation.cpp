@@ -163,9 +163,9 @@ private slots:
             QString error;
             std::thread station([&] {
                 try {
-                    reserved = ReserveOrRefuse(prefixFor(QStringLiteral("529.982.247-25")),
-                                               QStringLiteral("Via:XML|"), QStringLiteral("F"), QStringLiteral("222"),
-                                               5, AuditContext{QStringLiteral("CAIXA-02"), 0, 0}, db.alias());
+                    reserved = ReserveOrRefuse(prefixFor(QStringLiteral("529.982.247-25")), QStringLiteral("Via:XML|"),
+                                               QStringLiteral("F"), QStringLiteral("222"), 5,
+                                               AuditContext{QStringLiteral("CAIXA-02"), 0, 0}, db.alias());
                 } catch (const ScpcError& e) {
                     error = e.message();
                 }

@@ -60,8 +60,8 @@ public:
         }
     }
     void start(const QString& alias, const QString& document, int row) {
-        m_process.setArguments(
-            {QStringLiteral("1"), QStringLiteral("5"), alias, document, QStringLiteral("Consulta"), QString::number(row)});
+        m_process.setArguments({QStringLiteral("1"), QStringLiteral("5"), alias, document, QStringLiteral("Consulta"),
+                                QString::number(row)});
         m_process.start();
     }
     bool finish(int ms = 90000) { return m_process.waitForFinished(ms); }
@@ -102,13 +102,20 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("slow");
         QTest::addColumn<bool>("sameDocument");
-        QTest::newRow("2 stations, xml") << 2 << "222" << "" << true;
-        QTest::newRow("4 stations, xml") << 4 << "222" << "" << true;
-        QTest::newRow("2 stations, socket") << 2 << "205" << "" << true;
-        QTest::newRow("4 stations, socket") << 4 << "205" << "" << true;
-        QTest::newRow("4 stations, xml, bureau answers in 3 s") << 4 << "222" << "3" << true;
-        QTest::newRow("4 stations, socket, bureau answers in 3 s") << 4 << "205" << "3" << true;
-        QTest::newRow("4 stations, different documents") << 4 << "222" << "" << false;
+        QTest::newRow("2 stations, xml") << 2 << "222"
+                                         << "" << true;
+        QTest::newRow("4 stations, xml") << 4 << "222"
+                                         << "" << true;
+        QTest::newRow("2 stations, socket") << 2 << "205"
+                                            << "" << true;
+        QTest::newRow("4 stations, socket") << 4 << "205"
+                                            << "" << true;
+        QTest::newRow("4 stations, xml, bureau answers in 3 s") << 4 << "222"
+                                                                << "3" << true;
+        QTest::newRow("4 stations, socket, bureau answers in 3 s") << 4 << "205"
+                                                                   << "3" << true;
+        QTest::newRow("4 stations, different documents") << 4 << "222"
+                                                         << "" << false;
     }
     void overlappingStationsReachTheBureauOnce() {
         QFETCH(int, stations);
@@ -200,7 +207,8 @@ private slots:
         const QString prefix = QStringLiteral("CPF/CNPJ:529.982.247-25|Consulta:222 - Localização e Cadastro|");
         QCOMPARE(value(alias, QStringLiteral("select list(dados, '#') from tbl_log_auditoria")).toString(),
                  prefix + QStringLiteral("Resultado:Enviada|Via:XML|"));
-        QCOMPARE(value(alias, QStringLiteral("select str_processado from tbl_retornoconsultasserasa where n_id_consulta = 1"))
+        QCOMPARE(value(alias,
+                       QStringLiteral("select str_processado from tbl_retornoconsultasserasa where n_id_consulta = 1"))
                      .toString(),
                  processed);
 
@@ -213,7 +221,7 @@ private slots:
         }
         QCOMPARE(m_sandbox->Requests().size(), before + 1);
         QCOMPARE(value(alias, QStringLiteral("select count(*) from tbl_log_auditoria where dados = '%1'")
-                               .arg(prefix + QStringLiteral("Resultado:Bloqueio por execução em sequencia|")))
+                                  .arg(prefix + QStringLiteral("Resultado:Bloqueio por execução em sequencia|")))
                      .toInt(),
                  1);
 
@@ -223,13 +231,15 @@ private slots:
             Station third(connectionFile, db.alias());
             third.start(db.alias(), kDocument, 3);
             QVERIFY(third.finish());
-            QVERIFY2(m_sandbox->Requests().size() == before + 2,
-                     qPrintable(value(alias, QStringLiteral("select list(dados, ' # ') from tbl_log_auditoria")).toString() +
-                                QStringLiteral(" / ") + third.messages()));
+            QVERIFY2(
+                m_sandbox->Requests().size() == before + 2,
+                qPrintable(value(alias, QStringLiteral("select list(dados, ' # ') from tbl_log_auditoria")).toString() +
+                           QStringLiteral(" / ") + third.messages()));
         }
-        QCOMPARE(value(alias, QStringLiteral("select str_definicao from tbl_retornoconsultasserasa where n_id_consulta = 3"))
-                     .toString(),
-                 QStringLiteral("L"));
+        QCOMPARE(
+            value(alias, QStringLiteral("select str_definicao from tbl_retornoconsultasserasa where n_id_consulta = 3"))
+                .toString(),
+            QStringLiteral("L"));
     }
 
 private:

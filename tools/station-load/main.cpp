@@ -112,10 +112,11 @@ void runOnce(int stations, bool sameDocument, bool socket, const QString& templa
     if (DirectScalar(database, QStringLiteral("select count(*) from tbl_cadastroterminal where str_descricao = :s"),
                      {{QStringLiteral("s"), ComputerName()}})
             .toInt() == 0)
-        DirectExec(database,
-                   QStringLiteral("insert into tbl_cadastroterminal (n_codigoterminal, str_descricao) "
-                                  "values ((select coalesce(max(n_codigoterminal), 0) + 1 from tbl_cadastroterminal), :s)"),
-                   {{QStringLiteral("s"), ComputerName()}});
+        DirectExec(
+            database,
+            QStringLiteral("insert into tbl_cadastroterminal (n_codigoterminal, str_descricao) "
+                           "values ((select coalesce(max(n_codigoterminal), 0) + 1 from tbl_cadastroterminal), :s)"),
+            {{QStringLiteral("s"), ComputerName()}});
 
     QDir::setCurrent(runDir.path());
     WriteConnectionFile(kAlias, QStringLiteral("127.0.0.1"), database, QStringLiteral("SYSDBA"), password());
@@ -160,8 +161,7 @@ void runOnce(int stations, bool sameDocument, bool socket, const QString& templa
     const Totals after = totals();
     const qsizetype requests = sandbox.Requests().size() - requestsBefore;
     std::printf("stations %d: wall %.1f s, decided %d/%d, audit %d, bureau requests %lld\n", stations, seconds,
-                after.decided - before.decided, stations, after.audit - before.audit,
-                static_cast<long long>(requests));
+                after.decided - before.decided, stations, after.audit - before.audit, static_cast<long long>(requests));
     std::fflush(stdout);
     if (qEnvironmentVariableIsSet("STATION_LOAD_KEEP")) {
         runDir.setAutoRemove(false);
