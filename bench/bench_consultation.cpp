@@ -31,6 +31,7 @@
 #include "workflow/ConsultationView.h"
 #include "workflow/Dialogs.h"
 #include "workflow/Pipeline.h"
+#include "workflow/RepeatBlock.h"
 #include "workflow/ReportDisplay.h"
 
 #include <QCoreApplication>
@@ -101,13 +102,17 @@ struct FloorStatement {
     enum class Gives { Nothing, Key, Clock };
     using TakesKeyAndClock = std::function<SqlStatement(int key, const QDateTime& clock)>;
 
-    FloorStatement(SqlStatement s, bool shares = false, Gives what = Gives::Nothing)
-        : statement(std::move(s)), sharesConnection(shares), gives(what) {}
-    explicit FloorStatement(TakesKeyAndClock make) : withKeyAndClock(std::move(make)) {}
+    FloorStatement(SqlStatement s, bool shares = false, Gives what = Gives::Nothing, bool sameTransaction = false)
+        : statement(std::move(s)), sharesConnection(shares), inPreviousTransaction(sameTransaction), gives(what) {}
+    explicit FloorStatement(TakesKeyAndClock make, bool shares = false, bool sameTransaction = false)
+        : sharesConnection(shares), inPreviousTransaction(sameTransaction), withKeyAndClock(std::move(make)) {}
 
     SqlStatement statement;
     // The module runs this statement on the connection of the statement before it.
     bool sharesConnection = false;
+    // ... and inside that statement's transaction (the reservation's row lock spans its statements), so
+    // the engine's transaction counter does not see it apart.
+    bool inPreviousTransaction = false;
     Gives gives = Gives::Nothing;
     TakesKeyAndClock withKeyAndClock;
 };
@@ -182,8 +187,9 @@ struct Channel {
     QList<double> consultationMs, exchangeMs, oursMs, floorMs, groupedMs;
 };
 
-// Customer lookup, audit context (three), repeat check, [service address, type description], audit
-// entry (key, clock, insert), record write: the module's statements for the run's values.
+// Customer lookup, audit context (three), the reservation (type lock, clock, audit trail, key, the
+// "Enviada" entry, in one transaction), [service address, type description], audit entry (key,
+// clock, insert), record write: the module's statements for the run's values.
 QList<FloorStatement> floorStatements(const Channel& c) {
     const QString prefix = AuditPrefix(kDocument, c.view.ChosenQueryTypeText());
     const QString station = ComputerName();
@@ -192,7 +198,17 @@ QList<FloorStatement> floorStatements(const Channel& c) {
     s.append(AccessGroupStatement(kOperator));
     s.append({TerminalStatement(station), true});
     s.append({LastHistoryStatement(kOperator, 0), true});
-    s.append(RecentAuditEntriesStatement(prefix + QStringLiteral("Resultado:Consultado")));
+    s.append(ConsultationTypeLockStatement(QStringLiteral("F"), c.code));
+    s.append({ServerClockStatement(), true, FloorStatement::Gives::Clock, true});
+    s.append({AuditTrailStatement(prefix), true, FloorStatement::Gives::Nothing, true});
+    s.append({NextSequentialIdStatement(QStringLiteral("TBL_LOG_AUDITORIA"), QStringLiteral("ID_LOG")), true,
+              FloorStatement::Gives::Key, true});
+    const QString sentEntry = prefix + kSentResult + (c.xml ? QStringLiteral("Via:XML|") : QStringLiteral("Via:Sock|"));
+    s.append(FloorStatement(
+        [sentEntry, station](int key, const QDateTime& clock) {
+            return AuditLogStatement(key, clock, kOperator, sentEntry, station, 0, 3);
+        },
+        true, true));
     if (c.xml) {
         s.append(ConfigTextStatement(1077));
         s.append(ConsultationDescriptionStatement(c.code));
@@ -250,8 +266,10 @@ void breakdown(Channel& c, int rounds, const std::function<void()>& clearAudit) 
         step(QStringLiteral("customer lookup"),
              [&] { LookUpCustomer(db, QStringLiteral("52998224725"), true, c.run.Complement, c.run.CustomerCode); });
         step(QStringLiteral("audit context"), [&] { audit = ResolveAuditContext(kOperator, db); });
-        step(QStringLiteral("repeat check"),
-             [&] { RecentlyConsulted(prefix + QStringLiteral("Resultado:Consultado"), db); });
+        step(QStringLiteral("repeat check and reservation"), [&] {
+            ReserveOrRefuse(prefix, c.xml ? QStringLiteral("Via:XML|") : QStringLiteral("Via:Sock|"),
+                            QStringLiteral("F"), c.code, kOperator, audit, db);
+        });
         step(QStringLiteral("channel (exchange, report, its statements)"), [&] {
             c.run.wUmClick = false;
             c.xml ? ConsultViaXml(c.run, c.view) : ConsultarSocket(c.run, c.view);
@@ -331,11 +349,13 @@ int main(int argc, char* argv[]) {
         const qint64 connections = after.first - before.first - 1;
         const qint64 statements = after.second - before.second - 1;
         c.floor = floorStatements(c);
-        std::printf("%s consultation: %lld statements on %lld connections; bare floor: %lld statements, each on its "
-                    "own connection\n",
+        const qsizetype floorTransactions = std::count_if(
+            c.floor.cbegin(), c.floor.cend(), [](const FloorStatement& f) { return !f.inPreviousTransaction; });
+        std::printf("%s consultation: %lld transactions on %lld connections; bare floor: %lld statements (%lld "
+                    "transactions in the module), each on its own connection\n",
                     qPrintable(c.name), static_cast<long long>(statements), static_cast<long long>(connections),
-                    static_cast<long long>(c.floor.size()));
-        if (statements != c.floor.size())
+                    static_cast<long long>(c.floor.size()), static_cast<long long>(floorTransactions));
+        if (statements != floorTransactions)
             std::printf("  warning: the floor's statement list does not match what the consultation ran\n");
         if (c.xml) {
             const QByteArray body = BuildSpcaXmlRequest(XmlRequestInputFor(c.run)).toUtf8();

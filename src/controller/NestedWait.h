@@ -28,6 +28,11 @@ public:
     // wake-up, or did not run at all.
     [[nodiscard]] bool Run();
 
+    // How many waits of this process have ended because the application was quitting. A caller that
+    // compares it before and after a step knows whether the step failed because the module is closing
+    // rather than because of what it waited on.
+    static quint64 Interruptions();
+
 private:
     QEventLoop m_loop;
     bool m_woken = false;

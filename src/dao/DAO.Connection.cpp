@@ -43,8 +43,11 @@ void decodeBlobs(QSqlRecord& record) {
 }
 
 // Runs fn inside a transaction of its own, committed when it completes; the query object is
-// destroyed inside fn's scope, before the commit and long before the connection closes.
-template <typename Fn> auto inTransaction(QSqlDatabase db, Fn&& fn) {
+// destroyed inside fn's scope, before the commit and long before the connection closes. Inside a
+// DbConnection::Transaction the statement belongs to that one instead.
+template <typename Fn> auto inTransaction(QSqlDatabase db, Fn&& fn, bool alreadyInOne = false) {
+    if (alreadyInOne)
+        return fn();
     if (!db.transaction())
         throw ScpcError(
             QStringLiteral("Erro ao iniciar a transação no banco de dados: %1").arg(databaseError(db.lastError())));
@@ -113,7 +116,7 @@ QList<QSqlRecord> DbConnection::Select(const QString& sql, const SqlParams& para
             throw ScpcError(statementError(query));
         query.finish();
         return rows;
-    });
+    }, m_inTransaction);
 }
 
 int DbConnection::Execute(const QString& sql, const SqlParams& params) {
@@ -127,7 +130,25 @@ int DbConnection::Execute(const QString& sql, const SqlParams& params) {
         const int affected = query.numRowsAffected();
         query.finish();
         return affected;
-    });
+    }, m_inTransaction);
+}
+
+void DbConnection::Transaction(const std::function<void()>& body) {
+    if (m_inTransaction) {
+        body();
+        return;
+    }
+    m_inTransaction = true;
+    try {
+        inTransaction(Database(), [&] {
+            body();
+            return true;
+        });
+    } catch (...) {
+        m_inTransaction = false;
+        throw;
+    }
+    m_inTransaction = false;
 }
 
 QString TConnection::ConnectionFileName(const QString& alias) {

@@ -4,6 +4,7 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -40,12 +41,18 @@ public:
     QList<QSqlRecord> Select(const SqlStatement& statement) { return Select(statement.sql, statement.params); }
     int Execute(const SqlStatement& statement) { return Execute(statement.sql, statement.params); }
 
+    // Runs body with every Select and Execute it makes on this connection inside one transaction,
+    // committed when body returns and rolled back when it raises: for a few statements that must see
+    // and change the database as one step (a row lock held from the first to the last).
+    void Transaction(const std::function<void()>& body);
+
 private:
     friend class TConnection;
     explicit DbConnection(const QString& qtConnectionName);
     QSqlDatabase Database() const;
 
     QString m_name;
+    bool m_inTransaction = false;
 };
 
 using DbConnectionPtr = std::unique_ptr<DbConnection>;

@@ -1,6 +1,7 @@
 #include "workflow/Pipeline.h"
 
 #include "controller/Controller.Tools.h"
+#include "controller/NestedWait.h"
 #include "controller/ScpcError.h"
 #include "dao/DAO.Records.h"
 #include "dao/DAO.Repeat.h"
@@ -10,6 +11,7 @@
 #include "workflow/ComplementCollection.h"
 #include "workflow/Dialogs.h"
 #include "workflow/DocumentRules.h"
+#include "workflow/RepeatBlock.h"
 
 namespace scpc {
 
@@ -58,21 +60,39 @@ bool RunConsultation(ConsultationRun& run, ConsultationView& view) {
     const QString& database = run.Launch().DatabaseName;
     const AuditContext audit = ResolveAuditContext(run.Launch().OperatorCode, database);
 
-    if (RecentlyConsulted(prefix + QStringLiteral("Resultado:Consultado"), database)) {
+    if (!run.QueryTypes.HasCurrent())
+        throw ScpcError(kNoQueryTypeMessage);
+    const QueryType& type = run.QueryTypes.Current();
+    const bool viaXml = type.str_viaxml;
+    const QString channelTag = viaXml ? QStringLiteral("Via:XML|") : QStringLiteral("Via:Sock|");
+
+    // The check and the "Enviada" entry in one step: of several stations asking at once exactly one gets
+    // through, and nothing leaves for the bureau without its entry.
+    if (!ReserveOrRefuse(prefix, channelTag, type.str_fisico_juridico, type.str_codigo_scpc, run.Launch().OperatorCode,
+                         audit, database)) {
         ShowAlert(view.Owner(), RepeatRefusedMessage(run.DocumentText, run.ChosenTypeItem), kErrorKind);
         WriteAuditLog(run.Launch().OperatorCode, prefix + kRepeatRefusedResult, database, audit.Station,
                       audit.HistoryCode, audit.AccessGroup);
         return false;
     }
 
-    if (!run.QueryTypes.HasCurrent())
-        throw ScpcError(kNoQueryTypeMessage);
-    const bool viaXml = run.QueryTypes.Current().str_viaxml;
-    const bool performed = viaXml ? ConsultViaXml(run, view) : ConsultarSocket(run, view);
+    const quint64 interruptionsBefore = NestedWait::Interruptions();
+    bool performed = false;
+    try {
+        performed = viaXml ? ConsultViaXml(run, view) : ConsultarSocket(run, view);
+    } catch (...) {
+        // A failure frees the consultation for another try at once. A module closing in the middle of the
+        // exchange writes nothing: the bureau may still answer, and its "Enviada" entry keeps the next
+        // station waiting until the channel's wait has passed.
+        if (NestedWait::Interruptions() == interruptionsBefore)
+            WriteAuditLog(run.Launch().OperatorCode, prefix + kFailedResult + channelTag, database, audit.Station,
+                          audit.HistoryCode, audit.AccessGroup);
+        throw;
+    }
 
     const QString text = prefix + QStringLiteral("Resultado:") +
                          (performed ? QStringLiteral("Consultado") : QStringLiteral("Não Consultado")) + u'|' +
-                         (viaXml ? QStringLiteral("Via:XML|") : QStringLiteral("Via:Sock|"));
+                         channelTag;
     WriteAuditLog(run.Launch().OperatorCode, text, database, audit.Station, audit.HistoryCode, audit.AccessGroup);
     return performed;
 }

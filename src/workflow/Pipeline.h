@@ -18,9 +18,10 @@ QString AuditPrefix(const QString& documentText, const QString& chosenItem);
 // The operator's message for a repeat refused within the hour.
 QString RepeatRefusedMessage(const QString& documentText, const QString& chosenItem);
 
-// The repeat check, the channel named by the chosen type and the attempt's audit entry, for the document
-// and item "Consultar" kept in the run; true when the bureau's answer counts as a performed consultation.
-// A channel that raises leaves no audit entry.
+// The repeat check with the consultation's reservation ("Enviada" entry), the channel named by the chosen
+// type and the attempt's audit entry, for the document and item "Consultar" kept in the run; true when
+// the bureau's answer counts as a performed consultation. A channel that raises leaves a failure entry,
+// unless the module is closing.
 bool RunConsultation(ConsultationRun& run, ConsultationView& view);
 
 // "Consultar": ignored while a consultation is pending. Validates the document, resets and pre-fills

@@ -1,4 +1,5 @@
 #include "AlertRecorder.h"
+#include "ApplicationQuitting.h"
 #include "ScriptedDialogs.h"
 #include "controller/Platform.h"
 #include "controller/ScpcError.h"
@@ -11,6 +12,7 @@
 #include "workflow/ConsultationRun.h"
 #include "workflow/ConsultationView.h"
 #include "workflow/Pipeline.h"
+#include "workflow/RepeatBlock.h"
 #include "workflow/ReportDisplay.h"
 #include "workflow/Startup.h"
 
@@ -18,6 +20,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace scpc;
 using namespace scpc::harness;
@@ -41,7 +44,10 @@ private slots:
     void repeatWithinTheHour_data();
     void repeatWithinTheHour();
     void wildcardsInTheItemMatchOnlyThemselves();
-    void transportFailureLeavesNoAuditEntry();
+    void failureFreesTheRetryAtOnce_data();
+    void failureFreesTheRetryAtOnce();
+    void endedWhileTheBureauAnswersKeepsTheRetryWaiting_data();
+    void endedWhileTheBureauAnswersKeepsTheRetryWaiting();
     void secondClickWhilePendingIsIgnored();
     void goingBackFromTheComplementStopsSilently();
     void lostDatabaseShowsTheErrorAndKeepsTheRow();
@@ -54,6 +60,8 @@ private:
     // A run started as the host starts the module, with the document typed and the type chosen.
     void start(const QString& document, const QString& code);
     int auditCount(const QString& like) const;
+    // The audit log's texts in key order.
+    QStringList trail() const;
     // Requests the sandbox received since the test began (its log spans the whole run).
     qsizetype sent() const { return m_sandbox->Requests().size() - m_requestsBefore; }
 
@@ -92,6 +100,16 @@ int TestPipeline::auditCount(const QString& like) const {
     return m_db->scalar(QStringLiteral("select count(*) from tbl_log_auditoria where dados like '%1'").arg(like)).toInt();
 }
 
+QStringList TestPipeline::trail() const {
+    QStringList texts;
+    const int count = auditCount(QStringLiteral("%"));
+    for (int i = 0; i < count; ++i)
+        texts << m_db->scalar(QStringLiteral("select dados from tbl_log_auditoria order by id_log rows %1 to %1")
+                                  .arg(i + 1))
+                     .toString();
+    return texts;
+}
+
 void TestPipeline::performedConsultationReachesTheDecisionPage_data() {
     QTest::addColumn<QString>("document");
     QTest::addColumn<QString>("code");
@@ -123,9 +141,11 @@ void TestPipeline::performedConsultationReachesTheDecisionPage() {
     QVERIFY(m_run.wUmClick);
     QVERIFY(QFile::exists(ReportFilePath()));
     QCOMPARE(m_view.m_reports, QStringList{ReportFilePath()});
-    const QString entry = QStringLiteral("CPF/CNPJ:") + document + QStringLiteral("|Consulta:") +
-                          m_view.ChosenQueryTypeText() + QStringLiteral("|Resultado:Consultado|") + via;
-    QCOMPARE(m_db->scalar(QStringLiteral("select dados from tbl_log_auditoria")).toString(), entry);
+    // On the trail before the request left, and its outcome after it.
+    const QString prefix =
+        QStringLiteral("CPF/CNPJ:") + document + QStringLiteral("|Consulta:") + m_view.ChosenQueryTypeText() + u'|';
+    QCOMPARE(trail(), (QStringList{prefix + QStringLiteral("Resultado:Enviada|") + via,
+                                   prefix + QStringLiteral("Resultado:Consultado|") + via}));
     QCOMPARE(sent(), 1);
 }
 
@@ -326,38 +346,68 @@ void TestPipeline::xmlErrorAnswerStaysOnTheInputPage() {
 }
 
 void TestPipeline::repeatWithinTheHour_data() {
-    QTest::addColumn<QString>("earlier");
-    QTest::addColumn<QString>("age");
+    QTest::addColumn<QStringList>("earlier");
+    // How long ago each entry was written, in seconds; keys follow the list's order.
+    QTest::addColumn<QList<int>>("ages");
     QTest::addColumn<bool>("refused");
     const QString same = QStringLiteral("CPF/CNPJ:529.982.247-25|Consulta:222 - Localização e Cadastro|");
-    QTest::newRow("same, 30 minutes ago") << same + "Resultado:Consultado|Via:XML|" << "0.0208" << true;
-    QTest::newRow("same, 2 hours ago") << same + "Resultado:Consultado|Via:XML|" << "0.0833" << false;
-    QTest::newRow("same, not consulted") << same + "Resultado:Não Consultado|Via:XML|" << "0.0035" << false;
+    const QString sentXml = same + "Resultado:Enviada|Via:XML|";
+    const QString sentSock = same + "Resultado:Enviada|Via:Sock|";
+    QTest::newRow("same, 30 minutes ago") << QStringList{same + "Resultado:Consultado|Via:XML|"} << QList<int>{1800}
+                                          << true;
+    QTest::newRow("same, 2 hours ago") << QStringList{same + "Resultado:Consultado|Via:XML|"} << QList<int>{7200}
+                                       << false;
+    QTest::newRow("same, not consulted") << QStringList{same + "Resultado:Não Consultado|Via:XML|"}
+                                         << QList<int>{300} << false;
     QTest::newRow("same, refused repeat")
-        << same + "Resultado:Bloqueio por execução em sequencia|" << "0.0035" << false;
+        << QStringList{same + "Resultado:Bloqueio por execução em sequencia|"} << QList<int>{300} << false;
     QTest::newRow("other type")
-        << QStringLiteral("CPF/CNPJ:529.982.247-25|Consulta:353 - Score Boa Vista Pessoa Física|"
-                          "Resultado:Consultado|Via:XML|")
-        << "0.0035" << false;
-    QTest::newRow("other document") << QStringLiteral("CPF/CNPJ:111.444.777-35|Consulta:222 - Localização e "
-                                                      "Cadastro|Resultado:Consultado|Via:XML|")
-                                    << "0.0035" << false;
+        << QStringList{QStringLiteral("CPF/CNPJ:529.982.247-25|Consulta:353 - Score Boa Vista Pessoa Física|"
+                                      "Resultado:Consultado|Via:XML|")}
+        << QList<int>{300} << false;
+    QTest::newRow("other document") << QStringList{QStringLiteral("CPF/CNPJ:111.444.777-35|Consulta:222 - "
+                                                                  "Localização e Cadastro|Resultado:Consultado|Via:XML|")}
+                                    << QList<int>{300} << false;
+    // Sent by another station and not answered yet: its answer may still come (XML waits 120 s at most,
+    // the socket 270 s), and a refused repeat meanwhile does not change that.
+    QTest::newRow("sent over XML 1 minute ago") << QStringList{sentXml} << QList<int>{60} << true;
+    QTest::newRow("sent, then a refused repeat")
+        << QStringList{sentXml, same + "Resultado:Bloqueio por execução em sequencia|"} << QList<int>{60, 30} << true;
+    QTest::newRow("sent over XML 3 minutes ago") << QStringList{sentXml} << QList<int>{180} << false;
+    QTest::newRow("sent by socket 3 minutes ago") << QStringList{sentSock} << QList<int>{180} << true;
+    QTest::newRow("sent by socket 5 minutes ago") << QStringList{sentSock} << QList<int>{300} << false;
+    // An outcome settles the consultation sent before it: a failure frees it, a performed one blocks.
+    QTest::newRow("sent, then failed") << QStringList{sentXml, same + "Resultado:Falha na consulta|Via:XML|"}
+                                       << QList<int>{20, 10} << false;
+    QTest::newRow("sent, then not consulted") << QStringList{sentXml, same + "Resultado:Não Consultado|Via:XML|"}
+                                              << QList<int>{20, 10} << false;
+    QTest::newRow("sent, then consulted") << QStringList{sentXml, same + "Resultado:Consultado|Via:XML|"}
+                                          << QList<int>{20, 10} << true;
+    QTest::newRow("failed, then sent again") << QStringList{sentXml, same + "Resultado:Falha na consulta|Via:XML|",
+                                                            sentXml}
+                                             << QList<int>{50, 40, 10} << true;
 }
 
 void TestPipeline::repeatWithinTheHour() {
-    QFETCH(QString, earlier);
-    QFETCH(QString, age);
+    QFETCH(QStringList, earlier);
+    QFETCH(QList<int>, ages);
     QFETCH(bool, refused);
     // Written by another operator at another station.
-    m_db->exec(QStringLiteral("insert into tbl_log_auditoria (id_log, operacao, dados, n_codigooperador, dh_acao, "
-                              "estacao) values (900001, 'O', '%1', 1, current_timestamp - %2, 'CAIXA-07')")
-                   .arg(QString(earlier).replace(u'\'', QStringLiteral("''")), age));
+    for (qsizetype i = 0; i < earlier.size(); ++i)
+        m_db->exec(QStringLiteral("insert into tbl_log_auditoria (id_log, operacao, dados, n_codigooperador, dh_acao, "
+                                  "estacao) values ((select rn_id_sequencial from std_generator_id_char("
+                                  "'TBL_LOG_AUDITORIA', 'ID_LOG', '')), 'O', '%1', 1, "
+                                  "dateadd(%2 second to current_timestamp), 'CAIXA-07')")
+                       .arg(QString(earlier[i]).replace(u'\'', QStringLiteral("''")))
+                       .arg(-ages[i]));
     start(QStringLiteral("529.982.247-25"), QStringLiteral("222"));
     AlertRecorder alerts;
     ScriptedComplement complement(true);
 
     ConsultarClicked(m_run, m_view);
 
+    const QString refusal = QStringLiteral("CPF/CNPJ:529.982.247-25|Consulta:222 - Localização e Cadastro|"
+                                           "Resultado:Bloqueio por execução em sequencia|");
     if (refused) {
         QCOMPARE(alerts.count(), 1);
         QCOMPARE(alerts.last().message,
@@ -366,9 +416,7 @@ void TestPipeline::repeatWithinTheHour() {
         QCOMPARE(m_view.m_page, WorkflowPage::Input);
         QVERIFY(!m_run.wUmClick);
         QVERIFY(sent() == 0);
-        QCOMPARE(auditCount(QStringLiteral("CPF/CNPJ:529.982.247-25|Consulta:222 - Localização e Cadastro|"
-                                           "Resultado:Bloqueio por execução em sequencia|")),
-                 earlier.contains(QStringLiteral("Bloqueio")) ? 2 : 1);
+        QCOMPARE(trail(), earlier + QStringList{refusal});
     } else {
         QVERIFY2(alerts.isEmpty(), alerts.isEmpty() ? "" : qPrintable(alerts.last().message));
         QCOMPARE(m_view.m_page, WorkflowPage::Decision);
@@ -399,9 +447,24 @@ void TestPipeline::wildcardsInTheItemMatchOnlyThemselves() {
     QVERIFY(alerts.last().message.startsWith(QStringLiteral("Atenção!")));
 }
 
-void TestPipeline::transportFailureLeavesNoAuditEntry() {
-    m_sandbox->SetFaults({QStringLiteral("http404")});
-    start(QStringLiteral("529.982.247-25"), QStringLiteral("222"));
+void TestPipeline::failureFreesTheRetryAtOnce_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("via");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("xml, http 404") << "222" << "http404" << "Via:XML|" << "404";
+    QTest::newRow("xml, no answer in time") << "222" << "slow=3" << "Via:XML|" << "não respondeu";
+    QTest::newRow("socket, peer closes mid-line") << "205" << "tcp-close-mid-line" << "Via:Sock|" << "";
+}
+
+void TestPipeline::failureFreesTheRetryAtOnce() {
+    QFETCH(QString, code);
+    QFETCH(QString, fault);
+    QFETCH(QString, via);
+    QFETCH(QString, message);
+    m_sandbox->SetFaults({fault});
+    const ScopedXmlTimeouts shortWait({5000, 1000});
+    start(QStringLiteral("529.982.247-25"), code);
     AlertRecorder alerts;
     ScriptedComplement complement(true);
 
@@ -409,11 +472,82 @@ void TestPipeline::transportFailureLeavesNoAuditEntry() {
 
     QCOMPARE(alerts.count(), 1);
     QCOMPARE(alerts.last().kind, QStringLiteral("error"));
-    QVERIFY(alerts.last().message.contains(QStringLiteral("404")));
+    QVERIFY2(alerts.last().message.contains(message), qPrintable(alerts.last().message));
     QVERIFY(!m_run.wUmClick);
     QCOMPARE(m_view.m_page, WorkflowPage::Input);
     QVERIFY(m_view.m_reports.isEmpty());
-    QCOMPARE(auditCount(QStringLiteral("%")), 0);
+    const QString prefix = QStringLiteral("CPF/CNPJ:529.982.247-25|Consulta:") + m_view.ChosenQueryTypeText() + u'|';
+    QCOMPARE(trail(), (QStringList{prefix + QStringLiteral("Resultado:Enviada|") + via,
+                                   prefix + QStringLiteral("Resultado:Falha na consulta|") + via}));
+    QCOMPARE(sent(), 1);
+
+    // The operator tries again at once, and the bureau answers this time.
+    m_sandbox->SetFaults();
+    ConsultarClicked(m_run, m_view);
+    QVERIFY2(alerts.count() == 1, qPrintable(alerts.last().message));
+    QCOMPARE(m_view.m_page, WorkflowPage::Decision);
+    QCOMPARE(sent(), 2);
+    QCOMPARE(trail().mid(2), (QStringList{prefix + QStringLiteral("Resultado:Enviada|") + via,
+                                          prefix + QStringLiteral("Resultado:Consultado|") + via}));
+}
+
+// The module told to end while the bureau still holds the answer: the request is on the trail, no
+// outcome follows it, and the same consultation is refused until the channel's wait has passed.
+void TestPipeline::endedWhileTheBureauAnswersKeepsTheRetryWaiting_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("via");
+    QTest::addColumn<int>("waitSeconds");
+    QTest::newRow("xml") << "222" << "Via:XML|" << 120;
+    QTest::newRow("socket") << "205" << "Via:Sock|" << 270;
+}
+
+void TestPipeline::endedWhileTheBureauAnswersKeepsTheRetryWaiting() {
+    QFETCH(QString, code);
+    QFETCH(QString, via);
+    QFETCH(int, waitSeconds);
+    QCOMPARE(PendingWaitSeconds(via == u"Via:XML|"), waitSeconds);
+    m_sandbox->SetFaults({QStringLiteral("slow=3"), QStringLiteral("tcp-slow=3")});
+    start(QStringLiteral("529.982.247-25"), code);
+    AlertRecorder alerts;
+    ScriptedComplement complement(true);
+    {
+        // The module is told to end once the request has reached the bureau.
+        const test::ApplicationQuitting quitting(60000);
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [this] {
+            if (sent() > 0)
+                QCoreApplication::exit(0);
+        });
+        watch.start(20);
+        ConsultarClicked(m_run, m_view);
+    }
+    QCOMPARE(m_view.m_page, WorkflowPage::Input);
+    const QString prefix = QStringLiteral("CPF/CNPJ:529.982.247-25|Consulta:") + m_view.ChosenQueryTypeText() + u'|';
+    const QString sentEntry = prefix + QStringLiteral("Resultado:Enviada|") + via;
+    QCOMPARE(trail(), QStringList{sentEntry});
+    QCOMPARE(sent(), 1);
+    QVERIFY(alerts.last().message.contains(QStringLiteral("encerrado")));
+
+    // Another start of the module, within the wait: refused as a repeat, nothing sent.
+    m_sandbox->SetFaults();
+    m_run = ConsultationRun{};
+    m_view = HeadlessView{};
+    start(QStringLiteral("529.982.247-25"), code);
+    alerts.clear();
+    ConsultarClicked(m_run, m_view);
+    QCOMPARE(alerts.count(), 1);
+    QVERIFY(alerts.last().message.startsWith(QStringLiteral("Atenção!")));
+    QCOMPARE(sent(), 1);
+    QCOMPARE(trail(), (QStringList{sentEntry, prefix + kRepeatRefusedResult}));
+
+    // Once the wait has passed the consultation may go again.
+    m_db->exec(QStringLiteral("update tbl_log_auditoria set dh_acao = dateadd(%1 second to dh_acao) where dados = '%2'")
+                   .arg(-(waitSeconds + 1))
+                   .arg(sentEntry));
+    ConsultarClicked(m_run, m_view);
+    QCOMPARE(alerts.count(), 1);
+    QCOMPARE(m_view.m_page, WorkflowPage::Decision);
+    QCOMPARE(sent(), 2);
 }
 
 void TestPipeline::secondClickWhilePendingIsIgnored() {

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "dao/DAO.Repeat.h"
+
+#include <QString>
+
+namespace scpc {
+
+// Result texts of our own in the audit log, in the same "Resultado:...|" form as the others, so an entry
+// reads prefix + result + channel tag ("Via:XML|" or "Via:Sock|"):
+// - written, before anything leaves for the bureau, by the step that reserves the consultation;
+extern const QString kSentResult; // "Resultado:Enviada|"
+// - written when the channel fails after the reservation (transport failure, time-out, an answer that
+//   cannot be read): the consultation may be tried again at once.
+extern const QString kFailedResult; // "Resultado:Falha na consulta|"
+
+// How long after its "Enviada" entry a consultation may still be answered: the channel's bounded waits
+// (connection, sending, the answer) plus an allowance for showing the page and writing its outcome.
+// XML: 30 + 60 + 30 s; socket: 30 + 30 + 180 + 30 s, with the waits in force.
+int PendingWaitSeconds(bool viaXml);
+
+enum class RepeatVerdict {
+    Free,      // may be consulted now
+    Consulted, // "Resultado:Consultado" within the repeat window (the one-hour rule)
+    Pending,   // sent within its channel's wait, with no outcome after it
+};
+
+// What the trail of one consultation says. prefix is the text every entry of the trail begins with.
+// Entries are taken in key order: an "Enviada" is settled by any outcome ("Consultado", "Não
+// Consultado", a failure) with a larger key; refused repeats settle nothing.
+RepeatVerdict JudgeAuditTrail(const AuditTrail& trail, const QString& prefix);
+
+struct AuditContext;
+
+// The repeat check and the reservation as one step: true when the consultation may go, its "Enviada"
+// entry (prefix + kSentResult + channelTag) being written by then; false when a performed consultation
+// within the hour or one still waiting for its answer refuses it. A database failure raises: nothing
+// may leave without its entry.
+bool ReserveOrRefuse(const QString& prefix, const QString& channelTag, const QString& personKind, const QString& code,
+                     int OperatorCode, const AuditContext& audit, const QString& DatabaseName);
+
+} // namespace scpc

@@ -1,0 +1,206 @@
+// The repeat check and the reservation of a consultation as one step, with several stations (each a
+// connection of its own, on a thread of its own) asking at the same moment, on the embedded engine and on
+// the Firebird server on loopback.
+#include "FirebirdServer.h"
+#include "controller/ScpcError.h"
+#include "dao/DAO.Connection.h"
+#include "dao/DAO.Services.h"
+#include "harness/TestDb.h"
+#include "workflow/RepeatBlock.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+#include <atomic>
+#include <latch>
+#include <thread>
+
+using namespace scpc;
+using namespace scpc::harness;
+using namespace scpc::test;
+
+namespace {
+
+const QString kType = QStringLiteral("Consulta:222 - Localização e Cadastro|");
+
+QString prefixFor(const QString& document) {
+    return QStringLiteral("CPF/CNPJ:") + document + u'|' + kType;
+}
+
+int count(const QString& alias, const QString& sql) {
+    auto connection = TConnection::CreateConnection(alias);
+    return connection->Select(sql).first().value(0).toInt();
+}
+
+// Points the test database's alias at the server when the row asks for it; false when there is none.
+bool useEngine(TestDb& db, const QString& engine) {
+    if (engine == u"embedded")
+        return true;
+    const ServerInfo server = FirebirdServer();
+    if (server.host.isEmpty())
+        return false;
+    // The watchdog looks through the embedded engine, which would take the file away from the server.
+    db.setStatementLimit(24 * 3600);
+    WriteConnectionFile(db.alias(), server.host, db.databasePath(), QStringLiteral("SYSDBA"), server.password);
+    return true;
+}
+
+struct Outcome {
+    std::atomic<int> reserved{0};
+    std::atomic<int> refused{0};
+    QStringList errors;
+    std::mutex errorsMutex;
+};
+
+// Every station reserves at the same moment; stations with the same document ask for the same consultation.
+void reserveTogether(const QString& alias, const QStringList& documents, Outcome& outcome) {
+    std::latch ready(documents.size());
+    std::vector<std::thread> stations;
+    for (qsizetype i = 0; i < documents.size(); ++i) {
+        stations.emplace_back([&, i] {
+            const AuditContext audit{QStringLiteral("CAIXA-%1").arg(i), 0, 0};
+            ready.arrive_and_wait();
+            try {
+                if (ReserveOrRefuse(prefixFor(documents[i]), QStringLiteral("Via:XML|"), QStringLiteral("F"),
+                                    QStringLiteral("222"), 5, audit, alias))
+                    ++outcome.reserved;
+                else
+                    ++outcome.refused;
+            } catch (const ScpcError& error) {
+                std::lock_guard lock(outcome.errorsMutex);
+                outcome.errors << error.message();
+            }
+        });
+    }
+    for (auto& station : stations)
+        station.join();
+}
+
+} // namespace
+
+class TestReservation : public QObject {
+    Q_OBJECT
+private slots:
+    void exactlyOneOfSimultaneousStationsGoes_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("stations");
+        QTest::addColumn<bool>("sameDocument");
+        for (const char* engine : {"embedded", "server"}) {
+            for (int stations : {2, 4, 8})
+                QTest::addRow("%s, %d stations, same document", engine, stations) << engine << stations << true;
+            QTest::addRow("%s, 8 stations, different documents", engine) << engine << 8 << false;
+        }
+    }
+    void exactlyOneOfSimultaneousStationsGoes() {
+        QFETCH(QString, engine);
+        QFETCH(int, stations);
+        QFETCH(bool, sameDocument);
+        TestDb db;
+        if (!useEngine(db, engine))
+            QSKIP("no Firebird server was started for this run (the test command starts one)");
+        // The driver is loaded here once, not by the first stations at the same moment.
+        count(db.alias(), QStringLiteral("select count(*) from rdb$database"));
+
+        // Rounds, so that the stations meet in every order the machine produces.
+        constexpr int kRounds = 8;
+        for (int round = 0; round < kRounds; ++round) {
+            QStringList documents;
+            for (int i = 0; i < stations; ++i)
+                documents << QStringLiteral("R%1-%2").arg(round).arg(sameDocument ? 0 : i);
+            Outcome outcome;
+            reserveTogether(db.alias(), documents, outcome);
+            QVERIFY2(outcome.errors.isEmpty(), qPrintable(outcome.errors.join(u'\n')));
+            QCOMPARE(outcome.reserved.load(), sameDocument ? 1 : stations);
+            QCOMPARE(outcome.refused.load(), sameDocument ? stations - 1 : 0);
+        }
+        // Every reservation is one "Enviada" entry, and a refused station wrote none.
+        QCOMPARE(count(db.alias(), QStringLiteral("select count(*) from tbl_log_auditoria where dados like "
+                                                  "'%|Resultado:Enviada|Via:XML|'")),
+                 sameDocument ? kRounds : kRounds * stations);
+        QCOMPARE(count(db.alias(), QStringLiteral("select count(*) from tbl_log_auditoria")),
+                 sameDocument ? kRounds : kRounds * stations);
+    }
+
+    // A station holding the type's row (here a plain transaction that is also writing an "Enviada") keeps
+    // the next one waiting; once it commits, the waiting station starts again and sees the entry.
+    void aWaitingStationSeesWhatTheHolderCommitted_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("holderCommits");
+        QTest::newRow("embedded, holder commits") << "embedded" << true;
+        QTest::newRow("embedded, holder rolls back") << "embedded" << false;
+        QTest::newRow("server, holder commits") << "server" << true;
+        QTest::newRow("server, holder rolls back") << "server" << false;
+    }
+    void aWaitingStationSeesWhatTheHolderCommitted() {
+        QFETCH(QString, engine);
+        QFETCH(bool, holderCommits);
+        TestDb db;
+        if (!useEngine(db, engine))
+            QSKIP("no Firebird server was started for this run (the test command starts one)");
+        const ConnectionDefinition def = TConnection::ReadConnectionFile(db.alias());
+        const QString name = QStringLiteral("holder");
+        bool reserved = false;
+        {
+            QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+            holder.setHostName(def.Server);
+            holder.setDatabaseName(def.Database);
+            holder.setUserName(def.UserName);
+            holder.setPassword(def.Password);
+            QVERIFY(holder.open());
+            QVERIFY(holder.transaction());
+            {
+                QSqlQuery q(holder);
+                QVERIFY(q.exec(QStringLiteral("select str_codigo_scpc from tbl_tarifa_consulta_scpc where "
+                                              "str_fisico_juridico = 'F' and str_codigo_scpc = '222' with lock")));
+                QVERIFY(q.next());
+                q.finish();
+                QVERIFY(q.exec(QStringLiteral("insert into tbl_log_auditoria (id_log, operacao, dados, dh_acao) "
+                                              "values (900001, 'O', '%1Resultado:Enviada|Via:XML|', "
+                                              "current_timestamp)")
+                                   .arg(prefixFor(QStringLiteral("529.982.247-25")))));
+            }
+            std::atomic<bool> done{false};
+            QString error;
+            std::thread station([&] {
+                try {
+                    reserved = ReserveOrRefuse(prefixFor(QStringLiteral("529.982.247-25")), QStringLiteral("Via:XML|"),
+                                               QStringLiteral("F"), QStringLiteral("222"), 5,
+                                               AuditContext{QStringLiteral("CAIXA-02"), 0, 0}, db.alias());
+                } catch (const ScpcError& e) {
+                    error = e.message();
+                }
+                done = true;
+            });
+            QTest::qWait(700);
+            const bool waited = !done;
+            if (holderCommits)
+                holder.commit();
+            else
+                holder.rollback();
+            station.join();
+            holder.close();
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QVERIFY2(waited, "the station did not wait for the row's holder");
+        }
+        QSqlDatabase::removeDatabase(name);
+        QCOMPARE(reserved, !holderCommits);
+        QCOMPARE(count(db.alias(), QStringLiteral("select count(*) from tbl_log_auditoria")), 1);
+    }
+
+    // Nothing may leave without its entry: a database that cannot take it stops the consultation.
+    void databaseFailureRaises() {
+        TestDb db;
+        WriteConnectionFile(db.alias(), QString(), db.dir() + QStringLiteral("/nao-existe.fdb"));
+        try {
+            ReserveOrRefuse(prefixFor(QStringLiteral("529.982.247-25")), QStringLiteral("Via:XML|"),
+                            QStringLiteral("F"), QStringLiteral("222"), 5, AuditContext{}, db.alias());
+            QFAIL("the reservation went on without its entry");
+        } catch (const ScpcError& error) {
+            QVERIFY2(error.message().startsWith(QStringLiteral("Não foi possível registrar a consulta")),
+                     qPrintable(error.message()));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReservation)
+#include "tst_reservation.moc"

@@ -1,0 +1,233 @@
+// Runs N stations of a store at once against one Firebird server on loopback and the bureau sandbox,
+// each a real module process started by tools/host-sim, which plays the operator through one consultation
+// (SCPC_DEMO_DECISION=L: "Consultar", "Prosseguir", "Crédito Liberado", "Confirmar"). One line per run:
+//
+//   stations <N>: wall <seconds> s, decided <n>/<N>, audit <n>, bureau requests <n>
+//
+//   station-load [--same-document] [--socket] [--slow SECONDS] [N ...]      (default N: 1 4 8 16)
+//
+// --same-document: every station consults the same document with the same type, so exactly one bureau
+// request is right and the other stations are refused as repeats. --socket: the socket type 205 instead
+// of the XML type 222. --slow: the sandbox answers after that many seconds.
+//
+// The Firebird server is started with scripts/fb-server when nothing listens on 127.0.0.1:3050, and
+// stopped again at the end; a server already running is used as it is (SCPC_TEST_FB_PASSWORD, default
+// "scpc-test"). Every run gets a fresh copy of the demo database.
+#include "controller/Platform.h"
+#include "controller/ScpcError.h"
+#include "dao/DAO.Connection.h"
+#include "harness/BureauSandbox.h"
+#include "harness/DirectSql.h"
+#include "harness/TestDb.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+using namespace scpc;
+using namespace scpc::harness;
+
+namespace {
+
+const QString kAlias = QStringLiteral("LOAD");
+const QString kSameDocument = QStringLiteral("52998224725");
+// A station that has not finished by then is closed by its host (a hang-up), and counted undecided.
+constexpr int kStationLimitSeconds = 240;
+
+bool serverListening() {
+    QTcpSocket probe;
+    probe.connectToHost(QStringLiteral("127.0.0.1"), 3050);
+    return probe.waitForConnected(2000);
+}
+
+QString password() {
+    const QString value = qEnvironmentVariable("SCPC_TEST_FB_PASSWORD");
+    return value.isEmpty() ? QStringLiteral("scpc-test") : value;
+}
+
+// A valid CPF for station i, different for every i.
+QString cpfFor(int i) {
+    QString digits = QString::number(271828000 + i * 7919).rightJustified(9, u'0').left(9);
+    for (int round = 0; round < 2; ++round) {
+        int sum = 0;
+        const int weightStart = digits.size() + 1;
+        for (int k = 0; k < digits.size(); ++k)
+            sum += digits[k].digitValue() * (weightStart - k);
+        const int rest = sum % 11;
+        digits += QString::number(rest < 2 ? 0 : 11 - rest);
+    }
+    return digits;
+}
+
+// The program folder of one station: the report page is written beside the program, so every station
+// needs one of its own. Hard links where the file system allows them.
+void placeProgram(const QString& folder) {
+    QDir().mkpath(folder);
+    for (const QString name : {QStringLiteral("ConsultaSCPC"), QStringLiteral("ConsultaSCPC.bin")}) {
+        const QString source = BinaryDir() + u'/' + name;
+        const QString target = folder + u'/' + name;
+        if (::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0 &&
+            !QFile::copy(source, target))
+            qFatal("cannot place %s in %s", qPrintable(name), qPrintable(folder));
+    }
+}
+
+int scalar(const QString& sql) {
+    auto connection = TConnection::CreateConnection(kAlias);
+    return connection->Select(sql).first().value(0).toInt();
+}
+
+struct Totals {
+    int decided = 0;
+    int audit = 0;
+};
+
+Totals totals() {
+    return {scalar(QStringLiteral("select count(*) from tbl_retornoconsultasserasa where str_definicao is not null")),
+            scalar(QStringLiteral("select count(*) from tbl_log_auditoria"))};
+}
+
+void runOnce(int stations, bool sameDocument, bool socket, const QString& templateDb, const BureauSandbox& sandbox) {
+    QTemporaryDir runDir;
+    const QString database = runDir.filePath(QStringLiteral("LOAD.FDB"));
+    if (!QFile::copy(templateDb, database))
+        qFatal("cannot copy the demo database");
+    QFile(database).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Arranged on the embedded engine before the server opens the file.
+    sandbox.PointXmlAddress(database);
+    sandbox.PointSocket(database);
+    const QString code = socket ? QStringLiteral("205") : QStringLiteral("222");
+    DirectExec(database,
+               QStringLiteral("update tbl_tarifa_consulta_scpc set str_padrao = case when str_codigo_scpc = :code "
+                              "then 'S' else 'N' end where str_fisico_juridico = 'F'"),
+               {{QStringLiteral("code"), code}});
+    if (DirectScalar(database, QStringLiteral("select count(*) from tbl_cadastroterminal where str_descricao = :s"),
+                     {{QStringLiteral("s"), ComputerName()}})
+            .toInt() == 0)
+        DirectExec(
+            database,
+            QStringLiteral("insert into tbl_cadastroterminal (n_codigoterminal, str_descricao) "
+                           "values ((select coalesce(max(n_codigoterminal), 0) + 1 from tbl_cadastroterminal), :s)"),
+            {{QStringLiteral("s"), ComputerName()}});
+
+    QDir::setCurrent(runDir.path());
+    WriteConnectionFile(kAlias, QStringLiteral("127.0.0.1"), database, QStringLiteral("SYSDBA"), password());
+    const Totals before = totals();
+    const qsizetype requestsBefore = sandbox.Requests().size();
+
+    std::vector<std::unique_ptr<QProcess>> hosts;
+    QElapsedTimer wall;
+    wall.start();
+    for (int i = 0; i < stations; ++i) {
+        const QString station = runDir.filePath(QStringLiteral("estacao-%1").arg(i + 1));
+        placeProgram(station + QStringLiteral("/Programa"));
+        QDir().mkpath(station + QStringLiteral("/runtime"));
+        QFile::setPermissions(station + QStringLiteral("/runtime"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::copy(runDir.filePath(QStringLiteral("FDConnectionDefs_LOAD.ini")),
+                    station + QStringLiteral("/FDConnectionDefs_LOAD.ini"));
+
+        auto host = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // One lock file per station: each station is its own machine.
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), station + QStringLiteral("/runtime"));
+        env.insert(QStringLiteral("SCPC_DEMO_DECISION"), QStringLiteral("L"));
+        env.insert(QStringLiteral("SCPC_STARTUP_MESSAGE_FILE"), station + QStringLiteral("/mensagens.txt"));
+        host->setProcessEnvironment(env);
+        host->setWorkingDirectory(station);
+        host->setStandardOutputFile(station + QStringLiteral("/host-sim.log"));
+        host->setStandardErrorFile(station + QStringLiteral("/host-sim.err"));
+        host->start(BinaryDir() + QStringLiteral("/host-sim"),
+                    {QStringLiteral("--program"), station + QStringLiteral("/Programa/ConsultaSCPC"),
+                     QStringLiteral("--alias"), kAlias, QStringLiteral("--document"),
+                     sameDocument ? kSameDocument : cpfFor(i), QStringLiteral("--close-after"),
+                     QString::number(kStationLimitSeconds)});
+        hosts.push_back(std::move(host));
+    }
+    for (auto& host : hosts)
+        if (!host->waitForFinished((kStationLimitSeconds + 30) * 1000))
+            host->kill();
+    const double seconds = wall.nsecsElapsed() / 1e9;
+
+    const Totals after = totals();
+    const qsizetype requests = sandbox.Requests().size() - requestsBefore;
+    std::printf("stations %d: wall %.1f s, decided %d/%d, audit %d, bureau requests %lld\n", stations, seconds,
+                after.decided - before.decided, stations, after.audit - before.audit, static_cast<long long>(requests));
+    std::fflush(stdout);
+    if (qEnvironmentVariableIsSet("STATION_LOAD_KEEP")) {
+        runDir.setAutoRemove(false);
+        std::fprintf(stderr, "station-load: the run's folder stays in %s\n", qPrintable(runDir.path()));
+    }
+    QDir::setCurrent(QDir::tempPath());
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Roda N estações ao mesmo tempo contra um servidor Firebird local e o bureau de testes."));
+    parser.addHelpOption();
+    const QCommandLineOption sameOpt(QStringLiteral("same-document"),
+                                     QStringLiteral("todas as estações consultam o mesmo documento e tipo"));
+    const QCommandLineOption socketOpt(QStringLiteral("socket"), QStringLiteral("consulta 205 pelo socket"));
+    const QCommandLineOption slowOpt(QStringLiteral("slow"), QStringLiteral("o bureau responde após N segundos"),
+                                     QStringLiteral("s"));
+    parser.addOptions({sameOpt, socketOpt, slowOpt});
+    parser.addPositionalArgument(QStringLiteral("N"), QStringLiteral("número de estações (padrão: 1 4 8 16)"));
+    parser.process(app);
+    QList<int> counts;
+    for (const QString& arg : parser.positionalArguments()) {
+        bool ok = false;
+        const int n = arg.toInt(&ok);
+        if (!ok || n < 1) {
+            std::fprintf(stderr, "station-load: '%s' não é um número de estações\n", qPrintable(arg));
+            return 2;
+        }
+        counts << n;
+    }
+    if (counts.isEmpty())
+        counts = {1, 4, 8, 16};
+
+    QStringList faults;
+    if (parser.isSet(slowOpt))
+        faults << QStringLiteral("--fault") << QStringLiteral("slow=") + parser.value(slowOpt)
+               << QStringLiteral("--fault") << QStringLiteral("tcp-slow=") + parser.value(slowOpt);
+
+    bool startedServer = false;
+    if (!serverListening()) {
+        if (QProcess::execute(SourceDir() + QStringLiteral("/scripts/fb-server"), {QStringLiteral("start")}) != 0) {
+            std::fprintf(stderr, "station-load: o servidor Firebird não iniciou\n");
+            return 1;
+        }
+        startedServer = true;
+    }
+
+    int status = 0;
+    {
+        QTemporaryDir work;
+        const QString templateDb = work.filePath(QStringLiteral("demo.fdb"));
+        MakeDemoDatabase(templateDb);
+        BureauSandbox sandbox(faults);
+        try {
+            for (int n : counts)
+                runOnce(n, parser.isSet(sameOpt), parser.isSet(socketOpt), templateDb, sandbox);
+        } catch (const ScpcError& error) {
+            std::fprintf(stderr, "station-load: %s\n", qPrintable(error.message()));
+            status = 1;
+        }
+    }
+    if (startedServer)
+        QProcess::execute(SourceDir() + QStringLiteral("/scripts/fb-server"), {QStringLiteral("stop")});
+    return status;
+}
