@@ -168,9 +168,13 @@ void TestAlphanumericCnpj::wholeConsultation() {
         QVERIFY(page.readAll().contains(kExampleShown.toLatin1()));
     }
 
-    // The audit entry is the field's text.
+    // The audit entries carry the field's text: the reservation before the request left, then the outcome.
     const QString prefix = QStringLiteral("CPF/CNPJ:") + shown + QStringLiteral("|Consulta:") + view.ChosenQueryTypeText() + u'|';
-    QCOMPARE(scalar(QStringLiteral("select dados from tbl_log_auditoria")), prefix + QStringLiteral("Resultado:Consultado|") + via);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from tbl_log_auditoria")), QStringLiteral("2"));
+    QCOMPARE(scalar(QStringLiteral("select dados from tbl_log_auditoria order by id_log rows 1 to 1")),
+             prefix + QStringLiteral("Resultado:Enviada|") + via);
+    QCOMPARE(scalar(QStringLiteral("select dados from tbl_log_auditoria order by id_log rows 2 to 2")),
+             prefix + QStringLiteral("Resultado:Consultado|") + via);
 
     // The host's row gets the 14 characters.
     ScriptedConfirmation confirmation({true});
