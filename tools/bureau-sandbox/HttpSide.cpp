@@ -12,36 +12,6 @@
 
 namespace {
 
-// The text of every element of the request, first occurrence wins: enough to choose an answer and to
-// echo the request's switches the way the bureau does.
-QMap<QString, QString> RequestValues(const QByteArray& body) {
-    QMap<QString, QString> values;
-    QXmlStreamReader reader(body);
-    QString text;
-    bool leaf = false;
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement:
-            text.clear();
-            leaf = true;
-            break;
-        case QXmlStreamReader::Characters:
-            text += reader.text();
-            break;
-        case QXmlStreamReader::EndElement:
-            if (leaf && !values.contains(reader.name().toString()))
-                values.insert(reader.name().toString(), text);
-            leaf = false;
-            break;
-        default:
-            break;
-        }
-    }
-    if (reader.hasError())
-        values.insert(QStringLiteral("#erro"), reader.errorString());
-    return values;
-}
-
 // The document as answer files are named: its digits and, for an alphanumeric CNPJ, its letters (in
 // capitals); the punctuation, the kind's prefix and the blanks around it do not count.
 QString DocumentKey(const QString& text) {
@@ -170,7 +140,7 @@ bool HttpSide::handleRequest(const QHttpServerRequest& request, QTcpSocket* sock
         faultList.append(it.value().isEmpty() ? it.key() : it.key() + u'=' + it.value());
     entry.insert(QStringLiteral("faults"), faultList);
 
-    const Reply reply = ReplyFor(RequestValues(request.body()), faults);
+    const Reply reply = ReplyFor(XmlRequestValues(request.body()), faults);
     entry.insert(QStringLiteral("answer"), faults.contains(QStringLiteral("close")) ? QString() : reply.answerFile);
     m_log.Append(entry);
 

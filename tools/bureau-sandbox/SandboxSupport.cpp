@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -64,4 +65,71 @@ QString FillTemplate(const QString& text, const QMap<QString, QString>& values,
     }
     filled += text.mid(last);
     return filled;
+}
+
+QMap<QString, QString> XmlRequestValues(const QByteArray& body) {
+    QMap<QString, QString> values;
+    QXmlStreamReader reader(body);
+    QString text;
+    bool leaf = false;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            text.clear();
+            leaf = true;
+            break;
+        case QXmlStreamReader::Characters:
+            text += reader.text();
+            break;
+        case QXmlStreamReader::EndElement:
+            if (leaf && !values.contains(reader.name().toString()))
+                values.insert(reader.name().toString(), text);
+            leaf = false;
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError())
+        values.insert(QStringLiteral("#erro"), reader.errorString());
+    return values;
+}
+
+QString PlainLetters(const QString& text) {
+    QString plain;
+    for (const QChar c : text.normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing)
+            plain += c;
+    return plain;
+}
+
+SocketAnswerFile ReadSocketAnswer(const QString& text) {
+    SocketAnswerFile answer;
+    for (QString line : text.split(u'\n')) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (line.startsWith(u'#'))
+            continue;
+        if (line.size() == 11 && line.startsWith(QStringLiteral("RESULTADO ")))
+            answer.Result = line.at(10);
+        else if (line == QStringLiteral("---"))
+            answer.Blocks.append(QStringList());
+        else
+            answer.Blocks.last().append(line);
+    }
+    return answer;
+}
+
+QString SocketBlock(const QString& request, QChar status, QChar result, int number, const QStringList& lines) {
+    constexpr int kLineWidth = 79;
+    constexpr int kLinesPerBlock = 12;
+    QString block = request.left(31).leftJustified(31, u' ');
+    block += QString(8, u' ');
+    block += status;
+    block += result;
+    block += QStringLiteral("%1").arg(number, 5, 10, QLatin1Char('0'));
+    block += QStringLiteral("01");
+    for (int i = 0; i < kLinesPerBlock; ++i)
+        block += lines.value(i).left(kLineWidth).leftJustified(kLineWidth, u' ');
+    return block;
 }

@@ -8,7 +8,8 @@
 
 #include <functional>
 
-// Pieces both listeners of the sandbox share: the fault switches and the request log.
+// Pieces both listeners of the sandbox share (the fault switches, the request log, the answer files'
+// placeholders and layouts), and that the report gallery uses to answer as the sandbox does.
 
 // Fault switches in force for one request: those given on the command line (--fault) plus those in the
 // control file, which is read again for every request so that a test can switch a fault between two
@@ -41,3 +42,24 @@ private:
 // Each value (not the fallback, which is part of the file) goes through `escaped`.
 QString FillTemplate(const QString& text, const QMap<QString, QString>& values,
                      const std::function<QString(const QString&)>& escaped);
+
+// The text of every leaf element of an XML request, the first occurrence winning: enough to choose an
+// answer and to echo the request's switches the way the bureau does. A request that does not parse
+// carries the parser's message under "#erro".
+QMap<QString, QString> XmlRequestValues(const QByteArray& body);
+
+// Accented letters as the plain letters the bureau's own socket service sends.
+QString PlainLetters(const QString& text);
+
+// A text answer file, its placeholders filled: "#" lines are notes, "RESULTADO x" (one character)
+// gives the result code, "---" starts the next block, every other line is one text line of the block.
+struct SocketAnswerFile {
+    QChar Result = u'0';
+    QList<QStringList> Blocks{{}};
+};
+SocketAnswerFile ReadSocketAnswer(const QString& text);
+
+// One block of a socket answer: positions 1 to 48 (the request's transaction, version, operator and
+// member code echoed, not the password; the block status, the result code, the block number and the
+// layout), then twelve text lines of 79 characters.
+QString SocketBlock(const QString& request, QChar status, QChar result, int number, const QStringList& lines);

@@ -11,8 +11,6 @@ namespace {
 
 constexpr int kBlockSize = 996;
 constexpr int kHeaderSize = 48;
-constexpr int kLineWidth = 79;
-constexpr int kLinesPerBlock = 12;
 constexpr qsizetype kMaxRequest = 100000;
 
 const QString kDefaultError = QStringLiteral("ASSOCIADO NAO AUTORIZADO PARA ESTA CONSULTA");
@@ -35,34 +33,6 @@ QString DocumentKey(const QString& field) {
     return key;
 }
 
-// Positions 1 to 48 of a block: the request's transaction, version, operator and member code echoed
-// (the password is not), the block status, the result code, the block number and the layout.
-QString Header(const QString& request, QChar status, QChar result, int number) {
-    QString header = request.left(31).leftJustified(31, u' ');
-    header += QString(8, u' ');
-    header += status;
-    header += result;
-    header += QStringLiteral("%1").arg(number, 5, 10, QLatin1Char('0'));
-    header += QStringLiteral("01");
-    return header;
-}
-
-QString Block(const QString& header, const QStringList& lines) {
-    QString block = header;
-    for (int i = 0; i < kLinesPerBlock; ++i)
-        block += lines.value(i).left(kLineWidth).leftJustified(kLineWidth, u' ');
-    return block;
-}
-
-// Accented letters as the plain letters the bureau's own service sends.
-QString Plain(const QString& text) {
-    QString plain;
-    for (const QChar c : text.normalized(QString::NormalizationForm_D))
-        if (c.category() != QChar::Mark_NonSpacing)
-            plain += c;
-    return plain;
-}
-
 // What an answer file's placeholders can show of a CSR10C request line (see README.md): the fields at
 // their places in the line, without the blanks that fill them.
 QMap<QString, QString> SocketValues(const QString& request) {
@@ -71,7 +41,7 @@ QMap<QString, QString> SocketValues(const QString& request) {
     values.insert(QStringLiteral("CODIGO"), field(40, 8));
     QString document = field(48, 20);
     QString kind;
-    for (const QString prefix : {QStringLiteral("CNPJ"), QStringLiteral("CPF")}) {
+    for (const QString& prefix : {QStringLiteral("CNPJ"), QStringLiteral("CPF")}) {
         if (document.startsWith(prefix)) {
             kind = prefix;
             document = document.mid(prefix.size());
@@ -127,36 +97,24 @@ TcpSide::Answer TcpSide::AnswerFor(const QString& request, const QMap<QString, Q
         errorMessage = QStringLiteral("CONSULTA %1 NAO DISPONIVEL PARA ESTE ASSOCIADO").arg(code);
     }
     if (answer.file.isEmpty()) {
-        answer.blocks.append(Block(Header(request, u'9', u' ', 1), {errorMessage}));
+        answer.blocks.append(SocketBlock(request, u'9', u' ', 1, {errorMessage}));
         return answer;
     }
 
     // An answer file: "#" lines are notes, "RESULTADO x" (one character) gives the result code, "---" starts the next
     // block, every other line is one text line of the current block. Placeholders are filled first.
     QFile file(m_answers.filePath(answer.file));
-    QChar result = u'0';
-    QList<QStringList> blocks{{}};
-    if (file.open(QIODevice::ReadOnly)) {
-        const QString text =
-            FillTemplate(QString::fromUtf8(file.readAll()), SocketValues(request), [](const QString& v) { return v; });
-        for (QString line : text.split(u'\n')) {
-            if (line.endsWith(u'\r'))
-                line.chop(1);
-            if (line.startsWith(u'#'))
-                continue;
-            if (line.size() == 11 && line.startsWith(QStringLiteral("RESULTADO ")))
-                result = line.at(10);
-            else if (line == QStringLiteral("---"))
-                blocks.append(QStringList());
-            else
-                blocks.last().append(line);
-        }
-    }
+    SocketAnswerFile read;
+    if (file.open(QIODevice::ReadOnly))
+        read = ReadSocketAnswer(
+            FillTemplate(QString::fromUtf8(file.readAll()), SocketValues(request), [](const QString& v) { return v; }));
+    const QChar result = read.Result;
+    const QList<QStringList>& blocks = read.Blocks;
     const bool noLast = faults.contains(QStringLiteral("tcp-no-last-block"));
     for (int i = 0; i < blocks.size(); ++i) {
         const bool last = i == blocks.size() - 1;
         const QChar status = last && !noLast ? u'0' : u'1';
-        answer.blocks.append(Block(Header(request, status, result, i + 1), blocks[i]));
+        answer.blocks.append(SocketBlock(request, status, result, i + 1, blocks[i]));
     }
     if (faults.contains(QStringLiteral("tcp-bad-status")))
         for (QString& block : answer.blocks)
@@ -205,7 +163,7 @@ void TcpSide::Serve(QTcpSocket* socket, const QByteArray& requestBytes) {
 
     const QByteArray end = faults.contains(QStringLiteral("tcp-crlf")) ? QByteArray("\r\n") : QByteArray("\r");
     const bool highBytes = faults.contains(QStringLiteral("tcp-high-bytes"));
-    auto encode = [highBytes](const QString& text) { return highBytes ? text.toLatin1() : Plain(text).toLatin1(); };
+    auto encode = [highBytes](const QString& text) { return highBytes ? text.toLatin1() : PlainLetters(text).toLatin1(); };
 
     QList<QByteArray> lines;
     if (m_mode == Mode::Block) {

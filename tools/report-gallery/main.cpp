@@ -17,6 +17,8 @@
 #include "scpc/xml/SpcaXmlRequest.h"
 #include "scpc/xml/XmlReport.h"
 
+#include "SandboxSupport.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,7 +26,6 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
-#include <QXmlStreamReader>
 
 #include <cstdio>
 
@@ -72,48 +73,10 @@ QString Description(const QString& code) {
     return names.value(code);
 }
 
-// The text of every leaf element of a request, the first occurrence winning: what the bureau echoes.
-QMap<QString, QString> RequestValues(const QString& request) {
-    QMap<QString, QString> values;
-    QXmlStreamReader reader(request);
-    QString text;
-    bool leaf = false;
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement:
-            text.clear();
-            leaf = true;
-            break;
-        case QXmlStreamReader::Characters:
-            text += reader.text();
-            break;
-        case QXmlStreamReader::EndElement:
-            if (leaf && !values.contains(reader.name().toString()))
-                values.insert(reader.name().toString(), text);
-            leaf = false;
-            break;
-        default:
-            break;
-        }
-    }
-    return values;
-}
-
-// An XML answer file filled in as the sandbox fills it for this request: "{{NAME}}" takes the request's
-// value of NAME, escaped for XML.
+// An XML answer file filled in as the sandbox fills it for this request.
 QByteArray FilledAnswer(const QString& file, const QMap<QString, QString>& values) {
-    const QString text = QString::fromUtf8(ReadAll(file));
-    static const QRegularExpression placeholder(QStringLiteral("\\{\\{([A-Za-z0-9#-]+)\\}\\}"));
-    QString filled;
-    qsizetype last = 0;
-    for (auto it = placeholder.globalMatch(text); it.hasNext();) {
-        const auto match = it.next();
-        filled += text.mid(last, match.capturedStart() - last);
-        filled += values.value(match.captured(1)).toHtmlEscaped();
-        last = match.capturedEnd();
-    }
-    filled += text.mid(last);
-    return filled.toUtf8();
+    return FillTemplate(QString::fromUtf8(ReadAll(file)), values, [](const QString& v) { return v.toHtmlEscaped(); })
+        .toUtf8();
 }
 
 // The first <tag>...</tag> of the answer followed by copies of itself until there are `count` in a row;
@@ -131,60 +94,23 @@ QByteArray Repeat(QByteArray xml, const QByteArray& tag, int count) {
     return xml;
 }
 
-// One block of a text answer: 48 header characters (the request echoed, the block status at 40, the
-// result code at 41, the block number) and twelve lines of 79 characters.
-QString SocketBlock(QChar status, QChar result, int number, const QStringList& lines) {
-    QString block = QStringLiteral("CSR10C04OPERADOR DEMO  00123456").leftJustified(39, u' ');
-    block += status;
-    block += result;
-    block += QStringLiteral("%1").arg(number, 5, 10, QLatin1Char('0'));
-    block += QStringLiteral("01");
-    for (int i = 0; i < kSocketTextLinesPerBlock; ++i)
-        block += lines.value(i).left(kSocketTextLineWidth).leftJustified(kSocketTextLineWidth, u' ');
-    return block;
-}
+// The request line the gallery's socket answers echo: transaction, version, operator and member code.
+const QString kSocketRequest = QStringLiteral("CSR10C04OPERADOR DEMO  00123456");
 
-// A text answer file of the sandbox read into its blocks' lines and its result code: "#" lines are
-// notes, "RESULTADO x" gives the result code, "---" starts the next block.
-QList<QStringList> SocketBlocks(const QString& file, QChar& result) {
-    QList<QStringList> blocks{{}};
-    result = u'0';
-    for (QString line : QString::fromUtf8(ReadAll(file)).split(u'\n')) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        if (line.startsWith(u'#'))
-            continue;
-        if (line.size() == 11 && line.startsWith(QStringLiteral("RESULTADO ")))
-            result = line.at(10);
-        else if (line == QStringLiteral("---"))
-            blocks.append(QStringList());
-        else
-            blocks.last().append(line);
-    }
-    if (blocks.last().isEmpty() && blocks.size() > 1)
-        blocks.removeLast();
-    return blocks;
-}
-
-// The whole answer as the channel hands it to the renderer: the blocks one after the other, every
-// block but the last saying more follow. With `count`, the file's blocks are repeated up to that many.
+// The whole answer as the channel hands it to the renderer: the file's blocks (placeholders showing
+// their fallbacks) one after the other, every block but the last saying more follow. With `count`, the
+// file's blocks are repeated up to that many.
 QString SocketAnswer(const QString& file, int count = 0) {
-    QChar result;
-    const QList<QStringList> blocks = SocketBlocks(file, result);
-    const int total = count > 0 ? count : int(blocks.size());
+    SocketAnswerFile read =
+        ReadSocketAnswer(FillTemplate(QString::fromUtf8(ReadAll(file)), {}, [](const QString& v) { return v; }));
+    if (read.Blocks.last().isEmpty() && read.Blocks.size() > 1)
+        read.Blocks.removeLast();
+    const int total = count > 0 ? count : int(read.Blocks.size());
     QString answer;
     for (int i = 0; i < total; ++i)
-        answer += SocketBlock(i == total - 1 ? u'0' : u'1', result, i + 1, blocks[i % blocks.size()]);
+        answer += SocketBlock(kSocketRequest, i == total - 1 ? u'0' : u'1', read.Result, i + 1,
+                              read.Blocks[i % read.Blocks.size()]);
     return answer;
-}
-
-// Normalises the bureau's plain-letter text the way the sandbox sends it (accents dropped, Latin-1).
-QString Plain(const QString& text) {
-    QString plain;
-    for (const QChar c : text.normalized(QString::NormalizationForm_D))
-        if (c.category() != QChar::Mark_NonSpacing)
-            plain += c;
-    return plain;
 }
 
 class Gallery {
@@ -208,7 +134,7 @@ public:
             if (!QFile::exists(m_answers + QStringLiteral("/xml/") + name))
                 name = code + QStringLiteral(".xml");
         }
-        QMap<QString, QString> values = RequestValues(BuildSpcaXmlRequest(request));
+        QMap<QString, QString> values = XmlRequestValues(BuildSpcaXmlRequest(request).toUtf8());
         values.insert(QStringLiteral("MENSAGEM"), QStringLiteral("CÓDIGO DE ASSOCIADO OU SENHA INVÁLIDOS"));
         return FilledAnswer(m_answers + QStringLiteral("/xml/") + name, values);
     }
@@ -376,18 +302,18 @@ int main(int argc, char** argv) {
     // Text reports: an answer of three blocks with occurrences, the same blocks repeated to the most an
     // answer may have, and the bureau's error block.
     const QString textAnswerFile = gallery.AnswerFile(QStringLiteral("socket/205-12345678909.txt"));
-    gallery.Socket(QStringLiteral("socket-text.html"), QStringLiteral("205"), Plain(SocketAnswer(textAnswerFile)));
+    gallery.Socket(QStringLiteral("socket-text.html"), QStringLiteral("205"), PlainLetters(SocketAnswer(textAnswerFile)));
     gallery.Socket(QStringLiteral("socket-1000.html"), QStringLiteral("205"),
-                   Plain(SocketAnswer(textAnswerFile, kSocketBlocks)));
+                   PlainLetters(SocketAnswer(textAnswerFile, kSocketBlocks)));
     gallery.Socket(QStringLiteral("socket-erro.html"), QStringLiteral("205"),
-                   SocketBlock(u'9', u' ', 1, {QStringLiteral("ASSOCIADO NAO AUTORIZADO PARA ESTA CONSULTA")}));
+                   SocketBlock(kSocketRequest, u'9', u' ', 1, {QStringLiteral("ASSOCIADO NAO AUTORIZADO PARA ESTA CONSULTA")}));
 
     // Result mode shows a stored answer through the renderer that first wrote it, in mode "Resultado":
     // a stored XML score answer and a stored text answer.
     gallery.Xml(QStringLiteral("result-mode.html"), QStringLiteral("353"), true, ComplementData(),
                 gallery.XmlAnswer(QStringLiteral("353"), true, ScoreComplement()), QStringLiteral("Resultado"));
     gallery.Socket(QStringLiteral("result-mode-socket.html"), QStringLiteral("205"),
-                   Plain(SocketAnswer(gallery.AnswerFile(QStringLiteral("socket/205.txt")))), QStringLiteral("Resultado"));
+                   PlainLetters(SocketAnswer(gallery.AnswerFile(QStringLiteral("socket/205.txt")))), QStringLiteral("Resultado"));
 
     // The person's name followed by 5 MB of escaped script tags (every NOME of that person carries it).
     {
