@@ -2,7 +2,6 @@
 
 #include "controller/Platform.h"
 #include "htmlview/ReportView.h"
-
 #include "views/ClickRect.h"
 #include "views/Formatar.h"
 #include "views/SlidingPages.h"

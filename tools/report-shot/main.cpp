@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     const QFileInfo info(args[1]);
     QElapsedTimer clock;
     clock.start();
+    // A page the person running the tool names, images from anywhere, as a browser opening the file.
     scpc::htmlview::HtmlPage page(file.readAll(), info.absolutePath(), {QStringLiteral("/")});
     const qint64 parsed = clock.restart();
     page.Layout(width, height);
