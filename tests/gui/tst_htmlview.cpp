@@ -62,6 +62,20 @@ bool WaitShown(TReportView& view) {
     return QTest::qWaitFor([&] { return !view.IsLoading(); }, 60000);
 }
 
+// `html` written to `path` and shown in `view`, on screen at the report area's size.
+bool ShowOnScreen(TReportView& view, const QString& path, const QByteArray& html) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(html) != html.size())
+        return false;
+    file.close();
+    view.resize(kArea);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view))
+        return false;
+    view.ShowFile(path);
+    return WaitShown(view);
+}
+
 // Numbered lines in a page of the report's shape: a pre around a centred table of font lines.
 QByteArray NumberedPage(int lines) {
     QByteArray html = "<html><head><title>t</title></head><body><pre><B><table width=\"100%\"><tr><td align=\"center\">\n";
@@ -210,14 +224,8 @@ private slots:
 
     // Select all and copy, and a drag from one word to another.
     void selectionIsCopied() {
-        const QString path = m_program.filePath(QStringLiteral("copia.html"));
-        WriteFile(path, NumberedPage(3));
         TReportView view;
-        view.resize(kArea);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        view.ShowFile(path);
-        QVERIFY(WaitShown(view));
+        QVERIFY(ShowOnScreen(view, m_program.filePath(QStringLiteral("copia.html")), NumberedPage(3)));
 
         QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
@@ -241,14 +249,8 @@ private slots:
 
     // Wheel, Page Down, arrows, Home and End scroll a long page.
     void keysAndWheelScroll() {
-        const QString path = m_program.filePath(QStringLiteral("longa.html"));
-        WriteFile(path, NumberedPage(300));
         TReportView view;
-        view.resize(kArea);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        view.ShowFile(path);
-        QVERIFY(WaitShown(view));
+        QVERIFY(ShowOnScreen(view, m_program.filePath(QStringLiteral("longa.html")), NumberedPage(300)));
         QScrollBar* bar = view.verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
         QCOMPARE(view.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
