@@ -583,19 +583,20 @@ std::shared_ptr<litehtml::element> PainterContainer::create_element(const liteht
         // Preformatted: <pre> and its kin, and what they hold, except tables, which start their text
         // afresh on pages without a DOCTYPE. An element with a style of its own may change that, so its
         // text is split as any other.
-        const bool parentPreformatted = !m_open.empty() && m_open.back().second;
+        const bool parentPreformatted = !m_open.empty() && m_open.back().Preformatted;
         const auto style = attributes.find("style");
         const bool styled = style != attributes.end() && style->second.find("white-space") != std::string::npos;
         const bool preformatted = !styled
                                   && (tag == "pre" || tag == "listing" || tag == "xmp" || tag == "plaintext"
                                       || (parentPreformatted && tag != "table"));
-        m_open.emplace_back(made.get(), preformatted);
+        const bool structure = tag == "table" || tag == "tbody" || tag == "thead" || tag == "tfoot" || tag == "tr";
+        m_open.push_back({made.get(), preformatted, structure});
     }
     return made;
 }
 
 void PainterContainer::ElementComplete(const litehtml::element* element) {
-    if (m_parsing && !m_open.empty() && m_open.back().first == element)
+    if (m_parsing && !m_open.empty() && m_open.back().Element == element)
         m_open.pop_back();
 }
 
@@ -624,7 +625,13 @@ void PainterContainer::split_text(const char* text, const std::function<void(con
     ThrowIfCancelled();
     const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; };
     std::string piece;
-    if (!m_open.empty() && m_open.back().second) {
+    if (!m_open.empty() && m_open.back().TableStructure
+        && std::string_view(text).find_first_not_of(" \t\n\r\f") == std::string_view::npos) {
+        // Blanks between a table's rows and cells are no content: a browser lays out nothing for them,
+        // and a page that leaves its table open holds thousands of them.
+        return;
+    }
+    if (!m_open.empty() && m_open.back().Preformatted) {
         // Preformatted text never wraps: a line is one piece, blanks and all, and only line breaks and
         // tabs (which the layout places itself) are pieces of their own.
         const auto isBreak = [](char c) { return c == '\n' || c == '\r' || c == '\t' || c == '\f'; };

@@ -127,8 +127,14 @@ private:
     bool m_parsing = false;
     int m_bandTop = 0;
     int m_bandBottom = 0;
-    // The elements being built, innermost last, each with whether its text is preformatted.
-    std::vector<std::pair<const litehtml::element*, bool>> m_open;
+    // The elements being built, innermost last: whether their text is preformatted, and whether they are
+    // a table's structure (where text of blanks alone shows nothing).
+    struct OpenElement {
+        const litehtml::element* Element;
+        bool Preformatted;
+        bool TableStructure;
+    };
+    std::vector<OpenElement> m_open;
 };
 
 } // namespace scpc::htmlview
