@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMap>
 #include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -134,14 +135,18 @@ private slots:
             QVERIFY2(run.Box.right() <= page.LaidOutWidth(), qPrintable(run.Text));
 
         // Lines of the small report font follow each other closely (the old widget left a blank line's
-        // height between them).
+        // height between them). The small font's line is the most common run height, whatever the fonts.
+        QMap<int, int> heights;
+        for (const TextRun& run : page.Runs())
+            ++heights[run.Box.height()];
+        const int small = std::max_element(heights.begin(), heights.end()).key();
         int closeLines = 0, lines = 0;
         for (size_t i = 1; i < page.Runs().size(); ++i) {
             const QRect& a = page.Runs()[i - 1].Box;
             const QRect& b = page.Runs()[i].Box;
-            if (a.height() == 14 && b.height() == 14 && b.top() > a.top()) {
+            if (a.height() == small && b.height() == small && b.top() > a.top()) {
                 ++lines;
-                closeLines += b.top() - a.top() <= 16;
+                closeLines += b.top() - a.top() <= small + 2;
             }
         }
         QVERIFY(lines > 10);
