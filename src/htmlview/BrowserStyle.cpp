@@ -92,9 +92,9 @@ pre font[data-size="1"] { font-size: 9px; }
 pre font[data-size="2"] { font-size: 10px; }
 pre font[data-size="3"] { font-size: 13px; }
 pre font[data-size="4"] { font-size: 16px; }
-pre font[data-size="5"] { font-size: 19px; }
+pre font[data-size="5"] { font-size: 20px; }
 pre font[data-size="6"] { font-size: 26px; }
-pre font[data-size="7"] { font-size: 39px; }
+pre font[data-size="7"] { font-size: 40px; }
 )CSS";
 }
 
