@@ -165,8 +165,8 @@ void TReportView::Relayout() {
         Adopt(std::move(page), generation);
         return;
     }
-    // Large pages are parsed and laid out on a worker thread; the page shown so far stays until the new
-    // one is ready.
+    // Large pages are parsed and laid out on a worker thread. Meanwhile the area says the report is on its
+    // way, or, when only the area's size changed, keeps showing the page as it was laid out before.
     m_loading = true;
     viewport()->update();
     emit PageChanged();
