@@ -94,10 +94,6 @@ void TReportView::ShowFile(const QString& path) {
     m_anchor = m_focus = -1;
     const QFileInfo info(path);
     if (info.size() > kLargestPage) {
-        Abandon();
-        m_html.clear();
-        m_page.reset();
-        m_loading = false;
         const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
         ShowNotice(QStringLiteral("Este relatório tem %1 MB, mais do que esta janela mostra (até %2 MB). "
                                   "Ele está gravado em \"%3\": abra-o num navegador ou avise o suporte.")
@@ -108,10 +104,6 @@ void TReportView::ShowFile(const QString& path) {
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        Abandon();
-        m_html.clear();
-        m_page.reset();
-        m_loading = false;
         ShowNotice(QStringLiteral("Não foi possível abrir o relatório \"%1\": %2. Avise o suporte.")
                        .arg(QDir::toNativeSeparators(path), file.errorString()));
         return;
@@ -135,7 +127,12 @@ void TReportView::Clear() {
     emit PageChanged();
 }
 
+// A message instead of a page: whatever was shown or on its way goes.
 void TReportView::ShowNotice(const QString& notice) {
+    Abandon();
+    m_html.clear();
+    m_page.reset();
+    m_loading = false;
     m_notice = notice;
     UpdateScrollBars();
     viewport()->update();

@@ -64,17 +64,13 @@ bool WaitShown(TReportView& view) {
 }
 
 // `html` written to `path` and shown in `view`, on screen at the report area's size.
-bool ShowOnScreen(TReportView& view, const QString& path, const QByteArray& html) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(html) != html.size())
-        return false;
-    file.close();
+void ShowOnScreen(TReportView& view, const QString& path, const QByteArray& html) {
+    WriteFile(path, html);
     view.resize(kArea);
     view.show();
-    if (!QTest::qWaitForWindowExposed(&view))
-        return false;
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
     view.ShowFile(path);
-    return WaitShown(view);
+    QVERIFY(WaitShown(view));
 }
 
 // Numbered lines in a page of the report's shape: a pre around a centred table of font lines.
@@ -230,7 +226,9 @@ private slots:
     // Select all and copy, and a drag from one word to another.
     void selectionIsCopied() {
         TReportView view;
-        QVERIFY(ShowOnScreen(view, m_program.filePath(QStringLiteral("copia.html")), NumberedPage(3)));
+        ShowOnScreen(view, m_program.filePath(QStringLiteral("copia.html")), NumberedPage(3));
+        if (QTest::currentTestFailed())
+            return;
 
         QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
@@ -255,7 +253,9 @@ private slots:
     // Wheel, Page Down, arrows, Home and End scroll a long page.
     void keysAndWheelScroll() {
         TReportView view;
-        QVERIFY(ShowOnScreen(view, m_program.filePath(QStringLiteral("longa.html")), NumberedPage(300)));
+        ShowOnScreen(view, m_program.filePath(QStringLiteral("longa.html")), NumberedPage(300));
+        if (QTest::currentTestFailed())
+            return;
         QScrollBar* bar = view.verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
         QCOMPARE(view.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
