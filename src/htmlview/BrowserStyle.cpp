@@ -66,7 +66,8 @@ table { white-space: normal; line-height: normal; font-weight: normal; font-styl
         text-align: left; }
 
 /* Without a DOCTYPE a line is as tall as what it holds: the cell's own font does not set a minimum
-   line height. The report's text always sits in elements inside its cells. */
+   line height. Text written straight into a cell does; the container wraps it in an element, which the
+   second rule gives back its height. */
 td, th { line-height: 0; }
 td *, th * { line-height: normal; }
 /* An image alone in a cell sits on the cell's bottom: with no text beside it there is no room kept

@@ -8,6 +8,7 @@
 #include <litehtml/el_image.h>
 #include <litehtml/el_link.h>
 #include <litehtml/el_para.h>
+#include <litehtml/el_space.h>
 #include <litehtml/el_script.h>
 #include <litehtml/el_style.h>
 #include <litehtml/el_table.h>
@@ -20,6 +21,7 @@
 #include <QFontInfo>
 #include <QPainter>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -30,6 +32,9 @@ namespace {
 // Words longer than this are measured and drawn in slices of this many bytes: a report can hold one
 // word of megabytes (an answer with no blanks), and shaping it whole on every paint would stall.
 constexpr qsizetype kSlice = 1024;
+
+// Characters a fixed-pitch face must give one advance: narrow, wide, blank, punctuation, accented.
+constexpr char16_t kAdvanceProbes[] = {u'i', u'W', u'm', u' ', u'.', u'\u00C7', u'\u00E3'};
 
 QColor ToColor(const litehtml::web_color& c) {
     return QColor(c.red, c.green, c.blue, c.alpha);
@@ -110,11 +115,14 @@ litehtml::uint_ptr PainterContainer::create_font(const litehtml::tchar_t* faceNa
     face.setKerning(true);
 
     auto font = std::make_unique<Font>(Font{face, QFontMetricsF(face), 0, 0, {}});
-    if (QFontInfo(face).fixedPitch()) {
+    if (families.front() == QLatin1String("monospace") || QFontInfo(face).fixedPitch()) {
+        // Only when the face drawn really has one advance for all: fontconfig does not call every
+        // monospace face fixed-pitch (Noto Sans Mono is not), and some "monospace" faces are not.
         const qreal zero = font->Metrics.horizontalAdvance(QLatin1Char('0'));
-        // Only when the font really is one advance for all (some "monospace" faces are not).
-        if (qFuzzyCompare(zero, font->Metrics.horizontalAdvance(QLatin1Char('i')))
-            && qFuzzyCompare(zero, font->Metrics.horizontalAdvance(QChar(0xC7))))
+        const bool fixed = std::all_of(std::begin(kAdvanceProbes), std::end(kAdvanceProbes), [&](char16_t c) {
+            return font->Metrics.horizontalAdvance(QChar(c)) == zero;
+        });
+        if (fixed)
             font->FixedAdvance = zero;
     }
     const int ascent = qRound(font->Metrics.ascent());
@@ -426,6 +434,28 @@ namespace {
 // Every element the parser makes tells the container when its content is complete (the parser adds an
 // element to its parent once all of the element's own content is in): the container knows at each
 // moment which elements are open, so it knows whether the text it is asked to split is preformatted.
+// A row of blanks as one piece. The parser gives text that is nothing but white space one piece per
+// character; a text report padded with blanks then made hundreds of thousands of pieces, each styled,
+// laid out and drawn on its own. One piece measures the same and collapses the same.
+class BlankRun final : public litehtml::el_space {
+public:
+    using el_space::el_space;
+    void Extend(const std::string& blanks) { m_text += blanks; }
+};
+
+bool OnlyBlanks(const std::string& text) {
+    return !text.empty() && text.find_first_not_of(' ') == std::string::npos;
+}
+
+// Text written straight into a table cell is wrapped in an element of this name. Without a DOCTYPE a
+// line in a cell is only as tall as what it holds (the cells set no line height), except that text of the
+// cell's own gives its line the cell font's height; the wrapper carries that height.
+constexpr std::string_view kCellTextTag = "x-cell-text";
+
+bool IsTableStructure(std::string_view tag) {
+    return tag == "table" || tag == "tbody" || tag == "thead" || tag == "tfoot" || tag == "tr";
+}
+
 template <class Base>
 class Tracked : public Base {
 public:
@@ -434,10 +464,48 @@ public:
 
     bool appendChild(const litehtml::element::ptr& el) override {
         m_container.ElementComplete(el.get());
+        if (!el)
+            return false;
+        const std::string_view tag(this->get_tagName());
+        // Blanks between a table's rows and cells are no content: a browser lays out nothing for them,
+        // and a page that leaves its table open holds thousands of them.
+        if (el->is_space() && IsTableStructure(tag))
+            return false;
+        if ((tag == "td" || tag == "th") && dynamic_cast<litehtml::el_text*>(el.get())) {
+            litehtml::element::ptr wrapper = LastChild();
+            if (!wrapper || std::string_view(wrapper->get_tagName()) != kCellTextTag) {
+                if (el->is_space())
+                    return AppendBlank(el);
+                wrapper = std::make_shared<Tracked<litehtml::html_tag>>(this->get_document(), m_container);
+                wrapper->set_tagName(kCellTextTag.data());
+                Base::appendChild(wrapper);
+            }
+            return wrapper->appendChild(el);
+        }
+        if (el->is_space())
+            return AppendBlank(el);
         return Base::appendChild(el);
     }
 
 private:
+    litehtml::element::ptr LastChild() const {
+        const size_t count = this->get_children_count();
+        return count > 0 ? this->get_child(int(count - 1)) : nullptr;
+    }
+
+    // Blanks join the blanks just before them, as one piece.
+    bool AppendBlank(const litehtml::element::ptr& el) {
+        std::string text;
+        el->get_text(text);
+        if (!OnlyBlanks(text) || dynamic_cast<BlankRun*>(el.get()))
+            return Base::appendChild(el);
+        if (auto* run = dynamic_cast<BlankRun*>(LastChild().get())) {
+            run->Extend(text);
+            return true;
+        }
+        return Base::appendChild(std::make_shared<BlankRun>(text.c_str(), this->get_document()));
+    }
+
     PainterContainer& m_container;
 };
 
@@ -589,8 +657,7 @@ std::shared_ptr<litehtml::element> PainterContainer::create_element(const liteht
         const bool preformatted = !styled
                                   && (tag == "pre" || tag == "listing" || tag == "xmp" || tag == "plaintext"
                                       || (parentPreformatted && tag != "table"));
-        const bool structure = tag == "table" || tag == "tbody" || tag == "thead" || tag == "tfoot" || tag == "tr";
-        m_open.push_back({made.get(), preformatted, structure});
+        m_open.push_back({made.get(), preformatted});
     }
     return made;
 }
@@ -625,12 +692,6 @@ void PainterContainer::split_text(const char* text, const std::function<void(con
     ThrowIfCancelled();
     const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; };
     std::string piece;
-    if (!m_open.empty() && m_open.back().TableStructure
-        && std::string_view(text).find_first_not_of(" \t\n\r\f") == std::string_view::npos) {
-        // Blanks between a table's rows and cells are no content: a browser lays out nothing for them,
-        // and a page that leaves its table open holds thousands of them.
-        return;
-    }
     if (!m_open.empty() && m_open.back().Preformatted) {
         // Preformatted text never wraps: a line is one piece, blanks and all, and only line breaks and
         // tabs (which the layout places itself) are pieces of their own.

@@ -132,7 +132,6 @@ private:
     struct OpenElement {
         const litehtml::element* Element;
         bool Preformatted;
-        bool TableStructure;
     };
     std::vector<OpenElement> m_open;
 };

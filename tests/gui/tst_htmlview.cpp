@@ -168,6 +168,72 @@ private slots:
         QCOMPARE(plain.Text(), QStringLiteral("a b\na     b\nc"));
     }
 
+    // Text that is nothing but blanks, in an element of its own (the text reports pad every line so):
+    // in preformatted text it keeps one column per blank and its line breaks; between a table's rows it
+    // makes nothing.
+    void blankOnlyTextKeepsItsColumns_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("line");
+        QTest::newRow("blanks alone") << QByteArray("<pre><font color=red>ab</font><font color=navy>     </font>"
+                                                    "<font color=red>cd</font></pre>")
+                                      << 7 << 0;
+        QTest::newRow("across a line break") << QByteArray("<pre><font>ab</font><font>   \n  </font><font>cd</font></pre>")
+                                             << 2 << 1;
+        QTest::newRow("a line of blanks") << QByteArray("<pre><font>ab</font>\n<font>        </font>\n<font>cd</font></pre>")
+                                          << 0 << 2;
+        QTest::newRow("left open in a table") << QByteArray("<pre><B><table>\n<font>ab</font>\n<font>   </font>\n"
+                                                            "<font>cd</font>\n</table></pre>")
+                                              << 5 << 0;
+        QTest::newRow("between a table's rows") << QByteArray("<table cellspacing=0 cellpadding=0>  \n <tr>  <td>ab</td>  </tr>\n"
+                                                              "  <tr>\n <td>cd</td>\n </tr>  </table>")
+                                                << 0 << 1;
+    }
+    void blankOnlyTextKeepsItsColumns() {
+        QFETCH(QByteArray, body);
+        QFETCH(int, column);
+        QFETCH(int, line);
+        HtmlPage page("<html><body>" + body + "</body></html>", m_program.path(), {});
+        page.Layout(kArea.width(), kArea.height());
+        const qsizetype ab = FindRun(page, QStringLiteral("ab"));
+        const qsizetype cd = FindRun(page, QStringLiteral("cd"));
+        QVERIFY(ab >= 0 && cd >= 0);
+        const QRect first = page.Runs()[size_t(ab)].Box;
+        const QRect second = page.Runs()[size_t(cd)].Box;
+        const double advance = first.width() / 2.0;
+        QCOMPARE(qRound((second.left() - first.left()) / advance), column);
+        QCOMPARE(qRound(double(second.top() - first.top()) / first.height()), line);
+    }
+
+    // A table row is as tall as Chromium makes it: text written straight into a cell gives its line the
+    // cell font's height, a cell holding only a smaller <font> is as tall as that font.
+    void cellRowsAreAsTallAsInABrowser_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("pitch");
+        QTest::newRow("text in the cell") << QByteArray("<table cellspacing=0 cellpadding=0><tr><td>ab</td></tr>"
+                                                        "<tr><td>cd</td></tr></table>")
+                                          << 18;
+        QTest::newRow("small font only") << QByteArray("<table cellspacing=0 cellpadding=0><tr><td><font size=2>ab</font>"
+                                                       "</td></tr><tr><td><font size=2>cd</font></td></tr></table>")
+                                         << 16;
+        QTest::newRow("text and a small font") << QByteArray("<table cellspacing=0 cellpadding=0><tr><td>ab <font size=2>x"
+                                                             "</font></td></tr><tr><td>cd</td></tr></table>")
+                                               << 18;
+        QTest::newRow("monospace, in a pre") << QByteArray("<pre><B><table cellspacing=0 cellpadding=0><tr><td>ab</td></tr>"
+                                                           "<tr><td>cd</td></tr></table></pre>")
+                                             << 18;
+    }
+    void cellRowsAreAsTallAsInABrowser() {
+        QFETCH(QByteArray, body);
+        QFETCH(int, pitch);
+        HtmlPage page("<html><body>" + body + "</body></html>", m_program.path(), {});
+        page.Layout(kArea.width(), kArea.height());
+        const qsizetype ab = FindRun(page, QStringLiteral("ab"));
+        const qsizetype cd = FindRun(page, QStringLiteral("cd"));
+        QVERIFY(ab >= 0 && cd >= 0);
+        QCOMPARE(page.Runs()[size_t(cd)].Box.top() - page.Runs()[size_t(ab)].Box.top(), pitch);
+    }
+
     // Images only from the page's folder and the folders given; no other scheme, no way out by "..",
     // by a link or by an absolute path.
     void imagesComeOnlyFromTheAllowedFolders_data() {
