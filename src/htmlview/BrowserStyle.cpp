@@ -65,11 +65,12 @@ form { margin-bottom: 1em; }
 table { white-space: normal; line-height: normal; font-weight: normal; font-style: normal; font-size: 16px;
         text-align: left; }
 
-/* Without a DOCTYPE a line is as tall as what it holds: the cell's own font does not set a minimum
-   line height. Text written straight into a cell does; the container wraps it in an element, which the
-   second rule gives back its height. */
-td, th { line-height: 0; }
-td *, th * { line-height: normal; }
+/* Without a DOCTYPE a line in a cell or in preformatted text is as tall as what it holds: the block's
+   own font does not set a minimum line height. Text written straight into the block does; the container
+   wraps it in an element, which the first rule gives back its height (a <br> standing alone too). The
+   second rule comes last so that it holds for a cell inside preformatted text. */
+td *, th *, pre *, listing *, xmp *, plaintext * { line-height: normal; }
+td, th, pre, listing, xmp, plaintext { line-height: 0; }
 /* An image alone in a cell sits on the cell's bottom: with no text beside it there is no room kept
    below the baseline. */
 td > img { vertical-align: bottom; }

@@ -23,6 +23,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string_view>
 
 namespace scpc::htmlview {
@@ -447,14 +448,46 @@ bool OnlyBlanks(const std::string& text) {
     return !text.empty() && text.find_first_not_of(' ') == std::string::npos;
 }
 
-// Text written straight into a table cell is wrapped in an element of this name. Without a DOCTYPE a
-// line in a cell is only as tall as what it holds (the cells set no line height), except that text of the
-// cell's own gives its line the cell font's height; the wrapper carries that height.
-constexpr std::string_view kCellTextTag = "x-cell-text";
+// Without a DOCTYPE a line in a table cell or in preformatted text is only as tall as what it holds (the
+// style sheet gives those blocks no line height), except that text of the block's own gives its line the
+// block font's height. That text is wrapped in an element of this name, which carries the height.
+constexpr std::string_view kOwnTextTag = "x-own-text";
+
+bool SizesLinesByContent(std::string_view tag) {
+    return tag == "td" || tag == "th" || tag == "pre" || tag == "listing" || tag == "xmp" || tag == "plaintext";
+}
 
 bool IsTableStructure(std::string_view tag) {
     return tag == "table" || tag == "tbody" || tag == "thead" || tag == "tfoot" || tag == "tr";
 }
+
+bool IsBlockTag(std::string_view tag) {
+    static const std::set<std::string_view> blocks{
+        "address", "article", "aside", "blockquote", "body", "br", "caption", "center", "dd", "details",
+        "dialog", "dir", "div", "dl", "dt", "fieldset", "figcaption", "figure", "footer", "form",
+        "h1", "h2", "h3", "h4", "h5", "h6", "header", "hr", "html", "legend", "li", "listing", "main",
+        "menu", "nav", "ol", "p", "plaintext", "pre", "section", "summary", "table", "tbody", "td",
+        "tfoot", "th", "thead", "tr", "ul", "xmp"};
+    return blocks.contains(tag);
+}
+
+// Whether an element just made puts something on a line: text other than blanks, or an image, in it
+// or in what it holds (styles are not known yet, so this goes by the tags).
+bool IsInlineContent(const litehtml::element& el) {
+    if (dynamic_cast<const litehtml::el_text*>(&el))
+        return !el.is_space();
+    const std::string_view tag(el.get_tagName());
+    if (IsBlockTag(tag))
+        return false;
+    if (tag == "img")
+        return true;
+    for (size_t i = 0; i < el.get_children_count(); ++i)
+        if (IsInlineContent(*el.get_child(int(i))))
+            return true;
+    return false;
+}
+
+litehtml::element::ptr MakeLineBreak(const std::shared_ptr<litehtml::document>& doc, PainterContainer& container);
 
 template <class Base>
 class Tracked : public Base {
@@ -471,17 +504,16 @@ public:
         // and a page that leaves its table open holds thousands of them.
         if (el->is_space() && IsTableStructure(tag))
             return false;
-        if ((tag == "td" || tag == "th") && dynamic_cast<litehtml::el_text*>(el.get())) {
-            litehtml::element::ptr wrapper = LastChild();
-            if (!wrapper || std::string_view(wrapper->get_tagName()) != kCellTextTag) {
-                if (el->is_space())
-                    return AppendBlank(el);
-                wrapper = std::make_shared<Tracked<litehtml::html_tag>>(this->get_document(), m_container);
-                wrapper->set_tagName(kCellTextTag.data());
-                Base::appendChild(wrapper);
-            }
-            return wrapper->appendChild(el);
+        // A line break of preformatted text is laid out as a <br>, which is how a browser sizes it: a
+        // line of its own where it stands alone, nothing where it ends a line of text.
+        if (el->is_space() && m_container.IsPreformatted(this)) {
+            std::string text;
+            el->get_text(text);
+            if (text == "\n")
+                return Base::appendChild(MakeLineBreak(this->get_document(), m_container));
         }
+        if (SizesLinesByContent(tag))
+            return AppendOwnText(el);
         if (el->is_space())
             return AppendBlank(el);
         return Base::appendChild(el);
@@ -504,6 +536,34 @@ private:
             return true;
         }
         return Base::appendChild(std::make_shared<BlankRun>(text.c_str(), this->get_document()));
+    }
+
+    litehtml::element::ptr AppendOwnTextElement() {
+        auto wrapper = std::make_shared<Tracked<litehtml::html_tag>>(this->get_document(), m_container);
+        wrapper->set_tagName(kOwnTextTag.data());
+        Base::appendChild(wrapper);
+        return wrapper;
+    }
+
+    // The block's own text goes into the wrapper. A blank counts as such text only between two pieces of
+    // content on a line, as in a browser: at the start or the end of a line it is dropped.
+    bool AppendOwnText(const litehtml::element::ptr& el) {
+        litehtml::element::ptr last = LastChild();
+        const bool afterText = last && std::string_view(last->get_tagName()) == kOwnTextTag;
+        if (dynamic_cast<litehtml::el_text*>(el.get())) {
+            if (afterText)
+                return last->appendChild(el);
+            if (el->is_space())
+                return AppendBlank(el);
+            return AppendOwnTextElement()->appendChild(el);
+        }
+        const size_t count = this->get_children_count();
+        if (count >= 2 && last->is_space() && IsInlineContent(*el)
+            && IsInlineContent(*this->get_child(int(count - 2)))) {
+            this->removeChild(last);
+            AppendOwnTextElement()->appendChild(last);
+        }
+        return Base::appendChild(el);
     }
 
     PainterContainer& m_container;
@@ -605,6 +665,12 @@ private:
         return true;
     }
 };
+
+litehtml::element::ptr MakeLineBreak(const std::shared_ptr<litehtml::document>& doc, PainterContainer& container) {
+    auto made = std::make_shared<BreakElement>(doc, container);
+    made->set_tagName("br");
+    return made;
+}
 
 } // namespace
 

@@ -95,6 +95,10 @@ public:
     // of preformatted ones by lines.
     void SetParsing(bool parsing);
     void ElementComplete(const litehtml::element* element);
+    // Whether `element`, the innermost element open while the page is parsed, holds preformatted text.
+    bool IsPreformatted(const litehtml::element* element) const {
+        return !m_open.empty() && m_open.back().Element == element && m_open.back().Preformatted;
+    }
 
     // The file an image source names, or an empty string when it may not be read (another scheme, or a
     // path outside the allowed folders). Public for the tests of that rule.

@@ -205,9 +205,10 @@ private slots:
         QCOMPARE(qRound(double(second.top() - first.top()) / first.height()), line);
     }
 
-    // A table row is as tall as Chromium makes it: text written straight into a cell gives its line the
-    // cell font's height, a cell holding only a smaller <font> is as tall as that font.
-    void cellRowsAreAsTallAsInABrowser_data() {
+    // Lines are as tall as Chromium makes them on pages without a DOCTYPE: in a cell and in preformatted
+    // text a line is as tall as the fonts on it, unless it holds text of the block's own (a blank between
+    // two fonts counts) or is a line break standing alone; then it takes the block font's height.
+    void linesAreAsTallAsInABrowser_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("pitch");
         QTest::newRow("text in the cell") << QByteArray("<table cellspacing=0 cellpadding=0><tr><td>ab</td></tr>"
@@ -222,8 +223,20 @@ private slots:
         QTest::newRow("monospace, in a pre") << QByteArray("<pre><B><table cellspacing=0 cellpadding=0><tr><td>ab</td></tr>"
                                                            "<tr><td>cd</td></tr></table></pre>")
                                              << 18;
+        QTest::newRow("fonts apart on a cell's line") << QByteArray("<pre><B><table cellspacing=0 cellpadding=0><tr><td>"
+                                                                    "<font size=2>ab</font>\n<font size=2>x</font>\n<br>"
+                                                                    "<font size=2>cd</font>\n<font size=2>y</font>"
+                                                                    "</td></tr></table></pre>")
+                                                      << 18;
+        QTest::newRow("preformatted small fonts") << QByteArray("<pre><font size=2>ab</font>\n<font size=2>cd</font></pre>")
+                                                  << 14;
+        QTest::newRow("a blank preformatted line") << QByteArray("<pre><font size=2>ab</font>\n\n<font size=2>cd</font></pre>")
+                                                   << 32;
+        QTest::newRow("preformatted text of its own") << QByteArray("<pre>own <font size=2>ab</font>\nown <font size=2>cd"
+                                                                    "</font></pre>")
+                                                      << 18;
     }
-    void cellRowsAreAsTallAsInABrowser() {
+    void linesAreAsTallAsInABrowser() {
         QFETCH(QByteArray, body);
         QFETCH(int, pitch);
         HtmlPage page("<html><body>" + body + "</body></html>", m_program.path(), {});
