@@ -115,8 +115,9 @@ int main(int argc, char** argv) {
             continue;
         }
         largest = page.absoluteFilePath();
-        // Large pages take seconds a run: fewer runs.
-        const int runs = page.size() > 256 * 1024 ? 3 : 9;
+        // Large pages take seconds a run: fewer runs. Small ones take a millisecond or two, where one
+        // stray interruption moves a short median: more runs.
+        const int runs = page.size() > 256 * 1024 ? 3 : page.size() > 8 * 1024 ? 15 : 41;
         std::vector<double> bare, ours;
         for (int i = 0; i < runs; ++i) {
             bare.push_back(TextBrowserMs(page.absoluteFilePath()));

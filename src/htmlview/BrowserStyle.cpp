@@ -69,7 +69,7 @@ table { white-space: normal; line-height: normal; font-weight: normal; font-styl
    own font does not set a minimum line height. Text written straight into the block does; the container
    wraps it in an element, which the first rule gives back its height (a <br> standing alone too). The
    second rule comes last so that it holds for a cell inside preformatted text. */
-td *, th *, pre *, listing *, xmp *, plaintext * { line-height: normal; }
+td > *, th > *, pre > *, listing > *, xmp > *, plaintext > * { line-height: normal; }
 td, th, pre, listing, xmp, plaintext { line-height: 0; }
 /* An image alone in a cell sits on the cell's bottom: with no text beside it there is no room kept
    below the baseline. */

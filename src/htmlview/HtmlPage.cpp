@@ -77,13 +77,20 @@ void HtmlPage::Layout(int width, int height) {
     m_document->render(width);
     m_size = QSize(std::max(width, m_document->width()), m_document->height());
     m_runs.clear();
+    m_runsFound = false;
+}
+
+const std::vector<TextRun>& HtmlPage::Runs() const {
+    if (m_runsFound || m_layoutWidth == 0)
+        return m_runs;
+    // The runs are what a drawing of the whole page draws, in the order it draws them.
     m_container->RecordRunsInto(&m_runs);
     const litehtml::position everything(0, 0, std::max(1, m_document->width()), std::max(1, m_document->height()));
     m_document->draw(0, 0, 0, &everything);
     m_container->RecordRunsInto(nullptr);
     std::erase_if(m_runs, [](const TextRun& run) { return run.Space; });
-    // The runs stay in the order the layout drew them, the document's order, which is the order a
-    // browser copies a selection in.
+    m_runsFound = true;
+    return m_runs;
 }
 
 void HtmlPage::Draw(QPainter& painter, const QRect& clip) {
@@ -94,17 +101,18 @@ void HtmlPage::Draw(QPainter& painter, const QRect& clip) {
 }
 
 QString HtmlPage::Text(qsizetype from, qsizetype to) const {
-    if (m_runs.empty())
+    const std::vector<TextRun>& runs = Runs();
+    if (runs.empty())
         return {};
-    from = std::clamp<qsizetype>(from, 0, qsizetype(m_runs.size()) - 1);
-    to = std::clamp<qsizetype>(to, 0, qsizetype(m_runs.size()) - 1);
+    from = std::clamp<qsizetype>(from, 0, qsizetype(runs.size()) - 1);
+    to = std::clamp<qsizetype>(to, 0, qsizetype(runs.size()) - 1);
     if (from > to)
         std::swap(from, to);
     QString text;
     for (qsizetype i = from; i <= to; ++i) {
-        const TextRun& run = m_runs[size_t(i)];
+        const TextRun& run = runs[size_t(i)];
         if (i > from) {
-            const TextRun& before = m_runs[size_t(i - 1)];
+            const TextRun& before = runs[size_t(i - 1)];
             if (run.Box.top() >= before.Box.bottom() || run.Box.left() < before.Box.left())
                 text += QLatin1Char('\n');
             else if (run.Box.left() > before.Box.right() + 1)
@@ -118,8 +126,9 @@ QString HtmlPage::Text(qsizetype from, qsizetype to) const {
 qsizetype HtmlPage::RunAt(QPoint point) const {
     qsizetype nearest = -1;
     qint64 best = std::numeric_limits<qint64>::max();
-    for (qsizetype i = 0; i < qsizetype(m_runs.size()); ++i) {
-        const QRect& box = m_runs[size_t(i)].Box;
+    const std::vector<TextRun>& runs = Runs();
+    for (qsizetype i = 0; i < qsizetype(runs.size()); ++i) {
+        const QRect& box = runs[size_t(i)].Box;
         if (box.contains(point))
             return i;
         // Off every run: the nearest, lines counting before columns.
@@ -137,12 +146,13 @@ qsizetype HtmlPage::RunAt(QPoint point) const {
 QList<int> HtmlPage::PageBreaks(int pageHeight) const {
     QList<int> breaks;
     const int end = m_size.height();
+    const std::vector<TextRun>& runs = Runs();
     int top = 0;
     while (top + pageHeight < end) {
         int cut = top + pageHeight;
         // A line crossing the cut moves the cut up to the line's top, unless that line alone is taller
         // than a page (then it is cut where the page ends).
-        for (const TextRun& run : m_runs)
+        for (const TextRun& run : runs)
             if (run.Box.top() < cut && run.Box.bottom() >= cut && run.Box.top() > top)
                 cut = std::min(cut, run.Box.top());
         breaks << cut;

@@ -47,10 +47,12 @@ public:
     // page's top left.
     void Draw(QPainter& painter, const QRect& clip);
 
-    const std::vector<TextRun>& Runs() const { return m_runs; }
+    // Where each piece of text of the layout lies, in the document's order (the order a browser copies a
+    // selection in). Found on first use after a layout: showing a page needs none of it.
+    const std::vector<TextRun>& Runs() const;
     // The text of runs [from, to] in reading order, lines joined with '\n', words with a blank.
     QString Text(qsizetype from, qsizetype to) const;
-    QString Text() const { return m_runs.empty() ? QString() : Text(0, qsizetype(m_runs.size()) - 1); }
+    QString Text() const { return Runs().empty() ? QString() : Text(0, qsizetype(Runs().size()) - 1); }
     // The run under `point`, or the nearest one; -1 for an empty page.
     qsizetype RunAt(QPoint point) const;
 
@@ -65,7 +67,8 @@ public:
 private:
     std::unique_ptr<PainterContainer> m_container;
     std::shared_ptr<litehtml::document> m_document;
-    std::vector<TextRun> m_runs;
+    mutable std::vector<TextRun> m_runs;
+    mutable bool m_runsFound = false;
     QSize m_size;
     int m_layoutWidth = 0;
 };

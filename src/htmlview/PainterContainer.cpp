@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QImageReader>
 #include <QPainter>
 #include <QUrl>
 #include <algorithm>
@@ -292,18 +293,43 @@ QString PainterContainer::ImageFile(const QString& src) const {
     return {};
 }
 
+const QImage& PainterContainer::Picture::Image() const {
+    static const QImage none;
+    return Pixels.valid() ? Pixels.get() : none;
+}
+
 void PainterContainer::load_image(const litehtml::tchar_t* src, const litehtml::tchar_t*, bool) {
     const QString key = QString::fromUtf8(src);
     if (m_images.contains(key))
         return;
+    Picture picture;
     const QString file = ImageFile(key);
-    m_images.insert(key, file.isEmpty() ? QImage() : QImage(file));
+    if (!file.isEmpty()) {
+        const auto decode = [file] {
+            QImage image(file);
+            // Drawn as it is kept: premultiplied pixels are what the painter blends.
+            if (image.hasAlphaChannel())
+                image.convertTo(QImage::Format_ARGB32_Premultiplied);
+            return image;
+        };
+        picture.Size = QImageReader(file).size();
+        if (picture.Size.isValid()) {
+            picture.Pixels = std::async(std::launch::async, decode).share();
+        } else {
+            // A format that tells its size only by decoding: decoded here.
+            std::promise<QImage> decoded;
+            decoded.set_value(decode());
+            picture.Pixels = decoded.get_future().share();
+            picture.Size = picture.Image().size();
+        }
+    }
+    m_images.insert(key, picture);
 }
 
 void PainterContainer::get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t*, litehtml::size& sz) {
-    const QImage image = m_images.value(QString::fromUtf8(src));
-    sz.width = image.isNull() ? 0 : image.width();
-    sz.height = image.isNull() ? 0 : image.height();
+    const Picture picture = m_images.value(QString::fromUtf8(src));
+    sz.width = picture.Size.isValid() ? picture.Size.width() : 0;
+    sz.height = picture.Size.isValid() ? picture.Size.height() : 0;
 }
 
 void PainterContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {
@@ -315,9 +341,10 @@ void PainterContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::b
         painter->fillRect(clip, ToColor(bg.color));
     if (bg.image.empty())
         return;
-    const QImage image = m_images.value(QString::fromUtf8(bg.image.c_str()));
-    if (image.isNull())
+    const auto picture = m_images.constFind(QString::fromUtf8(bg.image.c_str()));
+    if (picture == m_images.constEnd() || picture->Image().isNull())
         return;
+    const QImage& image = picture->Image();
     const QSize size(bg.image_size.width > 0 ? bg.image_size.width : image.width(),
                      bg.image_size.height > 0 ? bg.image_size.height : image.height());
     const QRect first(bg.position_x, bg.position_y, size.width(), size.height());

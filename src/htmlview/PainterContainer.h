@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -125,14 +126,20 @@ private:
     std::vector<TextRun>* m_runs = nullptr;
     QPainter* m_painter = nullptr;
     std::shared_ptr<const std::atomic<bool>> m_cancel;
-    QHash<QString, QImage> m_images;
+    // An image's size is read from its header while the page is parsed; its pixels are decoded on a
+    // thread of their own meanwhile, and waited for when the image is first drawn.
+    struct Picture {
+        QSize Size;
+        std::shared_future<QImage> Pixels;
+        const QImage& Image() const;
+    };
+    QHash<QString, Picture> m_images;
     std::vector<std::unique_ptr<Font>> m_fonts;
     int m_clipDepth = 0;
     bool m_parsing = false;
     int m_bandTop = 0;
     int m_bandBottom = 0;
-    // The elements being built, innermost last: whether their text is preformatted, and whether they are
-    // a table's structure (where text of blanks alone shows nothing).
+    // The elements being built, innermost last, and whether their text is preformatted.
     struct OpenElement {
         const litehtml::element* Element;
         bool Preformatted;

@@ -175,6 +175,8 @@ void TReportView::Relayout() {
         try {
             *page = std::make_unique<HtmlPage>(html, folder, folders, cancel);
             LayOut(**page, area, bar);
+            // Found here, so that the first selection on a large page does not stall the window.
+            (*page)->Runs();
         } catch (const LayoutCancelled&) {
             return;
         }
