@@ -459,9 +459,6 @@ void PainterContainer::get_client_rect(litehtml::position& client) const {
 
 namespace {
 
-// Every element the parser makes tells the container when its content is complete (the parser adds an
-// element to its parent once all of the element's own content is in): the container knows at each
-// moment which elements are open, so it knows whether the text it is asked to split is preformatted.
 // A row of blanks as one piece. The parser gives text that is nothing but white space one piece per
 // character; a text report padded with blanks then made hundreds of thousands of pieces, each styled,
 // laid out and drawn on its own. One piece measures the same and collapses the same.
@@ -516,6 +513,11 @@ bool IsInlineContent(const litehtml::element& el) {
 
 litehtml::element::ptr MakeLineBreak(const std::shared_ptr<litehtml::document>& doc, PainterContainer& container);
 
+// Every element the parser makes tells the container when its content is complete (the parser adds an
+// element to its parent once all of the element's own content is in): the container knows at each
+// moment which elements are open, so it knows whether the text it is asked to split is preformatted.
+// It also puts the pieces it is given where a browser's layout would have them: blanks together, line
+// breaks of preformatted text as <br>s, and a block's own text in its wrapper.
 template <class Base>
 class Tracked : public Base {
 public:

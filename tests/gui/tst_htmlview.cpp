@@ -59,6 +59,18 @@ qsizetype FindRun(const HtmlPage& page, const QString& text, qsizetype from = 0)
     return -1;
 }
 
+// The boxes of the runs "ab" and "cd" of a page holding `body`, laid out at the report area's size;
+// null boxes when either is missing.
+std::pair<QRect, QRect> BoxesOfAbAndCd(const QString& folder, const QByteArray& body) {
+    HtmlPage page("<html><body>" + body + "</body></html>", folder, {});
+    page.Layout(kArea.width(), kArea.height());
+    const qsizetype ab = FindRun(page, QStringLiteral("ab"));
+    const qsizetype cd = FindRun(page, QStringLiteral("cd"));
+    if (ab < 0 || cd < 0)
+        return {};
+    return {page.Runs()[size_t(ab)].Box, page.Runs()[size_t(cd)].Box};
+}
+
 bool WaitShown(TReportView& view) {
     return QTest::qWaitFor([&] { return !view.IsLoading(); }, 60000);
 }
@@ -193,13 +205,8 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(int, column);
         QFETCH(int, line);
-        HtmlPage page("<html><body>" + body + "</body></html>", m_program.path(), {});
-        page.Layout(kArea.width(), kArea.height());
-        const qsizetype ab = FindRun(page, QStringLiteral("ab"));
-        const qsizetype cd = FindRun(page, QStringLiteral("cd"));
-        QVERIFY(ab >= 0 && cd >= 0);
-        const QRect first = page.Runs()[size_t(ab)].Box;
-        const QRect second = page.Runs()[size_t(cd)].Box;
+        const auto [first, second] = BoxesOfAbAndCd(m_program.path(), body);
+        QVERIFY(!first.isNull() && !second.isNull());
         const double advance = first.width() / 2.0;
         QCOMPARE(qRound((second.left() - first.left()) / advance), column);
         QCOMPARE(qRound(double(second.top() - first.top()) / first.height()), line);
@@ -239,12 +246,9 @@ private slots:
     void linesAreAsTallAsInABrowser() {
         QFETCH(QByteArray, body);
         QFETCH(int, pitch);
-        HtmlPage page("<html><body>" + body + "</body></html>", m_program.path(), {});
-        page.Layout(kArea.width(), kArea.height());
-        const qsizetype ab = FindRun(page, QStringLiteral("ab"));
-        const qsizetype cd = FindRun(page, QStringLiteral("cd"));
-        QVERIFY(ab >= 0 && cd >= 0);
-        QCOMPARE(page.Runs()[size_t(cd)].Box.top() - page.Runs()[size_t(ab)].Box.top(), pitch);
+        const auto [first, second] = BoxesOfAbAndCd(m_program.path(), body);
+        QVERIFY(!first.isNull() && !second.isNull());
+        QCOMPARE(second.top() - first.top(), pitch);
     }
 
     // Images only from the page's folder and the folders given; no other scheme, no way out by "..",
