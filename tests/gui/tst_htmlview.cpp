@@ -6,8 +6,7 @@
 #include "htmlview/PainterContainer.h"
 #include "htmlview/ReportView.h"
 #include "report/ReportPageFile.h"
-#include "scpc/xml/AnswerIndex.h"
-#include "scpc/xml/XmlReport.h"
+#include "XmlFixturePage.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -34,20 +33,6 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
-}
-
-// A page the module writes for a fixture answer, in a program folder of the test's own.
-QString RenderFixture(const QString& answer, const QString& code) {
-    QFile file(harness::SourceDir() + QStringLiteral("/tests/fixtures/xml/") + answer);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    XmlReportInput input;
-    input.AnswerText = DecodeAnswer(file.readAll());
-    input.ConsultationCode = code;
-    input.Mode = QStringLiteral("Resultado");
-    input.Context = {QDateTime::currentDateTime(), 0};
-    ConsultationRecord record;
-    return RenderXmlReport(input, record).PagePath;
 }
 
 // The index of the first run whose text is `text`, from `from` on; -1 when none.
@@ -124,7 +109,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, first);
         QFETCH(QString, last);
-        const QString path = RenderFixture(answer, code);
+        const QString path = test::RenderXmlFixture(answer, code).PagePath;
         QVERIFY(!path.isEmpty());
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));

@@ -3,8 +3,7 @@
 #include "harness/TestDb.h"
 #include "htmlview/ReportView.h"
 #include "report/ReportPageFile.h"
-#include "scpc/xml/AnswerIndex.h"
-#include "scpc/xml/XmlReport.h"
+#include "XmlFixturePage.h"
 #include "views/View.uSerasa.h"
 #include "workflow/ReportDisplay.h"
 
@@ -77,15 +76,8 @@ private slots:
         const auto* browser = form.findChild<htmlview::TReportView*>(QStringLiteral("WebBrowser1"));
         QVERIFY(browser);
 
-        QFile file(SourceDir() + QStringLiteral("/tests/fixtures/xml/") + answer);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        XmlReportInput input;
-        input.AnswerText = DecodeAnswer(file.readAll());
-        input.ConsultationCode = code;
-        input.Mode = QStringLiteral("Resultado");
-        input.Context = {QDateTime::currentDateTime(), 0};
-        ConsultationRecord record;
-        const RenderedReport report = RenderXmlReport(input, record);
+        const RenderedReport report = test::RenderXmlFixture(answer, code);
+        QVERIFY(!report.PagePath.isEmpty());
         QVERIFY(!report.ErrorAnswer);
         ShowReportPage(form, report.PagePath);
 
