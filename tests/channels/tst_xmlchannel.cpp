@@ -58,6 +58,9 @@ private slots:
 private:
     // A run of store 1, operator 5, on consultation row 1, with the type `code` of the person kind chosen.
     void prepare(const QString& code, bool cpf = true, const QString& mode = QStringLiteral("Consulta"));
+    // As prepare, with the consultation code `code` (listed in the catalogue or not) in place of the kind's
+    // usual type, and `document` as the operator typed it.
+    void prepareDocument(const QString& code, bool cpf, const QString& document);
     QString rowValue(const QString& column) const;
 
     QTemporaryDir m_programDir;
@@ -93,6 +96,14 @@ void TestXmlChannel::prepare(const QString& code, bool cpf, const QString& mode)
     m_run.DocumentIsCpf = cpf;
     m_run.DocumentText = cpf ? QStringLiteral("529.982.247-25") : QStringLiteral("11.222.333/0001-81");
     m_run.DocumentDigits = cpf ? QStringLiteral("52998224725") : QStringLiteral("11222333000181");
+}
+
+void TestXmlChannel::prepareDocument(const QString& code, bool cpf, const QString& document) {
+    prepare(cpf ? QStringLiteral("353") : QStringLiteral("621"), cpf);
+    m_run.QueryTypes.Current().str_codigo_scpc = code;
+    m_run.DocumentText = document;
+    m_run.DocumentDigits = document;
+    m_run.DocumentDigits.remove(QRegularExpression(QStringLiteral("\\D")));
 }
 
 QString TestXmlChannel::rowValue(const QString& column) const {
@@ -240,11 +251,7 @@ void TestXmlChannel::sandboxAnswersRender() {
     QFETCH(QString, document);
     QFETCH(QString, name);
     QFETCH(QString, onPage);
-    prepare(cpf ? QStringLiteral("353") : QStringLiteral("621"), cpf);
-    m_run.QueryTypes.Current().str_codigo_scpc = code;
-    m_run.DocumentText = document;
-    m_run.DocumentDigits = document;
-    m_run.DocumentDigits.remove(QRegularExpression(QStringLiteral("\\D")));
+    prepareDocument(code, cpf, document);
 
     QVERIFY(ConsultViaXml(m_run, m_view));
     QCOMPARE(m_run.Record.str_cad_nome, name);
@@ -278,11 +285,7 @@ void TestXmlChannel::defaultAnswersShowTheConsultedOne() {
     QFETCH(QString, document);
     QFETCH(QString, razao);
     QFETCH(QString, name);
-    prepare(cpf ? QStringLiteral("353") : QStringLiteral("621"), cpf);
-    m_run.QueryTypes.Current().str_codigo_scpc = code;
-    m_run.DocumentText = document;
-    m_run.DocumentDigits = document;
-    m_run.DocumentDigits.remove(QRegularExpression(QStringLiteral("\\D")));
+    prepareDocument(code, cpf, document);
     m_run.Complement.Razao = razao;
 
     QVERIFY(ConsultViaXml(m_run, m_view));
