@@ -38,21 +38,6 @@ constexpr int kReservationAttempts = 200;
 
 } // namespace
 
-SqlStatement RecentAuditEntriesStatement(const QString& prefix) {
-    return {QStringLiteral("select count(*) as qd "
-                           "from tbl_log_auditoria l "
-                           "where l.dados like :dados escape '\\' "
-                           "and l.dh_acao between (current_timestamp - 0.0416) and "
-                           "current_timestamp"),
-            {{QStringLiteral("dados"), LiteralLikePrefix(prefix)}}};
-}
-
-int CountRecentAuditEntries(const QString& prefix, const QString& DatabaseName) {
-    auto connection = TConnection::CreateConnection(DatabaseName);
-    const auto rows = connection->Select(RecentAuditEntriesStatement(prefix));
-    return rows.isEmpty() ? 0 : RecordColumn(rows.first(), QStringLiteral("qd")).toInt();
-}
-
 SqlStatement ConsultationTypeLockStatement(const QString& personKind, const QString& code) {
     return {QStringLiteral("select c.str_codigo_scpc "
                            "from tbl_tarifa_consulta_scpc c "

@@ -1,5 +1,6 @@
 #include "workflow/DocumentRules.h"
 
+#include "controller/Controller.Format.h"
 #include "controller/Controller.Tools.h"
 #include "controller/ScpcError.h"
 
@@ -26,15 +27,7 @@ QChar checkDigit(const QString& base, int maxWeight) {
 
 // Digits everywhere, except that a CNPJ's first 12 characters may also be the letters A to Z.
 bool admittedCharacters(const QString& text, bool cpf) {
-    constexpr qsizetype kCnpjBase = 12;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        const bool digit = c >= u'0' && c <= u'9';
-        const bool letter = !cpf && i < kCnpjBase && c >= u'A' && c <= u'Z';
-        if (!digit && !letter)
-            return false;
-    }
-    return true;
+    return text == (cpf ? SomenteNumeros(text) : CaracteresCNPJ(text));
 }
 
 } // namespace

@@ -1,10 +1,8 @@
 #include "workflow/Pipeline.h"
 
-#include "controller/Controller.Tools.h"
 #include "controller/NestedWait.h"
 #include "controller/ScpcError.h"
 #include "dao/DAO.Records.h"
-#include "dao/DAO.Repeat.h"
 #include "dao/DAO.Services.h"
 #include "workflow/ChannelSocket.h"
 #include "workflow/ChannelXml.h"
@@ -23,9 +21,6 @@ const QString kErrorKind = QStringLiteral("error");
 
 const QString kDecisionNotWrittenHint =
     QStringLiteral("A decisão não foi gravada. Tente novamente ou feche a janela para sair sem gravá-la.");
-
-// The repeat pattern is compared against DADOS, which keeps at most this many characters.
-constexpr qsizetype kAuditPrefixLimit = 4096;
 
 QString MissingRowMessage(int consultationId) {
     return QStringLiteral("A consulta %1 não foi encontrada no banco de dados do sistema e a decisão não foi "
@@ -46,15 +41,6 @@ QString RepeatRefusedMessage(const QString& documentText, const QString& chosenI
            QStringLiteral(" dentro do período de 1 hora !!!");
 }
 
-bool RecentlyConsulted(const QString& prefix, const QString& DatabaseName) {
-    try {
-        return CountRecentAuditEntries(Copy(prefix, 1, kAuditPrefixLimit).trimmed(), DatabaseName) > 0;
-    } catch (const ScpcError&) {
-        // Bookkeeping must never stop a consultation: without the log the check cannot refuse.
-        return false;
-    }
-}
-
 bool RunConsultation(ConsultationRun& run, ConsultationView& view) {
     const QString prefix = AuditPrefix(run.DocumentText, run.ChosenTypeItem);
     const QString& database = run.Launch().DatabaseName;
@@ -64,7 +50,7 @@ bool RunConsultation(ConsultationRun& run, ConsultationView& view) {
         throw ScpcError(kNoQueryTypeMessage);
     const QueryType& type = run.QueryTypes.Current();
     const bool viaXml = type.str_viaxml;
-    const QString channelTag = viaXml ? QStringLiteral("Via:XML|") : QStringLiteral("Via:Sock|");
+    const QString channelTag = ChannelTag(viaXml);
 
     // The check and the "Enviada" entry in one step: of several stations asking at once exactly one gets
     // through, and nothing leaves for the bureau without its entry.
@@ -90,10 +76,8 @@ bool RunConsultation(ConsultationRun& run, ConsultationView& view) {
         throw;
     }
 
-    const QString text = prefix + QStringLiteral("Resultado:") +
-                         (performed ? QStringLiteral("Consultado") : QStringLiteral("Não Consultado")) + u'|' +
-                         channelTag;
-    WriteAuditLog(run.Launch().OperatorCode, text, database, audit.Station, audit.HistoryCode, audit.AccessGroup);
+    WriteAuditLog(run.Launch().OperatorCode, prefix + OutcomeResult(performed) + channelTag, database, audit.Station,
+                  audit.HistoryCode, audit.AccessGroup);
     return performed;
 }
 

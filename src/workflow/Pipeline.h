@@ -8,10 +8,6 @@ namespace scpc {
 // The repeat window's refusal, written to the audit log in place of a result.
 extern const QString kRepeatRefusedResult;
 
-// True when the audit log holds an entry beginning with prefix written within the repeat window on
-// the database server's clock. Any failure counts as "not consulted": the consultation goes ahead.
-bool RecentlyConsulted(const QString& prefix, const QString& DatabaseName);
-
 // "CPF/CNPJ:<document as shown>|Consulta:<chosen item>|": what every audit entry of an attempt starts with.
 QString AuditPrefix(const QString& documentText, const QString& chosenItem);
 

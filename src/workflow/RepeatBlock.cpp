@@ -20,9 +20,18 @@ constexpr int kOutcomeAllowanceMs = 30000;
 const QString kConsultedResult = QStringLiteral("Resultado:Consultado");
 const QString kNotConsultedResult = QStringLiteral("Resultado:Não Consultado|");
 const QString kXmlTag = QStringLiteral("Via:XML|");
+const QString kSocketTag = QStringLiteral("Via:Sock|");
 constexpr qsizetype kAuditTextLimit = 4096;
 
 } // namespace
+
+QString ChannelTag(bool viaXml) {
+    return viaXml ? kXmlTag : kSocketTag;
+}
+
+QString OutcomeResult(bool performed) {
+    return performed ? kConsultedResult + u'|' : kNotConsultedResult;
+}
 
 int PendingWaitSeconds(bool viaXml) {
     qint64 ms = kOutcomeAllowanceMs;

@@ -14,6 +14,11 @@ extern const QString kSentResult; // "Resultado:Enviada|"
 //   cannot be read): the consultation may be tried again at once.
 extern const QString kFailedResult; // "Resultado:Falha na consulta|"
 
+// "Via:XML|" or "Via:Sock|": the channel tag that ends every result entry of an attempt.
+QString ChannelTag(bool viaXml);
+// "Resultado:Consultado|" or "Resultado:Não Consultado|": the result entry once the channel has answered.
+QString OutcomeResult(bool performed);
+
 // How long after its "Enviada" entry a consultation may still be answered: the channel's bounded waits
 // (connection, sending, the answer) plus an allowance for showing the page and writing its outcome.
 // XML: 30 + 60 + 30 s; socket: 30 + 30 + 180 + 30 s, with the waits in force.
