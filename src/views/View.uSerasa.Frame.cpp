@@ -46,13 +46,19 @@ void TfrmSerasa::RectCloseClick() {
 
 // The pointer lights an icon up only while it answers; leaving puts back the look of its state, so a
 // disabled icon keeps its faint look however often the pointer passes over it.
+void TfrmSerasa::ShowIconState(TClickRect* icon, bool pointerOver) {
+    if (!icon->isEnabled())
+        icon->setOpacity(kIconDisabledOpacity);
+    else
+        icon->setOpacity(pointerOver ? kIconHoverOpacity : kIconRestingOpacity);
+}
+
 void TfrmSerasa::RectCloseMouseEnter() {
-    if (ui.RectClose->isEnabled())
-        ui.RectClose->setOpacity(kIconHoverOpacity);
+    ShowIconState(ui.RectClose, true);
 }
 
 void TfrmSerasa::RectCloseMouseLeave() {
-    ui.RectClose->setOpacity(ui.RectClose->isEnabled() ? kIconRestingOpacity : kIconDisabledOpacity);
+    ShowIconState(ui.RectClose, false);
 }
 
 void TfrmSerasa::RectMinimizeClick() {
@@ -60,12 +66,11 @@ void TfrmSerasa::RectMinimizeClick() {
 }
 
 void TfrmSerasa::RectMinimizeMouseEnter() {
-    if (ui.RectMinimize->isEnabled())
-        ui.RectMinimize->setOpacity(kIconHoverOpacity);
+    ShowIconState(ui.RectMinimize, true);
 }
 
 void TfrmSerasa::RectMinimizeMouseLeave() {
-    ui.RectMinimize->setOpacity(ui.RectMinimize->isEnabled() ? kIconRestingOpacity : kIconDisabledOpacity);
+    ShowIconState(ui.RectMinimize, false);
 }
 
 void TfrmSerasa::rtSairClick() {

@@ -294,7 +294,7 @@ void TfrmSerasa::SetCloseMinimiseEnabled(bool enabled) {
     // that does not answer.
     for (TClickRect* icon : {ui.RectClose, ui.RectMinimize}) {
         icon->setEnabled(enabled);
-        icon->setOpacity(enabled ? kIconRestingOpacity : kIconDisabledOpacity);
+        ShowIconState(icon, false);
         icon->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
     }
 }

@@ -97,6 +97,8 @@ private:
     bool m_closeFailed = false;
     // Where the top bar was grabbed, when the window is dragged by hand; empty while none is.
     std::optional<QPoint> m_dragOffset;
+    // The look of a frame icon (close, minimise) for its state and whether the pointer is over it.
+    static void ShowIconState(TClickRect* icon, bool pointerOver);
     // The frame icons at rest, and while they are disabled on the decision page.
     static constexpr double kIconRestingOpacity = 0.6;
     static constexpr double kIconDisabledOpacity = 0.25;
