@@ -157,7 +157,8 @@ void TReportView::Relayout() {
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     const QString folder = QFileInfo(m_path).absolutePath();
     if (m_html.size() <= kLaidOutAtOnce) {
-        auto page = std::make_unique<HtmlPage>(m_html, folder, m_imageFolders);
+        // When only the area changed, the page already parsed (its images decoded) is laid out again.
+        auto page = m_page ? std::move(m_page) : std::make_unique<HtmlPage>(m_html, folder, m_imageFolders);
         LayOut(*page, area, bar);
         Adopt(std::move(page), generation);
         return;
