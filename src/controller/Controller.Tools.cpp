@@ -3,6 +3,8 @@
 #include "controller/FormatSettings.h"
 #include "controller/ScpcError.h"
 
+#include <QRegularExpression>
+
 namespace scpc {
 
 namespace {
@@ -145,6 +147,43 @@ QString ParaWin1252(const QString& text) {
         }
     }
     return result;
+}
+
+QString ShownAddress(const QString& address) {
+    static const QString hidden = QStringLiteral("***");
+    QString shown = address;
+    const qsizetype scheme = shown.indexOf(QStringLiteral("://"));
+    const qsizetype authority = scheme < 0 ? 0 : scheme + 3;
+    qsizetype path = authority;
+    while (path < shown.size() && shown[path] != u'/' && shown[path] != u'?' && shown[path] != u'#')
+        ++path;
+    const qsizetype at = path > authority ? shown.lastIndexOf(u'@', path - 1) : -1;
+    if (at >= authority) {
+        shown.replace(authority, at - authority, hidden);
+        path += hidden.size() - (at - authority);
+    }
+    const qsizetype query = shown.indexOf(u'?', path);
+    if (query >= 0) {
+        const qsizetype fragment = shown.indexOf(u'#', query);
+        const qsizetype end = fragment < 0 ? shown.size() : fragment;
+        if (end > query + 1)
+            shown.replace(query + 1, end - query - 1, hidden);
+    }
+    return shown;
+}
+
+QString ShownAddresses(const QString& text) {
+    static const QRegularExpression address(QStringLiteral(R"([A-Za-z][A-Za-z0-9+.-]*://[^\s'"<>]+)"));
+    if (!text.contains(QStringLiteral("://")))
+        return text;
+    QString shown;
+    qsizetype done = 0;
+    for (const QRegularExpressionMatch& match : address.globalMatch(text)) {
+        shown.append(QStringView(text).mid(done, match.capturedStart() - done));
+        shown += ShownAddress(match.captured());
+        done = match.capturedEnd();
+    }
+    return shown.append(QStringView(text).mid(done));
 }
 
 } // namespace scpc

@@ -8,6 +8,13 @@ namespace scpc {
 // row, the request log. Eight characters, the width of the socket line's password field.
 inline const QString kSenhaMascarada = QStringLiteral("********");
 
+// A service address as it may be shown or logged: a user name and password written into it and its
+// query (which may carry a key) become "***". Read as text, so an address too broken to parse keeps its
+// secrets too.
+QString ShownAddress(const QString& address);
+// A text (a network library's error, say) with every "scheme://…" address in it shown so.
+QString ShownAddresses(const QString& text);
+
 // Positions are 1-based: Copy(s, p, n) is the part of s from position p, n characters long;
 // whatever lies beyond the end of s is simply absent (never an error).
 QString Copy(const QString& text, qsizetype position, qsizetype count);

@@ -204,15 +204,21 @@ SqlStatement AuditLogStatement(int id, const QDateTime& when, int OperatorCode, 
              {QStringLiteral("N_CODIGOHISTORICO"), historyCode}}};
 }
 
-void WriteAuditLog(int OperatorCode, const QString& text, const QString& DatabaseName, const QString& station,
-                   int historyCode, int accessGroup) {
+QString WriteAuditLog(int OperatorCode, const QString& text, const QString& DatabaseName, const QString& station,
+                      int historyCode, int accessGroup) {
+    // The audit entry must never stop a consultation.
     try {
         auto connection = TConnection::CreateConnection(DatabaseName);
         const int id = NextSequentialId(QStringLiteral("TBL_LOG_AUDITORIA"), QStringLiteral("ID_LOG"), DatabaseName);
         const QDateTime when = ServerClock(ClockKind::DateTime, DatabaseName);
         connection->Execute(AuditLogStatement(id, when, OperatorCode, text, station, historyCode, accessGroup));
+        return QString();
+    } catch (const ScpcError& error) {
+        return error.message();
+    } catch (const std::exception& error) {
+        return QString::fromLocal8Bit(error.what());
     } catch (...) {
-        // The audit entry must never stop a consultation.
+        return QStringLiteral("erro desconhecido");
     }
 }
 

@@ -47,8 +47,9 @@ struct AuditContext {
 // Where and by whom an action is taken. Never fails: what could not be read stays 0 / "".
 AuditContext ResolveAuditContext(int OperatorCode, const QString& DatabaseName);
 
-// One entry of the host's audit log. Never fails towards the caller.
-void WriteAuditLog(int OperatorCode, const QString& text, const QString& DatabaseName, const QString& station,
+// One entry of the host's audit log. Never fails towards the caller: it gives why the entry could not be
+// written, empty when it was.
+QString WriteAuditLog(int OperatorCode, const QString& text, const QString& DatabaseName, const QString& station,
                    int historyCode, int accessGroup);
 
 // The next key from the host's key generator.

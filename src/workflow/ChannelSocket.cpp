@@ -25,6 +25,8 @@ QString MaskedRequestForLog(const SocketConsultation& consultation) {
     }
 }
 
+const QString kStillConnected = QStringLiteral("a conexão anterior com o SCPC ainda estava aberta: nada foi enviado");
+
 } // namespace
 
 SocketConsultation SocketConsultationFor(const ConsultationRun& run) {
@@ -60,6 +62,10 @@ bool ConsultarSocket(ConsultationRun& run, ConsultationView& view) {
     run.wUmClick = true;
     if (sock1.Transport->Connected()) {
         sock1.Tag = 0;
+        // Nothing goes out, but the store's IT sees why this attempt ended so.
+        BureauExchangeLog(QStringLiteral("Socket"), SocketAddressForLog(consultation),
+                          MaskedRequestForLog(consultation))
+            .Failed(kStillConnected);
         return false;
     }
     // The page head's date stamp is read only when there is an exchange to report.
@@ -79,7 +85,7 @@ bool ConsultarSocket(ConsultationRun& run, ConsultationView& view) {
         throw;
     }
     if (!report) {
-        log.Failed(QStringLiteral("a conexão anterior com o SCPC ainda estava aberta: nada foi enviado"));
+        log.Failed(kStillConnected);
         return false;
     }
     log.Answered(run.Socket.RespostaSocket);

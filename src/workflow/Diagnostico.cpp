@@ -1,5 +1,6 @@
 #include "workflow/Diagnostico.h"
 
+#include "controller/Controller.Tools.h"
 #include "controller/Platform.h"
 #include "controller/ScpcError.h"
 #include "dao/DAO.Connection.h"
@@ -35,12 +36,6 @@ DiagnosticCheck Failed(const QString& name, const QString& detail) {
 
 DiagnosticCheck NotChecked(const QString& name, const QString& why) {
     return {name, CheckOutcome::NotChecked, why};
-}
-
-// An address as it may be shown: a user name and password written into it stay out.
-QString Shown(const QString& address) {
-    const QUrl url(address);
-    return url.isValid() && !url.userInfo().isEmpty() ? url.toString(QUrl::RemoveUserInfo) : address;
 }
 
 // The way to the bureau's service: empty when it accepted the connection (and, with tls, completed the
@@ -159,7 +154,7 @@ QList<DiagnosticCheck> SettingsChecks(const QString& alias, Settings& s) {
 
     QList<DiagnosticCheck> checks;
     const QString xmlProblem = XmlAddressProblem(s.xmlAddress);
-    checks.append(xmlProblem.isEmpty() ? Ok(xmlName, Shown(s.xmlAddress))
+    checks.append(xmlProblem.isEmpty() ? Ok(xmlName, ShownAddress(s.xmlAddress))
                                        : Failed(xmlName, xmlProblem + QStringLiteral(" Avise o suporte: cadastre na "
                                                                                      "configuração 1077 o endereço "
                                                                                      "do serviço XML do SCPC.")));
@@ -261,7 +256,7 @@ QString XmlAddressProblem(const QString& address) {
     const QUrl url(address, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty())
-        return QStringLiteral("'%1' não é um endereço http:// ou https:// válido.").arg(Shown(address));
+        return QStringLiteral("'%1' não é um endereço http:// ou https:// válido.").arg(ShownAddress(address));
     return QString();
 }
 
@@ -312,7 +307,8 @@ QString DiagnosticLine(const DiagnosticCheck& check) {
         outcome = QStringLiteral("NÃO VERIFICADO");
         break;
     }
-    QString detail = check.Detail;
+    // No address's user information or query, whichever check quoted it and however.
+    QString detail = ShownAddresses(check.Detail);
     // One line per check, whatever the database's message holds.
     detail.replace(QRegularExpression(QStringLiteral("\\s*[\\r\\n]+\\s*")), QStringLiteral(" "));
     return outcome + QStringLiteral(" - ") + check.Name + QStringLiteral(": ") + detail;

@@ -10,6 +10,7 @@
 #include "workflow/Dialogs.h"
 #include "workflow/DocumentRules.h"
 #include "workflow/RepeatBlock.h"
+#include "workflow/RequestLog.h"
 
 namespace scpc {
 
@@ -26,6 +27,14 @@ QString MissingRowMessage(int consultationId) {
     return QStringLiteral("A consulta %1 não foi encontrada no banco de dados do sistema e a decisão não foi "
                           "gravada. Avise o responsável pelo sistema; a janela pode ser fechada.")
         .arg(consultationId);
+}
+
+// The attempt's entry in the host's audit log; one the database does not take goes to the request log.
+void Audit(const ConsultationRun& run, const AuditContext& audit, const QString& text, bool viaXml) {
+    const QString failure = WriteAuditLog(run.Launch().OperatorCode, text, run.Launch().DatabaseName, audit.Station,
+                                          audit.HistoryCode, audit.AccessGroup);
+    if (!failure.isEmpty())
+        LogUnwrittenAudit(viaXml ? QStringLiteral("XML") : QStringLiteral("Socket"), text, failure);
 }
 
 } // namespace
@@ -57,8 +66,7 @@ bool RunConsultation(ConsultationRun& run, ConsultationView& view) {
     if (!ReserveOrRefuse(prefix, channelTag, type.str_fisico_juridico, type.str_codigo_scpc, run.Launch().OperatorCode,
                          audit, database)) {
         ShowAlert(view.Owner(), RepeatRefusedMessage(run.DocumentText, run.ChosenTypeItem), kErrorKind);
-        WriteAuditLog(run.Launch().OperatorCode, prefix + kRepeatRefusedResult, database, audit.Station,
-                      audit.HistoryCode, audit.AccessGroup);
+        Audit(run, audit, prefix + kRepeatRefusedResult, viaXml);
         return false;
     }
 
@@ -71,13 +79,11 @@ bool RunConsultation(ConsultationRun& run, ConsultationView& view) {
         // exchange writes nothing: the bureau may still answer, and its "Enviada" entry keeps the next
         // station waiting until the channel's wait has passed.
         if (NestedWait::Interruptions() == interruptionsBefore)
-            WriteAuditLog(run.Launch().OperatorCode, prefix + kFailedResult + channelTag, database, audit.Station,
-                          audit.HistoryCode, audit.AccessGroup);
+            Audit(run, audit, prefix + kFailedResult + channelTag, viaXml);
         throw;
     }
 
-    WriteAuditLog(run.Launch().OperatorCode, prefix + OutcomeResult(performed) + channelTag, database, audit.Station,
-                  audit.HistoryCode, audit.AccessGroup);
+    Audit(run, audit, prefix + OutcomeResult(performed) + channelTag, viaXml);
     return performed;
 }
 
@@ -97,6 +103,10 @@ void ConsultarClicked(ConsultationRun& run, ConsultationView& view) {
         run.CustomerCode.clear();
         run.CustomerKnown = LookUpCustomer(run.Launch().DatabaseName, run.DocumentDigits, run.DocumentIsCpf,
                                            run.Complement, run.CustomerCode);
+        // The host learns which of its customers was consulted. A lookup that finds nobody leaves the
+        // code an earlier attempt of this run found, as every other value of the row is kept.
+        if (run.CustomerKnown)
+            run.Record.str_cad_codigo = run.CustomerCode;
 
         if (NeedsComplement(run.QueryTypes.Current()) && !CollectComplement(view.Owner(), run))
             return;

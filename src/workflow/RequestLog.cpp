@@ -1,5 +1,6 @@
 #include "workflow/RequestLog.h"
 
+#include "controller/Controller.Tools.h"
 #include "controller/Platform.h"
 
 #include <QDir>
@@ -8,9 +9,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
-#include <QUrl>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 
@@ -25,6 +26,16 @@ constexpr QFileDevice::Permissions kOwnerFolder = kOwnerFile | QFileDevice::ExeO
 // bytes: {"hora":"2026-12-16T09:15:02.417-03:00",...
 const QByteArray kTimePrefix = QByteArrayLiteral("{\"hora\":\"");
 
+// Local time with its offset from UTC, always as "±hh:mm" (never "Z"), so entries read alike whatever
+// the station's time zone.
+QString LogTime(const QDateTime& time) {
+    const QDateTime local = time.toLocalTime();
+    const int offset = local.offsetFromUtc();
+    const int minutes = std::abs(offset) / 60;
+    return local.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz")) + (offset < 0 ? u'-' : u'+') +
+           QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QChar(u'0')).arg(minutes % 60, 2, 10, QChar(u'0'));
+}
+
 QByteArray Line(const RequestLogEntry& entry, const QString& request, const QString& answer) {
     QJsonObject fields;
     fields.insert(QStringLiteral("canal"), entry.Channel);
@@ -36,7 +47,7 @@ QByteArray Line(const RequestLogEntry& entry, const QString& request, const QStr
     fields.insert(QStringLiteral("pedido"), request);
     fields.insert(QStringLiteral("resposta"), answer);
     const QByteArray rest = QJsonDocument(fields).toJson(QJsonDocument::Compact);
-    return kTimePrefix + entry.Time.toString(Qt::ISODateWithMs).toLatin1() + "\"," + rest.mid(1) + '\n';
+    return kTimePrefix + LogTime(entry.Time).toLatin1() + "\"," + rest.mid(1) + '\n';
 }
 
 // The entry's line, its answer (then its request) cut when the whole would not fit one file.
@@ -183,12 +194,24 @@ void WriteRequestLog(const RequestLogEntry& entry) noexcept {
     }
 }
 
+void LogUnwrittenAudit(const QString& channel, const QString& auditText, const QString& failure) noexcept {
+    try {
+        RequestLogEntry entry;
+        entry.Time = QDateTime::currentDateTime();
+        entry.Channel = channel;
+        entry.Status = kLogAuditNotWritten;
+        entry.Message = QStringLiteral("a entrada \"%1\" do log de auditoria não foi gravada: %2").arg(auditText, failure);
+        WriteRequestLog(entry);
+    } catch (...) {
+    }
+}
+
 BureauExchangeLog::BureauExchangeLog(const QString& channel, const QString& address, const QString& maskedRequest) {
     m_entry.Time = QDateTime::currentDateTime();
     m_entry.Channel = channel;
-    // A user name and password written into the service's address stay out of the log.
-    const QUrl url(address);
-    m_entry.Address = url.isValid() && !url.password().isEmpty() ? url.toString(QUrl::RemoveUserInfo) : address;
+    // A user name and password written into the service's address, or a key in its query, stay out of
+    // the log, whether the address could be used or not.
+    m_entry.Address = ShownAddress(address);
     m_rawAddress = address;
     m_entry.Request = maskedRequest;
     m_clock.start();
@@ -221,9 +244,10 @@ void BureauExchangeLog::Write(const QString& status, const QString& message) {
         m_entry.DurationMs = m_clock.elapsed();
     m_entry.Status = status;
     m_entry.Message = message;
-    // The transport's messages quote the address as configured.
+    // A message that quotes the address as configured quotes it as shown.
     if (m_rawAddress != m_entry.Address && !m_rawAddress.isEmpty())
         m_entry.Message.replace(m_rawAddress, m_entry.Address);
+    m_entry.Message = ShownAddresses(m_entry.Message);
     WriteRequestLog(m_entry);
 }
 

@@ -22,6 +22,7 @@ inline const QString kRequestLogFileName = QStringLiteral("consultas.log");
 inline const QString kLogAnswered = QStringLiteral("OK");                // an answer, rendered as a report
 inline const QString kLogBureauError = QStringLiteral("ERRO DO SCPC");   // an answer carrying the bureau's error
 inline const QString kLogFailed = QStringLiteral("FALHA");               // no usable answer: see "mensagem"
+inline const QString kLogAuditNotWritten = QStringLiteral("AUDITORIA NÃO GRAVADA"); // the host's audit log refused an entry
 
 struct RequestLogEntry {
     QDateTime Time;      // when the exchange began
@@ -71,6 +72,10 @@ QString RequestLogDirectory();
 
 // Writes one entry to the program's log. Never throws.
 void WriteRequestLog(const RequestLogEntry& entry) noexcept;
+
+// Notes an entry of the host's audit log that could not be written (its text and why), so the store's
+// IT sees the hole: a lost "Consultado" entry shortens the repeat block. Never throws.
+void LogUnwrittenAudit(const QString& channel, const QString& auditText, const QString& failure) noexcept;
 
 // Follows one exchange with the bureau from the moment it starts and writes its entry once it ends:
 // Answered() when the answer is in (the duration stops there), then Finished() or Failed(). An

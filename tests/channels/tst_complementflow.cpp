@@ -302,7 +302,7 @@ void TestComplementFlow::socketLineCarriesTheWindowValues_data() {
                       {221, Blanks(50)}, {271, Zeros(4 + 9 + 8)},
                       {292, Blanks(9)}}
         << 300;
-    // The line is ASCII: accents go as "?". Telephone and postcode go as their digits, each in its field,
+    // The line is ASCII: a letter with an accent goes as its plain letter. Telephone and postcode go as their digits, each in its field,
     // whatever punctuation the window's masks put in.
     QTest::newRow("name, birth date, contacts, score")
         << kCpf << "205"
@@ -317,7 +317,7 @@ void TestComplementFlow::socketLineCarriesTheWindowValues_data() {
                        {"ScoreOption", 3}}
         << LineFields{{40, "205     "},
                       {48, "CPF39053344705      "},
-                      {108, "Jo?o Pereira Sim?es" + Blanks(31)},
+                      {108, "Joao Pereira Simoes" + Blanks(31)},
                       {158, "05011980"},
                       {166, "00000000"},
                       {174, Zeros(33)},
@@ -337,7 +337,7 @@ void TestComplementFlow::socketLineCarriesTheWindowValues_data() {
         << QVariantMap{{"Razao", "Calçados Avenida Ltda"}, {"CEP", "13023000"}, {"DDD", "19"}, {"Fone", "987654321"}}
         << LineFields{{40, "310     "},
                       {48, "CNPJ60316400000132  "},
-                      {108, "Cal?ados Avenida Ltda" + Blanks(29)},
+                      {108, "Calcados Avenida Ltda" + Blanks(29)},
                       {158, Zeros(8 + 8 + 33)},
                       {207, "1"},
                       {208, "01"},

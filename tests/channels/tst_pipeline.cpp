@@ -14,10 +14,13 @@
 #include "workflow/Pipeline.h"
 #include "workflow/RepeatBlock.h"
 #include "workflow/ReportDisplay.h"
+#include "workflow/RequestLog.h"
 #include "workflow/Startup.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -35,6 +38,8 @@ private slots:
     void performedConsultationReachesTheDecisionPage_data();
     void performedConsultationReachesTheDecisionPage();
     void confirmedDecisionWritesTheWholeRow();
+    void customerCodeReachesTheRow_data();
+    void customerCodeReachesTheRow();
     void backFromTheConfirmationWritesNothing();
     void decisionOnAMissingRowLetsTheOperatorLeave();
     void failedDecisionWriteCanBeRetriedOrLeft();
@@ -51,6 +56,7 @@ private slots:
     void secondClickWhilePendingIsIgnored();
     void goingBackFromTheComplementStopsSilently();
     void lostDatabaseShowsTheErrorAndKeepsTheRow();
+    void unwrittenAuditEntryIsInTheRequestLog();
     void storedConsultationIsShownAgain_data();
     void storedConsultationIsShownAgain();
     void storedConsultationFailuresEndTheStart_data();
@@ -119,7 +125,7 @@ void TestPipeline::performedConsultationReachesTheDecisionPage_data() {
     QTest::newRow("xml score") << "111.444.777-35" << "353" << "Via:XML|" << "";
     QTest::newRow("socket") << "529.982.247-25" << "205" << "Via:Sock|" << "";
     // The socket channel counts any answer that reached its report, the bureau's error included.
-    QTest::newRow("socket error block") << "529.982.247-25" << "205" << "Via:Sock|" << "error-block";
+    QTest::newRow("socket error block") << "529.982.247-25" << "205" << "Via:Sock|" << "tcp-error";
 }
 
 void TestPipeline::performedConsultationReachesTheDecisionPage() {
@@ -176,6 +182,53 @@ void TestPipeline::confirmedDecisionWritesTheWholeRow() {
                  .toString(),
              QStringLiteral("X"));
     QVERIFY(alerts.isEmpty());
+}
+
+// The host's code of the consulted customer goes into the row with the decision, and with an error
+// answer's write at once; a document the store does not know leaves the column empty.
+void TestPipeline::customerCodeReachesTheRow_data() {
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("customer");
+    const QString person = QStringLiteral("529.982.247-25");
+    const QString company = QStringLiteral("11.222.333/0001-81");
+    QTest::newRow("xml, known person") << person << "222" << "" << "000101";
+    QTest::newRow("socket, known person") << person << "205" << "" << "000101";
+    QTest::newRow("xml, known company") << company << "621" << "" << "000201";
+    QTest::newRow("socket, known company") << company << "310" << "" << "000201";
+    QTest::newRow("xml, unknown person") << "390.533.447-05" << "222" << "" << "";
+    QTest::newRow("socket, unknown person") << "390.533.447-05" << "205" << "" << "";
+    QTest::newRow("xml, unknown company") << "11.444.777/0001-61" << "621" << "" << "";
+    QTest::newRow("socket, unknown company") << "11.444.777/0001-61" << "310" << "" << "";
+    QTest::newRow("xml error answer, known person") << person << "222" << "status9=SENHA EXPIRADA" << "000101";
+    QTest::newRow("socket error block, known company") << company << "310" << "tcp-error" << "000201";
+}
+
+void TestPipeline::customerCodeReachesTheRow() {
+    QFETCH(QString, document);
+    QFETCH(QString, code);
+    QFETCH(QString, fault);
+    QFETCH(QString, customer);
+    if (!fault.isEmpty())
+        m_sandbox->SetFaults({fault});
+    start(document, code);
+    AlertRecorder alerts;
+    ScriptedComplement complement(true);
+    ConsultarClicked(m_run, m_view);
+    QVERIFY2(alerts.isEmpty(), alerts.isEmpty() ? "" : qPrintable(alerts.last().message));
+    const QString row = QStringLiteral("select coalesce(str_cad_codigo, '') from tbl_retornoconsultasserasa "
+                                       "where n_id_consulta = 1");
+    // An error answer is in the row at once; any other waits for the decision.
+    QCOMPARE(m_db->scalar(row).toString(), fault.isEmpty() ? QString() : customer);
+    // The XML error answer leaves the operator on the input page; every other answer asks for a decision.
+    const bool xmlError = code != u"205" && code != u"310" && !fault.isEmpty();
+    QCOMPARE(m_view.m_page, xmlError ? WorkflowPage::Input : WorkflowPage::Decision);
+    if (!xmlError) {
+        ScriptedConfirmation confirmation({true});
+        QVERIFY(RecordDecision(m_run, m_view, QStringLiteral("Liberado"), QStringLiteral("L")));
+    }
+    QCOMPARE(m_db->scalar(row).toString(), customer);
 }
 
 void TestPipeline::backFromTheConfirmationWritesNothing() {
@@ -590,6 +643,38 @@ void TestPipeline::lostDatabaseShowsTheErrorAndKeepsTheRow() {
     QVERIFY(m_db->scalar(QStringLiteral("select str_definicao from tbl_retornoconsultasserasa where n_id_consulta = 1"))
                 .isNull());
     QCOMPARE(auditCount(QStringLiteral("%")), 0);
+}
+
+// The database refuses the outcome's audit entry: the operator goes on as usual, and the request log
+// tells the store's IT which entry is missing and why.
+void TestPipeline::unwrittenAuditEntryIsInTheRequestLog() {
+    m_db->exec(QStringLiteral("create exception auditoria_recusada 'auditoria recusada pelo teste'"));
+    m_db->exec(QStringLiteral("create trigger recusa_consultado for tbl_log_auditoria before insert as begin "
+                              "if (new.dados like '%Resultado:Consultado%') then exception auditoria_recusada; end"));
+    QDir(RequestLogDirectory()).removeRecursively();
+    start(QStringLiteral("529.982.247-25"), QStringLiteral("205"));
+    AlertRecorder alerts;
+    ScriptedComplement complement(true);
+    ConsultarClicked(m_run, m_view);
+    QVERIFY(alerts.isEmpty());
+    QCOMPARE(m_view.m_page, WorkflowPage::Decision);
+    QCOMPARE(auditCount(QStringLiteral("%Resultado:Consultado%")), 0);
+
+    QFile log(QDir(RequestLogDirectory()).filePath(kRequestLogFileName));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QStringList situations;
+    QString message;
+    while (!log.atEnd()) {
+        const QJsonObject entry = QJsonDocument::fromJson(log.readLine()).object();
+        situations << entry.value(u"situacao").toString();
+        if (entry.value(u"situacao").toString() == kLogAuditNotWritten) {
+            QCOMPARE(entry.value(u"canal").toString(), QStringLiteral("Socket"));
+            message = entry.value(u"mensagem").toString();
+        }
+    }
+    QCOMPARE(situations, (QStringList{kLogAnswered, kLogAuditNotWritten}));
+    QVERIFY2(message.contains(QStringLiteral("Resultado:Consultado|Via:Sock|")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("auditoria recusada pelo teste")), qPrintable(message));
 }
 
 void TestPipeline::storedConsultationIsShownAgain_data() {

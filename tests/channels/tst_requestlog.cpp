@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTest>
 
@@ -85,6 +86,7 @@ private slots:
     void retentionFromTheEnvironment_data();
     void retentionFromTheEnvironment();
     void unwritableFolderDoesNotStopTheConsultation();
+    void stillConnectedSocketIsLogged();
 
 private:
     ConsultationRun run(const QString& code) const;
@@ -140,6 +142,7 @@ void TestRequestLog::bothChannelsLogWithPasswordsMasked() {
     QFETCH(QString, password);
     ConsultationRun r = run(code);
     const bool xml = channel == u"XML";
+    r.Complement.Razao = QStringLiteral("Luís Antônio Gonçalves");
     QVERIFY(xml ? ConsultViaXml(r, m_view) : ConsultarSocket(r, m_view));
 
     // The bureau got the password; the log did not.
@@ -155,7 +158,11 @@ void TestRequestLog::bothChannelsLogWithPasswordsMasked() {
     QCOMPARE(e.value(u"situacao").toString(), kLogAnswered);
     QCOMPARE(e.value(u"endereco").toString(),
              xml ? m_sandbox->xmlAddress() : QStringLiteral("127.0.0.1:%1").arg(m_sandbox->socketPort()));
-    QVERIFY(QDateTime::fromString(e.value(u"hora").toString(), Qt::ISODateWithMs).isValid());
+    // Local time with its offset from UTC.
+    const QString hora = e.value(u"hora").toString();
+    QVERIFY(QDateTime::fromString(hora, Qt::ISODateWithMs).isValid());
+    QVERIFY2(QRegularExpression(QStringLiteral("T\\d\\d:\\d\\d:\\d\\d\\.\\d{3}[+-]\\d\\d:\\d\\d$")).match(hora).hasMatch(),
+             qPrintable(hora));
     QVERIFY(e.value(u"duracao_ms").toInteger(-1) >= 0);
     // The request as sent but for the password, the answer as received.
     const QString request = e.value(u"pedido").toString();
@@ -166,6 +173,10 @@ void TestRequestLog::bothChannelsLogWithPasswordsMasked() {
     } else {
         QCOMPARE(request, r.Record.m_stringdedados_Input);
         QCOMPARE(request.mid(31, 8), QStringLiteral("********"));
+        // Byte for byte what the wire carried, but for the password.
+        const QString wire = QString::fromLatin1(m_sandbox->Requests().constLast().body);
+        QCOMPARE(request.left(31) + request.mid(39), wire.left(31) + wire.mid(39));
+        QVERIFY(wire.contains(QStringLiteral("Luis Antonio Goncalves")));
         QCOMPARE(e.value(u"resposta").toString(), r.Socket.RespostaSocket);
     }
 }
@@ -178,6 +189,8 @@ void TestRequestLog::failuresAreLogged_data() {
                                  << QStringLiteral("Não foi possível conectar ao serviço de consulta XML");
     QTest::newRow("XML refused, a password in the address") << QStringLiteral("222") << QStringLiteral("refused-userinfo")
                                                             << QStringLiteral("Não foi possível conectar ao serviço");
+    QTest::newRow("XML invalid address with a password and a key")
+        << QStringLiteral("222") << QStringLiteral("invalid-userinfo") << QStringLiteral("inválido: 'http://***@127.0.0.1:99999/spcaxml?***'");
     QTest::newRow("XML time-out") << QStringLiteral("222") << QStringLiteral("slow=5")
                                   << QStringLiteral("não respondeu em 3 segundos");
     QTest::newRow("XML unreadable answer") << QStringLiteral("222") << QStringLiteral("malformed")
@@ -194,7 +207,10 @@ void TestRequestLog::failuresAreLogged() {
     QFETCH(QString, message);
     ConsultationRun r = run(code);
     const bool xml = code == u"222";
-    if (fault == u"refused-userinfo") {
+    if (fault == u"invalid-userinfo") {
+        SetConfigText(*m_db, kXmlServiceAddressCode,
+                      QStringLiteral("http://loja:SenhaNaUrl@127.0.0.1:99999/spcaxml?senha=SenhaNaUrl"));
+    } else if (fault == u"refused-userinfo") {
         SetConfigText(*m_db, kXmlServiceAddressCode,
                       QStringLiteral("http://loja:SenhaNaUrl@127.0.0.1:%1/spcaxml").arg(ClosedPort()));
     } else if (fault == u"refused") {
@@ -206,7 +222,14 @@ void TestRequestLog::failuresAreLogged() {
         m_sandbox->SetFaults({fault});
     }
 
-    QVERIFY_THROWS_EXCEPTION(ScpcError, xml ? ConsultViaXml(r, m_view) : ConsultarSocket(r, m_view));
+    QString shown; // what the operator's alert would say
+    try {
+        xml ? ConsultViaXml(r, m_view) : ConsultarSocket(r, m_view);
+        QFAIL("the consultation did not fail");
+    } catch (const ScpcError& error) {
+        shown = error.message();
+    }
+    QVERIFY2(!shown.contains(QStringLiteral("SenhaNaUrl")), qPrintable(shown));
 
     const QList<QJsonObject> entries = Entries(logPath());
     QCOMPARE(entries.size(), 1);
@@ -339,6 +362,23 @@ void TestRequestLog::unwritableFolderDoesNotStopTheConsultation() {
     QVERIFY(ConsultViaXml(r, m_view));
     QVERIFY(!r.Record.m_stringdedados.isEmpty());
     QVERIFY(QFile::remove(RequestLogDirectory()));
+}
+
+// A socket still open from an earlier attempt: nothing goes out, and the log says why.
+void TestRequestLog::stillConnectedSocketIsLogged() {
+    ConsultationRun r = run(QStringLiteral("100"));
+    const qsizetype before = m_sandbox->Requests().size();
+    r.Channels.Sock1().Transport->Connect(QStringLiteral("127.0.0.1"), quint16(m_sandbox->socketPort()));
+    QVERIFY(!ConsultarSocket(r, m_view));
+    r.Channels.Sock1().Transport->Disconnect();
+
+    const QList<QJsonObject> entries = Entries(logPath());
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries.first().value(u"situacao").toString(), kLogFailed);
+    QVERIFY(entries.first().value(u"mensagem").toString().contains(QStringLiteral("ainda estava aberta")));
+    QCOMPARE(entries.first().value(u"pedido").toString().mid(31, 8), QStringLiteral("********"));
+    QTest::qWait(100);
+    QCOMPARE(m_sandbox->Requests().size(), before);
 }
 
 QTEST_MAIN(TestRequestLog)

@@ -379,7 +379,7 @@ void TestSocketChannel::runThroughTheWorkflow() {
 
     const auto requests = m_sandbox->Requests().mid(before);
     QCOMPARE(requests.size(), 1);
-    // The run keeps the line as built; the wire carries its accents as "?".
+    // The run keeps the line as the wire carries it.
     QCOMPARE(run.Socket.RequisicaoSocket, MontarRequisicaoSocket(SocketConsultationFor(run).Request));
     // Member code, password and consultation code come from the store's configuration and catalogue.
     QCOMPARE(requests.first().body.mid(23, 24), QByteArray("00123456TAV2024 100     "));

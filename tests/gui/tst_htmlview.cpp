@@ -6,6 +6,7 @@
 #include "htmlview/PainterContainer.h"
 #include "htmlview/ReportView.h"
 #include "report/ReportPageFile.h"
+#include "SocketAnswerPage.h"
 #include "XmlFixturePage.h"
 
 #include <QClipboard>
@@ -234,6 +235,88 @@ private slots:
         const auto [first, second] = BoxesOfAbAndCd(m_program.path(), body);
         QVERIFY(!first.isNull() && !second.isNull());
         QCOMPARE(second.top() - first.top(), pitch);
+    }
+
+    // A text report keeps the bureau's lines as they came: each on a line of its own, in order, in
+    // monospace columns, a line of blanks included, below the banner and above the closing rule.
+    void textReportLinesStandOneUnderAnother_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("lines");
+        const auto numbered = [](int from, int count) {
+            QStringList lines;
+            for (int i = from; i < from + count; ++i)
+                lines << QStringLiteral("LINHA %1  DEBITO R$ %2,00   LOJA %3").arg(i, 2, 10, QChar(u'0')).arg(i * 37).arg(i);
+            return lines;
+        };
+        const QStringList one{QStringLiteral("SCPC - CONSULTA BASICA                    15/12/2026  10:44"),
+                              QStringLiteral("RESULTADO : 000 NADA CONSTA"), QStringLiteral("NOME      : JOSE DA SILVA")};
+        QTest::newRow("one block") << test::SocketBlock(u'0', u'0', one) << one;
+        QTest::newRow("three blocks")
+            << test::SocketBlock(u'1', u'2', numbered(1, 12)) + test::SocketBlock(u'1', u'2', numbered(13, 12)) +
+                   test::SocketBlock(u'0', u'2', numbered(25, 12))
+            << numbered(1, 36);
+        const QStringList occurrence{QStringLiteral("RESULTADO : 002 CONSTAM REGISTROS"), QStringLiteral("DEBITOS"),
+                                     QStringLiteral("OCORRENCIA DE DEBITO EM ABERTO - CONFIRME COM O CLIENTE")};
+        QTest::newRow("occurrence") << test::SocketBlock(u'0', u'2', occurrence) << occurrence;
+        const QStringList blanks{QStringLiteral("ANTES DA LINHA EM BRANCO"), QString(79, u' '),
+                                 QStringLiteral("   DEPOIS, COM TRES BRANCOS A FRENTE")};
+        QTest::newRow("a line of blanks") << test::SocketBlock(u'0', u'0', blanks) << blanks;
+    }
+    void textReportLinesStandOneUnderAnother() {
+        QFETCH(QString, answer);
+        QFETCH(QStringList, lines);
+        const QString path = test::RenderSocketAnswer(answer).PagePath;
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        HtmlPage page(file.readAll(), QFileInfo(path).absolutePath(), {});
+        page.Layout(kArea.width() - 15, kArea.height());
+        const auto& runs = page.Runs();
+        // The run holding a bureau line, whatever blanks the run keeps around it; -1 when none.
+        const auto lineRun = [&](const QString& line, qsizetype from) {
+            for (qsizetype i = from; i < qsizetype(runs.size()); ++i)
+                if (runs[size_t(i)].Text.trimmed() == line.trimmed())
+                    return i;
+            return qsizetype(-1);
+        };
+        const auto leading = [](const QString& text) {
+            qsizetype n = 0;
+            while (n < text.size() && text[n] == u' ')
+                ++n;
+            return n;
+        };
+
+        // The first line's run gives the character advance; the lines below it give the pitch.
+        const qsizetype first = lineRun(lines.first(), 0);
+        QVERIFY2(first >= 0, qPrintable(page.Text()));
+        const TextRun& top = runs[size_t(first)];
+        const QRect origin = top.Box;
+        const double advance = double(origin.width()) / top.Text.size();
+        const int left = origin.left() - qRound(leading(top.Text) * advance);
+        const qsizetype rule = lineRun(QString(83, u'='), first);
+        QVERIFY(rule > first);
+        int pitch = 0;
+        qsizetype from = first + 1;
+        for (int i = 1; i < lines.size(); ++i) {
+            if (lines[i].trimmed().isEmpty())
+                continue;
+            const qsizetype at = lineRun(lines[i], from);
+            QVERIFY2(at >= 0 && at < rule, qPrintable(lines[i]));
+            const TextRun& run = runs[size_t(at)];
+            if (pitch == 0)
+                pitch = (run.Box.top() - origin.top()) / i;
+            QVERIFY(pitch > 0);
+            // Its own line, in the order received: a line of blanks keeps its place.
+            QCOMPARE(run.Box.top(), origin.top() + i * pitch);
+            // Monospace from the same left edge: leading blanks are columns, every character one advance.
+            QCOMPARE(qRound((run.Box.left() - left) / advance) + leading(run.Text), leading(lines[i]));
+            QVERIFY2(qAbs(run.Box.width() - advance * run.Text.size()) <= 1, qPrintable(run.Text));
+            from = at + 1;
+        }
+        // The report's small monospace line, as a browser sets it in preformatted text.
+        QCOMPARE(pitch, 14);
+        // The banner above the bureau's first line, the closing rule below its last.
+        QVERIFY(runs.front().Box.bottom() <= origin.top());
+        QVERIFY(runs[size_t(rule)].Box.top() > origin.top() + (lines.size() - 1) * pitch);
     }
 
     // Images only from the page's folder and the folders given; no other scheme, no way out by "..",

@@ -122,9 +122,11 @@ void TestSocketLineReader::anySplitGivesTheSameLines() {
 }
 
 void TestSocketLineReader::requestIsAsciiOneBytePerCharacter() {
-    QCOMPARE(EncodeSocketText(QStringLiteral("JOSÉ\tÇ~")), QByteArray("JOS?\t?~"));
-    // Every character keeps its position, so fields after it do not move.
-    QCOMPARE(EncodeSocketText(QStringLiteral("A\u20ACB")).size(), 3);
+    // A letter with marks goes as its plain letter, so the bureau still reads the name; a character with
+    // no plain letter goes as "?". Every character keeps its position, so fields after it do not move.
+    QCOMPARE(EncodeSocketText(QStringLiteral("JOSÉ\tÇ~ Luís Antônio Gonçalves, nº 5")),
+             QByteArray("JOSE\tC~ Luis Antonio Goncalves, no 5"));
+    QCOMPARE(EncodeSocketText(QStringLiteral("A\u20ACB\u00BD\uFB01\u00DF\u0416\U0001F600")), QByteArray("A?B??????"));
     // A line break inside a value (a name pasted into the customer file) would end the request early and
     // leave the rest as a second line for the bureau: it goes as "?" like any other unsendable character.
     QCOMPARE(EncodeSocketText(QStringLiteral("ANA\r\nMARIA\rX\nY")), QByteArray("ANA??MARIA?X?Y"));

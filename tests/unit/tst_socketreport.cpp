@@ -1,5 +1,6 @@
 #include "controller/Platform.h"
 #include "controller/ScpcError.h"
+#include "SocketAnswerPage.h"
 #include "harness/TestDb.h"
 #include "scpc/socket/SocketRegistration.h"
 #include "scpc/socket/SocketReport.h"
@@ -11,20 +12,9 @@
 #include <QTest>
 
 using namespace scpc;
+using scpc::test::SocketBlock;
 
 namespace {
-
-// One block as the bureau sends it: 48 header characters (status at 40, result code at 41) and
-// twelve text lines of 79 characters.
-QString block(QChar status, QChar result, const QStringList& lines) {
-    QString b = QStringLiteral("CSR10C04OPERADOR       00004471        ").leftJustified(39, u' ');
-    b += status;
-    b += result;
-    b += QStringLiteral("0000101");
-    for (int i = 0; i < 12; ++i)
-        b += lines.value(i).leftJustified(79, u' ', true);
-    return b;
-}
 
 QStringList padded(const QStringList& lines) {
     QStringList out;
@@ -121,12 +111,12 @@ void TestSocketReport::pageBody_data() {
     QTest::addColumn<QString>("status");
 
     const QStringList nada{QStringLiteral("SCPC - CONSULTA BASICA"), QStringLiteral("RESULTADO : 000 NADA CONSTA")};
-    QTest::newRow("nothing found") << block(u'0', u'0', nada) << (QStringList{kBannerNada} + textLines(nada))
+    QTest::newRow("nothing found") << SocketBlock(u'0', u'0', nada) << (QStringList{kBannerNada} + textLines(nada))
                                    << "0";
 
     const QStringList passagem{QStringLiteral("CONSULTA SIMPLES"), QStringLiteral("RESULTADO : 001 COM PASSAGEM")};
     QTest::newRow("with passage")
-        << block(u'0', u'1', passagem)
+        << SocketBlock(u'0', u'1', passagem)
         << (QStringList{QStringLiteral(
                 "<font color=\"#000080\" size=5> NÃO CONSTAM OCORRÊNCIAS (COM PASSAGEM)</font>")} +
             textLines(passagem))
@@ -136,7 +126,7 @@ void TestSocketReport::pageBody_data() {
     const QStringList b2{QStringLiteral("12/03/2025 LOJAS PAULISTAS  R$ 1.250,00")};
     const QStringList b3{QStringLiteral("OCORRENCIA DE DEBITO EM ABERTO")};
     QTest::newRow("occurrence named in the last of three blocks")
-        << block(u'1', u'2', b1) + block(u'1', u'2', b2) + block(u'0', u'2', b3)
+        << SocketBlock(u'1', u'2', b1) + SocketBlock(u'1', u'2', b2) + SocketBlock(u'0', u'2', b3)
         << (QStringList{QStringLiteral("<font color=red size=5> CONSTA OCORRÊNCIA </font>"),
                         QStringLiteral("<font color=red size=2>Analisar a ocorrência com cautela para ter certeza que "
                                        "as mesmas são de desabono.</font>")} +
@@ -145,7 +135,7 @@ void TestSocketReport::pageBody_data() {
 
     const QStringList info{QStringLiteral("CONSTAM INFORMACOES"), QStringLiteral("CONSULTAS ANTERIORES: 2")};
     QTest::newRow("information without occurrence")
-        << block(u'0', u'2', info)
+        << SocketBlock(u'0', u'2', info)
         << (QStringList{QStringLiteral("<font color=\"#000080\" size=5> CONSTAM INFORMAÇÕES </font>"),
                         QStringLiteral("<font color=\"#000080\" size=2>Analisar as Informações com cautela pois as "
                                        "mesmas podem não ser de desabono.</font>")} +
@@ -154,25 +144,25 @@ void TestSocketReport::pageBody_data() {
 
     const QStringList code{QStringLiteral("CHEQUE"), QStringLiteral("CODIGO:  467 SEM REGISTRO")};
     QTest::newRow("line-2 code two places after the colon")
-        << block(u'0', u'2', code) << (QStringList{kBannerSem} + textLines(code)) << "3";
+        << SocketBlock(u'0', u'2', code) << (QStringList{kBannerSem} + textLines(code)) << "3";
 
     const QStringList near{QStringLiteral("CHEQUE"), QStringLiteral("CODIGO: 467 SEM REGISTRO")};
     QTest::newRow("line-2 code one place after the colon")
-        << block(u'0', u'0', near) << (QStringList{kBannerNada} + textLines(near)) << "0";
+        << SocketBlock(u'0', u'0', near) << (QStringList{kBannerNada} + textLines(near)) << "0";
 
     const QStringList noColon{QStringLiteral("CHEQUE"), QStringLiteral("AB781 SEM DOIS PONTOS")};
     QTest::newRow("line-2 code without a colon: characters 3 to 5")
-        << block(u'0', u'0', noColon) << (QStringList{kBannerSem} + textLines(noColon)) << "3";
+        << SocketBlock(u'0', u'0', noColon) << (QStringList{kBannerSem} + textLines(noColon)) << "3";
 
     const QStringList other{QStringLiteral("RESULTADO 5")};
-    QTest::newRow("another result code") << block(u'0', u'5', other) << (QStringList{kBannerSem} + textLines(other))
+    QTest::newRow("another result code") << SocketBlock(u'0', u'5', other) << (QStringList{kBannerSem} + textLines(other))
                                          << "5";
 
     // No block says it is the last: the page ends when the answer does, half block included.
     const QStringList open{QStringLiteral("PRIMEIRO BLOCO")};
-    const QString cut = block(u'1', u'0', {QStringLiteral("SEGUNDO"), QStringLiteral("BLOCO")}).left(200);
+    const QString cut = SocketBlock(u'1', u'0', {QStringLiteral("SEGUNDO"), QStringLiteral("BLOCO")}).left(200);
     QTest::newRow("answer used up without a last block")
-        << block(u'1', u'0', open) + cut
+        << SocketBlock(u'1', u'0', open) + cut
         << (QStringList{kBannerNada} + textLines(open) +
             QStringList{QStringLiteral("<font color=navy size=2>") + cut.mid(48, 79) + QStringLiteral("</font>"),
                         QStringLiteral("<font color=navy size=2>") + cut.mid(127, 73) + QStringLiteral("</font>")} +
@@ -180,7 +170,7 @@ void TestSocketReport::pageBody_data() {
         << "0";
 
     const QStringList markup{QStringLiteral("NOME: <b>ACME & FILHOS</b>")};
-    QTest::newRow("bureau text is escaped") << block(u'0', u'0', markup)
+    QTest::newRow("bureau text is escaped") << SocketBlock(u'0', u'0', markup)
                                             << (QStringList{kBannerNada} + textLines(markup)) << "0";
 }
 
@@ -194,7 +184,12 @@ void TestSocketReport::pageBody() {
     const QStringList lines = pageLines();
     QCOMPARE(lines.size(), 27 + body.size() + kTail.size());
     QCOMPARE(lines.first(), QStringLiteral("<Html>"));
-    QCOMPARE(lines.mid(27, body.size()), body);
+    // Every banner and text line is a piece of its own, ended by a break: a browser takes the pieces out of
+    // the head's table and would otherwise run them all into one line.
+    QStringList pieces;
+    for (const QString& font : body)
+        pieces << font + QStringLiteral("<br>");
+    QCOMPARE(lines.mid(27, body.size()), pieces);
     QCOMPARE(lines.mid(27 + body.size()), kTail);
     QCOMPARE(record.str_constamrestricoes, status);
     QCOMPARE(record.m_stringdedados, answer);
@@ -216,7 +211,7 @@ void TestSocketReport::errorBlock() {
     QFETCH(QString, mode);
     QFETCH(QString, status);
     QFETCH(QString, code);
-    const QString answer = block(u'9', u' ', {QStringLiteral("SENHA <INVALIDA> PARA O ASSOCIADO")});
+    const QString answer = SocketBlock(u'9', u' ', {QStringLiteral("SENHA <INVALIDA> PARA O ASSOCIADO")});
     ConsultationRecord record;
     record.str_constamrestricoes = QStringLiteral("0");
     SocketReportInput in = input();
@@ -255,8 +250,8 @@ void TestSocketReport::manyBlocksWithControlBytes() {
                           QStringLiteral("CR\rSO")};
     QString answer;
     for (int i = 0; i < 199; ++i)
-        answer += block(u'1', u'0', odd);
-    answer += block(u'0', u'0', {QStringLiteral("FIM")});
+        answer += SocketBlock(u'1', u'0', odd);
+    answer += SocketBlock(u'0', u'0', {QStringLiteral("FIM")});
     ConsultationRecord record;
     GerarPaginaSocket(answer, input(), record);
 
@@ -322,7 +317,7 @@ void TestSocketReport::recordValues() {
     ConsultationRecord record;
     record.str_cad_cpf = QStringLiteral("00000000000");
     record.str_cad_cnpj = QStringLiteral("00000000000000");
-    GerarPaginaSocket(block(u'0', u'0', {QStringLiteral("NADA CONSTA")}), in, record);
+    GerarPaginaSocket(SocketBlock(u'0', u'0', {QStringLiteral("NADA CONSTA")}), in, record);
 
     QCOMPARE(record.str_cad_rg, QStringLiteral("12.345.678-9"));
     QCOMPARE(record.str_cad_fone1, QStringLiteral("19 987654321"));
@@ -378,7 +373,7 @@ void TestSocketReport::cadastroByLayout_data() {
         QStringLiteral("FUNDACAO:12ago2001"),
         QStringLiteral("Conjuge:      MARIA DE FATIMA CONCEICAO")};
     QTest::newRow("sintese cadastral: month dates rewritten")
-        << block(u'0', u'0', sintese)
+        << SocketBlock(u'0', u'0', sintese)
         << QStringList{"JOSE DA SILVA CONCEICAO", "05/01/1980", "ANA LUCIA DA SILVA", "", "RUA BARAO DE JAGUARA, 920",
                        "CENTRO", "SAO PAULO", "12.345678", "", "", "12/08/2001", "MARIA DE FATIMA CONCEICAO"};
 
@@ -386,17 +381,17 @@ void TestSocketReport::cadastroByLayout_data() {
     informacoes[0] = QStringLiteral("--------- INFORMACOES CADASTRAIS ---------");
     informacoes[1] = QStringLiteral("NOME     : JOSE DA SILVA CONCEICAO");
     QTest::newRow("informacoes cadastrais without its phone section")
-        << block(u'0', u'0', informacoes)
+        << SocketBlock(u'0', u'0', informacoes)
         << QStringList{"JOSE DA SILVA CONCEICAO", "05JAN1980", "ANA LUCIA DA SILVA", "", "antes", "antes", "antes",
                        "antes", "", "", "12ago2001", "MARIA DE FATIMA CONCEICAO"};
 
     QTest::newRow("identificacao: address by offsets under the phone confirmation")
-        << block(u'0', u'0', fixtureLines(QStringLiteral("identificacao.txt")))
+        << SocketBlock(u'0', u'0', fixtureLines(QStringLiteral("identificacao.txt")))
         << QStringList{"TRANSPORTES RIO CLARO LTDA", "10FEV1990", "", "RIO CLARO CARGAS", "RUA DAS PALMEIRAS, 77",
                        "VILA OPERARIA", "UBERLANDIA", "38.400100", "12.3456", "4930202", "02051998", "antes"};
 
     QTest::newRow("fonetica: name and the city after the district's address label")
-        << block(u'0', u'0', fixtureLines(QStringLiteral("fonetica.txt")))
+        << SocketBlock(u'0', u'0', fixtureLines(QStringLiteral("fonetica.txt")))
         << QStringList{"PADARIA PAO DOURADO ME", "antes", "antes", "antes", "antes", "antes", "PETROPOLIS", "antes",
                        "antes", "antes", "antes", "antes"};
 
@@ -428,7 +423,7 @@ void TestSocketReport::cadastroWithoutTitleTouchesOnlyTheSpouse() {
     ConsultationRecord record;
     record.str_cad_nome = QStringLiteral("ANTERIOR");
     record.str_cad_cidade = QStringLiteral("CAMPINAS");
-    ExtrairCadastro(block(u'0', u'0',
+    ExtrairCadastro(SocketBlock(u'0', u'0',
                           {QStringLiteral("NOME      : OUTRO NOME"), QStringLiteral("CIDADE: SANTOS"),
                            QStringLiteral("Conjuge:      ") + QString(70, u'X')}),
                     record);

@@ -29,6 +29,8 @@ private slots:
     void parteTelefone();
     void humanizeNameDashRuns_data();
     void humanizeNameDashRuns();
+    void shownAddress_data();
+    void shownAddress();
 };
 
 void TestTools::copy_data() {
@@ -262,6 +264,31 @@ void TestTools::humanizeNameDashRuns() {
     QFETCH(QString, name);
     QFETCH(QString, label);
     QCOMPARE(HumanizeName(name), label);
+}
+
+// What may be shown of a service address: never its user information or its query, parsable or not.
+void TestTools::shownAddress_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain") << "https://bureau.exemplo.com.br:8443/spcaxml" << "https://bureau.exemplo.com.br:8443/spcaxml";
+    QTest::newRow("user and password") << "http://loja:S3nh@!@127.0.0.1:8080/spcaxml" << "http://***@127.0.0.1:8080/spcaxml";
+    QTest::newRow("invalid port") << "http://loja:segredo@127.0.0.1:99999/x" << "http://***@127.0.0.1:99999/x";
+    QTest::newRow("query") << "http://127.0.0.1/x?senha=segredo&u=1#topo" << "http://127.0.0.1/x?***#topo";
+    QTest::newRow("both, no path") << "http://u:p@host?chave=1" << "http://***@host?***";
+    QTest::newRow("an at sign in the path only") << "http://host/a@b" << "http://host/a@b";
+    QTest::newRow("no scheme") << "loja:segredo@host:80/x" << "***@host:80/x";
+    QTest::newRow("empty query") << "http://host/x?" << "http://host/x?";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestTools::shownAddress() {
+    QFETCH(QString, address);
+    QFETCH(QString, shown);
+    QCOMPARE(ShownAddress(address), shown);
+    // Quoted inside a message, as a network library's error quotes it.
+    if (address.contains(QStringLiteral("://")))
+        QCOMPARE(ShownAddresses(QStringLiteral("Erro em '%1' - recusado; de novo: %1 (fim)").arg(address)),
+                 QStringLiteral("Erro em '%1' - recusado; de novo: %1 (fim)").arg(shown));
 }
 
 QTEST_GUILESS_MAIN(TestTools)

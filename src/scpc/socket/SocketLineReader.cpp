@@ -6,15 +6,40 @@
 
 namespace scpc {
 
-QByteArray EncodeSocketText(const QString& text) {
-    QByteArray bytes(text.size(), '?');
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        // A carriage return or line feed inside a value would end the request early for the bureau.
-        if (c < 128 && c != u'\r' && c != u'\n')
-            bytes[i] = static_cast<char>(c);
+namespace {
+
+bool WireCharacter(char16_t c) {
+    return c < 128 && c != u'\r' && c != u'\n';
+}
+
+// The plain ASCII character a character stands for once its compatibility form loses its marks, or "?".
+QChar PlainCharacter(QChar c) {
+    if (c.isSurrogate())
+        return u'?';
+    QChar plain;
+    for (const QChar part : QString(c).normalized(QString::NormalizationForm_KD)) {
+        if (part.isMark())
+            continue;
+        // "½" or "ﬁ" would need two characters and shift every field after them.
+        if (!plain.isNull() || !WireCharacter(part.unicode()) || !part.isPrint())
+            return u'?';
+        plain = part;
     }
-    return bytes;
+    return plain.isNull() ? QChar(u'?') : plain;
+}
+
+} // namespace
+
+QString SocketWireText(const QString& text) {
+    QString wire = text;
+    for (QChar& c : wire)
+        if (!WireCharacter(c.unicode()))
+            c = c.unicode() < 128 ? QChar(u'?') : PlainCharacter(c);
+    return wire;
+}
+
+QByteArray EncodeSocketText(const QString& text) {
+    return SocketWireText(text).toLatin1();
 }
 
 QString DecodeSocketText(QByteArrayView bytes) {

@@ -9,9 +9,12 @@ namespace scpc {
 // The longest answer line the socket channel takes, in characters (one byte each on the wire).
 inline constexpr qsizetype kMaxSocketLineLength = 50000;
 
-// The request as it goes on the wire: one byte per character, "?" for anything outside 7-bit ASCII and
-// for a line break inside it (the line ends only where the channel ends it), so every field keeps its
-// position.
+// The text as the wire takes it, 7-bit ASCII and one character for one, so every field keeps its
+// position: a letter with marks becomes its plain letter ("ç" "c", "º" "o"), "?" stands for anything
+// without one and for a line break inside it (the line ends only where the channel ends it).
+QString SocketWireText(const QString& text);
+
+// The request as it goes on the wire: the bytes of SocketWireText.
 QByteArray EncodeSocketText(const QString& text);
 
 // Answer bytes as text: 7-bit ASCII as it stands, every byte above 127 as U+FFFD.

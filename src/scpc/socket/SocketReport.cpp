@@ -7,6 +7,12 @@ namespace scpc {
 
 namespace {
 
+// The page's pieces lie inside a table that is left without cells, so a browser moves them in front of it
+// and drops the line ends between them; a break after each keeps them one under another, as received.
+void WritePiece(ReportPage& page, const QString& font) {
+    page.WriteLine(font + QStringLiteral("<br>"));
+}
+
 // One block of the answer, cut where the bureau lays its pieces; anything beyond the text is empty.
 struct Block {
     QString Status;
@@ -37,24 +43,24 @@ QString WriteBanner(ReportPage& page, const QString& resultCode, const QString& 
         status = QStringLiteral("3");
 
     if (status == u"0") {
-        page.WriteLine(QStringLiteral("<font color=\"#000080\" size=5> NÃO CONSTAM OCORRÊNCIAS </font>"));
+        WritePiece(page, QStringLiteral("<font color=\"#000080\" size=5> NÃO CONSTAM OCORRÊNCIAS </font>"));
     } else if (status == u"1") {
-        page.WriteLine(
-            QStringLiteral("<font color=\"#000080\" size=5> NÃO CONSTAM OCORRÊNCIAS (COM PASSAGEM)</font>"));
+        WritePiece(page,
+                   QStringLiteral("<font color=\"#000080\" size=5> NÃO CONSTAM OCORRÊNCIAS (COM PASSAGEM)</font>"));
     } else if (status == u"2") {
         if (answer.contains(QStringLiteral("OCORRENCIA"))) {
-            page.WriteLine(QStringLiteral("<font color=red size=5> CONSTA OCORRÊNCIA </font>"));
-            page.WriteLine(QStringLiteral("<font color=red size=2>Analisar a ocorrência com cautela para ter "
-                                          "certeza que as mesmas são de desabono.</font>"));
+            WritePiece(page, QStringLiteral("<font color=red size=5> CONSTA OCORRÊNCIA </font>"));
+            WritePiece(page, QStringLiteral("<font color=red size=2>Analisar a ocorrência com cautela para ter "
+                                            "certeza que as mesmas são de desabono.</font>"));
         } else {
-            page.WriteLine(QStringLiteral("<font color=\"#000080\" size=5> CONSTAM INFORMAÇÕES </font>"));
-            page.WriteLine(QStringLiteral("<font color=\"#000080\" size=2>Analisar as Informações com cautela "
-                                          "pois as mesmas podem não ser de desabono.</font>"));
+            WritePiece(page, QStringLiteral("<font color=\"#000080\" size=5> CONSTAM INFORMAÇÕES </font>"));
+            WritePiece(page, QStringLiteral("<font color=\"#000080\" size=2>Analisar as Informações com cautela "
+                                            "pois as mesmas podem não ser de desabono.</font>"));
             status = QStringLiteral("8");
         }
     } else {
-        page.WriteLine(
-            QStringLiteral("<font color=\"#000080\" size=5> ESTA CONSULTA NÃO TRAZ INFORMAÇÕES DE DESABONO</font>"));
+        WritePiece(page, QStringLiteral(
+                             "<font color=\"#000080\" size=5> ESTA CONSULTA NÃO TRAZ INFORMAÇÕES DE DESABONO</font>"));
     }
     return status;
 }
@@ -90,8 +96,8 @@ RenderedReport GerarPaginaSocket(const QString& answer, const SocketReportInput&
         }
         // The bureau's text goes into the page escaped: a "<" in a name must not turn into markup.
         for (const QString& line : block.Lines)
-            page->WriteLine(QStringLiteral("<font color=navy size=2>") + ReportPage::Escape(line) +
-                            QStringLiteral("</font>"));
+            WritePiece(*page, QStringLiteral("<font color=navy size=2>") + ReportPage::Escape(line) +
+                                  QStringLiteral("</font>"));
         if (block.Status == u"0")
             break;
     }

@@ -3,6 +3,7 @@
 #include "controller/Controller.Tools.h"
 #include "controller/FormatSettings.h"
 #include "controller/ScpcError.h"
+#include "scpc/socket/SocketLineReader.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -155,7 +156,8 @@ QString BuildLine(const SocketRequestInput& in, const QString& passwordField) {
     line += Replicar(kBlank, 8);                                // 22
     // Every field above has its fixed width; the bureau reads this line by position.
     Q_ASSERT(line.size() == kSocketRequestLength);
-    return line;
+    // The line kept with the consultation and in the request log is the one the wire carries.
+    return SocketWireText(line);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "scpc/xml/HttpTransport.h"
 
+#include "controller/Controller.Tools.h"
 #include "controller/NestedWait.h"
 #include "controller/ScpcError.h"
 
@@ -83,11 +84,13 @@ QByteArray QtHttpTransport::Post(const QString& address, const QByteArray& body)
     if (address.trimmed().isEmpty())
         throw ScpcError(QStringLiteral("A consulta não foi enviada. Avise o suporte: endereço da consulta XML "
                                        "(configuração 1077) vazio."));
+    // Every message below quotes the address without its user information or query.
+    const QString shown = ShownAddress(address);
     const QUrl url(address);
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
         throw ScpcError(QStringLiteral("A consulta não foi enviada. Avise o suporte: endereço da consulta XML "
                                        "(configuração 1077) inválido: '%1'.")
-                            .arg(address));
+                            .arg(shown));
 
     if (!m_manager)
         m_manager = new QNetworkAccessManager(QCoreApplication::instance());
@@ -127,29 +130,29 @@ QByteArray QtHttpTransport::Post(const QString& address, const QByteArray& body)
     if (!reply->isFinished() && !wait.Run())
         throw ScpcError(QStringLiteral("A consulta ao serviço XML em '%1' foi interrompida: o módulo está sendo "
                                        "encerrado.")
-                            .arg(address));
+                            .arg(shown));
 
     if (timedOut) {
         if (!sent)
             throw ScpcError(QStringLiteral("O serviço de consulta XML em '%1' não recebeu a consulta em %2 "
                                            "segundos. Verifique a conexão com a internet e tente novamente; se "
                                            "continuar, avise o suporte.")
-                                .arg(address, Seconds(limits.SendMs)));
+                                .arg(shown, Seconds(limits.SendMs)));
         throw ScpcError(QStringLiteral("O serviço de consulta XML em '%1' não respondeu em %2 segundos. %3")
-                            .arg(address, Seconds(limits.AnswerMs), kNoAnswerHint));
+                            .arg(shown, Seconds(limits.AnswerMs), kNoAnswerHint));
     }
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         // No HTTP answer at all: refused, unreachable, closed early, TLS refused.
-        throw ScpcError(NoAnswerMessage(reply->error(), address, reply->errorString()));
+        throw ScpcError(NoAnswerMessage(reply->error(), shown, ShownAddresses(reply->errorString())));
     }
     CheckHttpAnswer(status.toInt(), reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
-                    QString::fromLatin1(reply->rawHeader("Content-Type")), address);
+                    QString::fromLatin1(reply->rawHeader("Content-Type")), shown);
     if (reply->error() != QNetworkReply::NoError && reply->error() != QNetworkReply::InternalServerError) {
         // The status was acceptable but the body did not arrive whole.
         throw ScpcError(QStringLiteral("A resposta do serviço de consulta XML em '%1' chegou incompleta (%2). %3")
-                            .arg(address, reply->errorString(), kNoAnswerHint));
+                            .arg(shown, ShownAddresses(reply->errorString()), kNoAnswerHint));
     }
     return reply->readAll();
 }
