@@ -11,6 +11,11 @@ namespace scpc {
 
 // Configuration values by code. A missing row gives "" / 0; database failures raise ScpcError.
 QString ReadConfigText(int code, const QString& DatabaseName);
+// A value read as a number or a fixed field (a code, a host, a port, an address): the blanks a hand-typed
+// configuration leaves around it are no part of it.
+inline QString ReadConfigField(int code, const QString& DatabaseName) {
+    return ReadConfigText(code, DatabaseName).trimmed();
+}
 int ReadConfigFloat(int code, const QString& DatabaseName);
 
 enum class ClockKind { CachedDate = 0, DateTime = 1, Time = 2, Date = 3 };

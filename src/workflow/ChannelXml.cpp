@@ -11,7 +11,7 @@
 namespace scpc {
 
 QString ExchangeSpcaXml(HttpTransport& http, const QString& requestText, const QString& DatabaseName) {
-    return PostSpcaXml(http, ReadConfigText(kXmlServiceAddressCode, DatabaseName), requestText);
+    return PostSpcaXml(http, ReadConfigField(kXmlServiceAddressCode, DatabaseName), requestText);
 }
 
 SpcaXmlRequestInput XmlRequestInputFor(const ConsultationRun& run) {
@@ -48,7 +48,7 @@ bool ConsultViaXml(ConsultationRun& run, ConsultationView& view) {
     const SpcaXmlRequestInput requestInput = XmlRequestInputFor(run);
     const QString request = BuildSpcaXmlRequest(requestInput);
     run.wUmClick = true;
-    const QString address = ReadConfigText(kXmlServiceAddressCode, run.Launch().DatabaseName);
+    const QString address = ReadConfigField(kXmlServiceAddressCode, run.Launch().DatabaseName);
     BureauExchangeLog log(QStringLiteral("XML"), address, SpcaXmlRequestParaGravar(requestInput));
     RenderedReport report;
     ConsultationRecord record = run.Record;

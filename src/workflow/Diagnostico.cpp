@@ -143,9 +143,9 @@ QList<DiagnosticCheck> SettingsChecks(const QString& alias, Settings& s) {
     const QString hostName = QStringLiteral("Configuração 128 (servidor da consulta por socket)");
     const QString portName = QStringLiteral("Configuração 129 (porta da consulta por socket)");
     try {
-        s.xmlAddress = ReadConfigText(kXmlServiceAddressCode, alias);
-        s.socketHost = ReadConfigText(kSocketHostCode, alias);
-        s.socketPort = ReadConfigText(kSocketPortCode, alias);
+        s.xmlAddress = ReadConfigField(kXmlServiceAddressCode, alias);
+        s.socketHost = ReadConfigField(kSocketHostCode, alias);
+        s.socketPort = ReadConfigField(kSocketPortCode, alias);
         s.read = true;
     } catch (const ScpcError& error) {
         const QString why = QStringLiteral("a tabela de configurações não pôde ser lida: ") + error.message();
@@ -174,9 +174,6 @@ QList<DiagnosticCheck> SettingsChecks(const QString& alias, Settings& s) {
     QString portProblem;
     if (s.socketPort.isEmpty()) {
         portProblem = QStringLiteral("vazia.");
-    } else if (s.socketPort != s.socketPort.trimmed()) {
-        // The block mode is chosen by the exact text: a blank around the port number loses it.
-        portProblem = QStringLiteral("'%1' tem espaços em branco.").arg(s.socketPort);
     } else {
         try {
             if (PortaSocket(s.socketPort) == 0)

@@ -44,14 +44,14 @@ QString StoreName(const LaunchContext& context) {
 StartupSettings LoadStartupSettings(const QString& DatabaseName) {
     // Read in this order, each on its own connection, as the host's other modules do.
     StartupSettings settings;
-    settings.DefaultScoreCode = ReadConfigText(130, DatabaseName).left(2);
-    settings.MemberCode = ReadConfigText(126, DatabaseName);
+    settings.DefaultScoreCode = ReadConfigField(130, DatabaseName).left(2);
+    settings.MemberCode = ReadConfigField(126, DatabaseName);
     settings.SocketPassword = ReadConfigText(127, DatabaseName);
     settings.XmlPassword = ReadConfigText(1391, DatabaseName);
     // The logo number lives in one byte.
     settings.PartnerLogo = static_cast<quint8>(ReadConfigFloat(421, DatabaseName));
-    settings.SocketHost = ReadConfigText(128, DatabaseName);
-    settings.SocketPort = ReadConfigText(129, DatabaseName);
+    settings.SocketHost = ReadConfigField(128, DatabaseName);
+    settings.SocketPort = ReadConfigField(129, DatabaseName);
     return settings;
 }
 

@@ -134,13 +134,15 @@ void TestDiagnostico::eachFaultIsNamed_data() {
     QTest::newRow("1077 missing") << "1077=" << "Configuração 1077" << "vazia. Avise o suporte";
     QTest::newRow("1077 blank") << "1077= " << "Configuração 1077" << "vazia. Avise o suporte";
     QTest::newRow("1077 malformed") << "1077=servidor do scpc" << "Configuração 1077" << "não é um endereço http";
+    // The printed line shows where the address points, never the user information or the query.
+    QTest::newRow("1077 invalid, with secrets") << "1077=http://loja:SenhaNaUrl@127.0.0.1:99999/x?senha=SenhaNaUrl"
+                                                << "Configuração 1077" << "'http://***@127.0.0.1:99999/x?***'";
     QTest::newRow("1077 other scheme") << "1077=ftp://127.0.0.1/x" << "Configuração 1077" << "não é um endereço http";
     QTest::newRow("128 empty") << "128=" << "Configuração 128" << "vazia";
-    QTest::newRow("128 with blanks") << "128=127.0.0.1 " << "Configuração 128" << "não é um nome de servidor";
+    QTest::newRow("128 with a blank inside") << "128=127.0.0.1 x" << "Configuração 128" << "não é um nome de servidor";
     QTest::newRow("129 empty") << "129=" << "Configuração 129" << "vazia";
     QTest::newRow("129 not a number") << "129=porta" << "Configuração 129" << "não é um número de porta";
     QTest::newRow("129 out of range") << "129=70000" << "Configuração 129" << "não é um número de porta";
-    QTest::newRow("129 with a blank") << "129= 9162" << "Configuração 129" << "tem espaços";
     QTest::newRow("XML port with nothing listening") << "xml-closed" << "serviço XML" << "não aceitou a conexão";
     QTest::newRow("https where no TLS is spoken") << "xml-https" << "serviço XML" << "Verifique a conexão com a internet";
     QTest::newRow("socket port with nothing listening") << "socket-closed" << "serviço por socket"
@@ -196,6 +198,7 @@ void TestDiagnostico::eachFaultIsNamed() {
     QVERIFY2(found.Detail.contains(detail), qPrintable(found.Detail));
     QVERIFY(o.code != 0);
     QVERIFY(o.text.contains(QStringLiteral("FALHA - ") + found.Name));
+    QVERIFY(!o.text.contains(QStringLiteral("SenhaNaUrl")));
     // Every other check either passed or was left for after the fix; one fault, one failure.
     for (const DiagnosticCheck& other : checks)
         if (other.Name != found.Name)

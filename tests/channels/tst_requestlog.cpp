@@ -143,6 +143,9 @@ void TestRequestLog::bothChannelsLogWithPasswordsMasked() {
     ConsultationRun r = run(code);
     const bool xml = channel == u"XML";
     r.Complement.Razao = QStringLiteral("Luís Antônio Gonçalves");
+    // An address typed with blanks around it still reaches the service.
+    if (xml)
+        SetConfigText(*m_db, kXmlServiceAddressCode, u' ' + m_sandbox->xmlAddress() + u' ');
     QVERIFY(xml ? ConsultViaXml(r, m_view) : ConsultarSocket(r, m_view));
 
     // The bureau got the password; the log did not.

@@ -149,6 +149,17 @@ private slots:
         QCOMPARE(s.SocketHost, QStringLiteral("127.0.0.1"));
         QCOMPARE(s.SocketPort, QStringLiteral("19161"));
 
+        // Typed by hand with blanks around: the codes, host and port are read without them, and the
+        // passwords as they stand (a blank may belong to one).
+        db.exec(QStringLiteral("update TBL_CONFIGURACAO set STR_RESPOTA = ' ' || STR_RESPOTA || ' ' "
+                               "where N_CODIGOCONFIGURACAO in (126, 127, 128, 129, 130)"));
+        const StartupSettings blanks = LoadStartupSettings(db.alias());
+        QCOMPARE(blanks.DefaultScoreCode, QStringLiteral("01"));
+        QCOMPARE(blanks.MemberCode, QStringLiteral("123456"));
+        QCOMPARE(blanks.SocketPassword, QStringLiteral(" TAV2024 "));
+        QCOMPARE(blanks.SocketHost, QStringLiteral("127.0.0.1"));
+        QCOMPARE(blanks.SocketPort, QStringLiteral("19161"));
+
         // A missing row is no error: empty text, logo 0.
         db.exec(QStringLiteral("delete from TBL_CONFIGURACAO where N_CODIGOCONFIGURACAO in (126, 421)"));
         const StartupSettings missing = LoadStartupSettings(db.alias());
