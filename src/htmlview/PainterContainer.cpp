@@ -674,25 +674,57 @@ private:
                 return true;
         return false;
     }
-    bool StandsAlone() const {
-        litehtml::element::ptr child = std::const_pointer_cast<litehtml::element>(shared_from_this());
-        for (litehtml::element::ptr parent = child->parent(); parent; child = parent, parent = parent->parent()) {
+    // What precedes each <br> among `parent`'s children, judged for all of them in one pass: a text report
+    // holds thousands of them in one <pre>, and a search from each one back would take seconds.
+    static void JudgeSiblings(const litehtml::element& parent) {
+        int before = kNothingBefore;
+        for (size_t i = 0; i < parent.get_children_count(); ++i) {
+            const litehtml::element::ptr child = parent.get_child(int(i));
+            if (auto* br = dynamic_cast<BreakElement*>(child.get()))
+                br->m_before = before;
+            if (child->is_break() || IsBlock(*child))
+                before = kBreakOrBlockBefore;
+            else if (HasInlineContent(*child))
+                before = kContentBefore;
+        }
+    }
+    bool StandsAlone() {
+        litehtml::element::ptr parent = parent_element();
+        if (!parent)
+            return true;
+        if (m_before == kUnjudged)
+            JudgeSiblings(*parent);
+        if (m_before != kNothingBefore)
+            return m_before == kBreakOrBlockBefore;
+        // First on its own level: what comes before its parent decides, up to the first block.
+        for (; parent; parent = parent->parent()) {
+            if (IsBlock(*parent))
+                return true;
+            const litehtml::element::ptr outer = parent->parent();
+            if (!outer)
+                break;
             int index = -1;
-            for (size_t i = 0; i < parent->get_children_count(); ++i)
-                if (parent->get_child(int(i)) == child)
+            for (size_t i = 0; i < outer->get_children_count() && index < 0; ++i)
+                if (outer->get_child(int(i)) == parent)
                     index = int(i);
             for (int i = index - 1; i >= 0; --i) {
-                const litehtml::element::ptr before = parent->get_child(i);
+                const litehtml::element::ptr before = outer->get_child(i);
                 if (before->is_break() || IsBlock(*before))
                     return true;
                 if (HasInlineContent(*before))
                     return false;
             }
-            if (IsBlock(*parent))
-                return true;
         }
         return true;
     }
+    litehtml::element::ptr parent_element() const { return std::const_pointer_cast<litehtml::element>(parent()); }
+
+    static constexpr int kUnjudged = -2;
+    static constexpr int kNothingBefore = -1;
+    static constexpr int kContentBefore = 0;
+    static constexpr int kBreakOrBlockBefore = 1;
+    // The parse is done before any layout and never changes, so the verdict holds for every layout.
+    int m_before = kUnjudged;
 };
 
 litehtml::element::ptr MakeLineBreak(const std::shared_ptr<litehtml::document>& doc, PainterContainer& container) {
