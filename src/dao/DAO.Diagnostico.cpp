@@ -6,23 +6,14 @@
 
 namespace scpc {
 
-QStringList HostObjectsUsed() {
-    return {QStringLiteral("TBL_CONFIGURACAO"),
-            QStringLiteral("TBL_LOG_AUDITORIA"),
-            QStringLiteral("TBL_OPERADOR"),
-            QStringLiteral("TBL_FUNCIONARIO"),
-            QStringLiteral("TBL_LOJA"),
-            QStringLiteral("TBL_CIDADE"),
-            QStringLiteral("TBL_CADASTROTERMINAL"),
-            QStringLiteral("TBL_HISTORICO"),
-            QStringLiteral("TBL_TARIFA_CONSULTA_SCPC"),
-            QStringLiteral("TBL_BANCOS"),
-            QStringLiteral("TBL_CLIENTE"),
-            QStringLiteral("TBL_CLIENTEFISICO"),
-            QStringLiteral("TBL_CLIENTEJURIDICO"),
-            QStringLiteral("TBL_HISTORICOCONSULTASSERASA"),
-            QStringLiteral("TBL_RETORNOCONSULTASSERASA"),
-            QStringLiteral("STD_GENERATOR_ID_CHAR")};
+HostObjects HostObjectsUsed() {
+    return {{QStringLiteral("TBL_CONFIGURACAO"), QStringLiteral("TBL_LOG_AUDITORIA"), QStringLiteral("TBL_OPERADOR"),
+             QStringLiteral("TBL_FUNCIONARIO"), QStringLiteral("TBL_LOJA"), QStringLiteral("TBL_CIDADE"),
+             QStringLiteral("TBL_CADASTROTERMINAL"), QStringLiteral("TBL_HISTORICO"),
+             QStringLiteral("TBL_TARIFA_CONSULTA_SCPC"), QStringLiteral("TBL_BANCOS"), QStringLiteral("TBL_CLIENTE"),
+             QStringLiteral("TBL_CLIENTEFISICO"), QStringLiteral("TBL_CLIENTEJURIDICO"),
+             QStringLiteral("TBL_HISTORICOCONSULTASSERASA"), QStringLiteral("TBL_RETORNOCONSULTASSERASA")},
+            {QStringLiteral("STD_GENERATOR_ID_CHAR")}};
 }
 
 QStringList MissingHostObjects(const QString& DatabaseName) {
@@ -35,7 +26,8 @@ QStringList MissingHostObjects(const QString& DatabaseName) {
     for (const QSqlRecord& row : rows)
         present.insert(row.value(0).toString().trimmed().toUpper());
     QStringList missing;
-    for (const QString& name : HostObjectsUsed())
+    const HostObjects used = HostObjectsUsed();
+    for (const QString& name : used.Tables + used.Procedures)
         if (!present.contains(name))
             missing.append(name);
     return missing;

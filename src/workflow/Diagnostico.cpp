@@ -12,12 +12,16 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSslError>
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QTextStream>
 #include <QUrl>
+
+#include <functional>
+#include <optional>
 
 namespace scpc {
 
@@ -26,17 +30,41 @@ namespace {
 constexpr int kSocketHostCode = 128;
 constexpr int kSocketPortCode = 129;
 
-DiagnosticCheck Ok(const QString& name, const QString& detail) {
-    return {name, CheckOutcome::Ok, detail};
+// What one check found: its outcome and detail, and whether the checks that depend on it may run (a
+// database that answers but lacks a table the module does not need for them still lets them run).
+struct Finding {
+    CheckOutcome Outcome = CheckOutcome::NotChecked;
+    QString Detail;
+    bool LetsDependentsRun = false;
+};
+
+Finding Ok(const QString& detail) {
+    return {CheckOutcome::Ok, detail, true};
 }
 
-DiagnosticCheck Failed(const QString& name, const QString& detail) {
-    return {name, CheckOutcome::Failed, detail};
+Finding Failed(const QString& detail) {
+    return {CheckOutcome::Failed, detail, false};
 }
 
-DiagnosticCheck NotChecked(const QString& name, const QString& why) {
-    return {name, CheckOutcome::NotChecked, why};
-}
+// What the checks share: the alias and the wait, and what earlier checks read for later ones.
+struct CheckContext {
+    QString Alias;
+    int TimeoutMs = kDiagnosticConnectMs;
+    QString XmlAddress;
+    QString SocketHost;
+    QString SocketPort;
+};
+
+// One row of the health check: a new check is one more row.
+struct CheckRow {
+    QString Name;
+    // What it checks, for whoever reads or extends the table.
+    QString What;
+    // The earlier checks that must let it run, and what it says when one does not.
+    QStringList DependsOn;
+    QString WhenDependencyFails;
+    std::function<Finding(CheckContext&)> Run;
+};
 
 // The way to the bureau's service: empty when it accepted the connection (and, with tls, completed the
 // handshake under the standard certificate checks), else what went wrong. Nothing is written to it.
@@ -71,178 +99,231 @@ QString Probe(const QString& host, quint16 port, bool tls, int timeoutMs, bool& 
     return QString();
 }
 
-DiagnosticCheck ConnectionFileCheck(const QString& alias, bool& usable) {
-    const QString name = QStringLiteral("Arquivo de conexão");
-    usable = false;
-    const QString fileName = TConnection::ConnectionFileName(alias);
+Finding ConnectionFileCheck(CheckContext& context) {
+    const QString fileName = TConnection::ConnectionFileName(context.Alias);
     const QString where = QDir::toNativeSeparators(QDir::currentPath());
     if (!QFileInfo::exists(fileName))
-        return Failed(name, QStringLiteral("%1 não encontrado na pasta %2. Execute o diagnóstico na pasta do "
-                                           "programa (a mesma de onde o sistema da loja inicia o módulo) e confira "
-                                           "o nome do banco; sem o arquivo, o módulo cria um com valores padrão que "
-                                           "podem não servir à loja.")
-                                .arg(fileName, where));
+        return Failed(QStringLiteral("%1 não encontrado na pasta %2. Execute o diagnóstico na pasta do "
+                                     "programa (a mesma de onde o sistema da loja inicia o módulo) e confira "
+                                     "o nome do banco; sem o arquivo, o módulo cria um com valores padrão que "
+                                     "podem não servir à loja.")
+                          .arg(fileName, where));
     try {
         // Validates the alias; an existing file is left as it is.
-        TConnection::EnsureConnectionFile(alias);
-        const ConnectionDefinition def = TConnection::ReadConnectionFile(alias);
+        TConnection::EnsureConnectionFile(context.Alias);
+        const ConnectionDefinition def = TConnection::ReadConnectionFile(context.Alias);
         if (def.Database.trimmed().isEmpty())
-            return Failed(name, QStringLiteral("%1 não diz qual é o banco (chave Database da seção [%2]). Corrija "
-                                               "o arquivo ou avise o suporte.")
-                                    .arg(fileName, alias));
-        usable = true;
-        const QString server =
-            def.Server.trimmed().isEmpty() ? QStringLiteral("banco local, sem servidor") : QStringLiteral("servidor ") + def.Server;
-        return Ok(name, QStringLiteral("%1 na pasta %2 (%3, banco %4)").arg(fileName, where, server, def.Database));
+            return Failed(QStringLiteral("%1 não diz qual é o banco (chave Database da seção [%2]). Corrija "
+                                         "o arquivo ou avise o suporte.")
+                              .arg(fileName, context.Alias));
+        const QString server = def.Server.trimmed().isEmpty() ? QStringLiteral("banco local, sem servidor")
+                                                              : QStringLiteral("servidor ") + def.Server;
+        return Ok(QStringLiteral("%1 na pasta %2 (%3, banco %4)").arg(fileName, where, server, def.Database));
     } catch (const ScpcError& error) {
-        return Failed(name, error.message() + QStringLiteral(" Corrija o arquivo (ou as permissões dele) ou avise o "
-                                                             "suporte."));
+        return Failed(error.message() + QStringLiteral(" Corrija o arquivo (ou as permissões dele) ou avise o "
+                                                       "suporte."));
     }
 }
 
-DiagnosticCheck DatabaseCheck(const QString& alias, bool& reachable) {
-    const QString name = QStringLiteral("Banco de dados");
-    reachable = false;
+// "as 15 tabelas e o procedimento", "as 15 tabelas e os 2 procedimentos".
+QString HostObjectsText(const HostObjects& objects) {
+    const qsizetype procedures = objects.Procedures.size();
+    QString text = QStringLiteral("as %1 tabelas").arg(objects.Tables.size());
+    if (procedures == 1)
+        text += QStringLiteral(" e o procedimento");
+    else if (procedures > 1)
+        text += QStringLiteral(" e os %1 procedimentos").arg(procedures);
+    return text;
+}
+
+Finding DatabaseCheck(CheckContext& context) {
     try {
-        const QStringList missing = MissingHostObjects(alias);
-        reachable = true;
-        if (!missing.isEmpty())
-            return Failed(name, QStringLiteral("conectado, mas faltam no banco: %1. Este não é o banco do sistema "
-                                               "da loja ou ele está desatualizado: avise o suporte do sistema da loja.")
-                                    .arg(missing.join(QStringLiteral(", "))));
-        return Ok(name, QStringLiteral("conectado; as %1 tabelas e o procedimento que o módulo usa estão presentes")
-                            .arg(HostObjectsUsed().size() - 1));
+        const QStringList missing = MissingHostObjects(context.Alias);
+        if (!missing.isEmpty()) {
+            Finding found = Failed(QStringLiteral("conectado, mas faltam no banco: %1. Este não é o banco do "
+                                                  "sistema da loja ou ele está desatualizado: avise o suporte do "
+                                                  "sistema da loja.")
+                                       .arg(missing.join(QStringLiteral(", "))));
+            // It answers: what does not need the missing objects can still be checked.
+            found.LetsDependentsRun = true;
+            return found;
+        }
+        return Ok(
+            QStringLiteral("conectado; %1 que o módulo usa estão presentes").arg(HostObjectsText(HostObjectsUsed())));
     } catch (const ScpcError& error) {
         // The connection's message says what to check.
-        return Failed(name, error.message());
+        return Failed(error.message());
     }
 }
 
-DiagnosticCheck OperatorStoreCheck(const QString& alias) {
-    const QString name = QStringLiteral("Operadores e lojas");
+Finding OperatorStoreCheck(CheckContext& context) {
     try {
         // The very statements start-up runs, for codes no row has: they read every column start-up reads.
-        LookUpOperatorName(-1, alias);
-        LookUpStoreName(-1, alias);
-        return Ok(name, QStringLiteral("tabelas de operadores, funcionários e lojas legíveis"));
+        LookUpOperatorName(-1, context.Alias);
+        LookUpStoreName(-1, context.Alias);
+        return Ok(QStringLiteral("tabelas de operadores, funcionários e lojas legíveis"));
     } catch (const ScpcError& error) {
-        return Failed(name, error.message() + QStringLiteral(" Avise o suporte do sistema da loja: o módulo não "
-                                                             "consegue identificar o operador nem a loja."));
+        return Failed(error.message() + QStringLiteral(" Avise o suporte do sistema da loja: o módulo não "
+                                                       "consegue identificar o operador nem a loja."));
     }
 }
 
-struct Settings {
-    bool read = false;
-    QString xmlAddress;
-    QString socketHost;
-    QString socketPort;
-};
-
-QList<DiagnosticCheck> SettingsChecks(const QString& alias, Settings& s) {
-    const QString xmlName = QStringLiteral("Configuração 1077 (endereço da consulta XML)");
-    const QString hostName = QStringLiteral("Configuração 128 (servidor da consulta por socket)");
-    const QString portName = QStringLiteral("Configuração 129 (porta da consulta por socket)");
+// A configuration value as the module reads it, or the failure that the table could not be read.
+std::optional<Finding> ReadSetting(const CheckContext& context, int code, QString& value) {
     try {
-        s.xmlAddress = ReadConfigField(kXmlServiceAddressCode, alias);
-        s.socketHost = ReadConfigField(kSocketHostCode, alias);
-        s.socketPort = ReadConfigField(kSocketPortCode, alias);
-        s.read = true;
+        value = ReadConfigField(code, context.Alias);
+        return std::nullopt;
     } catch (const ScpcError& error) {
-        const QString why = QStringLiteral("a tabela de configurações não pôde ser lida: ") + error.message();
-        return {Failed(xmlName, why), Failed(hostName, why), Failed(portName, why)};
+        return Failed(QStringLiteral("a tabela de configurações não pôde ser lida: ") + error.message());
     }
+}
 
-    QList<DiagnosticCheck> checks;
-    const QString xmlProblem = XmlAddressProblem(s.xmlAddress);
-    checks.append(xmlProblem.isEmpty() ? Ok(xmlName, ShownAddress(s.xmlAddress))
-                                       : Failed(xmlName, xmlProblem + QStringLiteral(" Avise o suporte: cadastre na "
-                                                                                     "configuração 1077 o endereço "
-                                                                                     "do serviço XML do SCPC.")));
+Finding XmlAddressCheck(CheckContext& context) {
+    if (auto unread = ReadSetting(context, kXmlServiceAddressCode, context.XmlAddress))
+        return *unread;
+    const QString problem = XmlAddressProblem(context.XmlAddress);
+    if (problem.isEmpty())
+        return Ok(ShownAddress(context.XmlAddress));
+    return Failed(problem + QStringLiteral(" Avise o suporte: cadastre na configuração 1077 o endereço do serviço "
+                                           "XML do SCPC."));
+}
 
+Finding SocketHostCheck(CheckContext& context) {
+    if (auto unread = ReadSetting(context, kSocketHostCode, context.SocketHost))
+        return *unread;
     static const QRegularExpression hostPattern(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9.:-]*[A-Za-z0-9])?$"));
-    if (s.socketHost.isEmpty())
-        checks.append(Failed(hostName, QStringLiteral("vazia. Avise o suporte: cadastre na configuração 128 o "
-                                                      "servidor da consulta por socket do SCPC.")));
-    else if (!hostPattern.match(s.socketHost).hasMatch())
-        checks.append(Failed(hostName, QStringLiteral("'%1' não é um nome de servidor nem um endereço IP (espaços e "
-                                                      "outros sinais não valem). Avise o suporte: corrija a "
-                                                      "configuração 128.")
-                                           .arg(s.socketHost)));
-    else
-        checks.append(Ok(hostName, s.socketHost));
+    if (context.SocketHost.isEmpty())
+        return Failed(QStringLiteral("vazia. Avise o suporte: cadastre na configuração 128 o servidor da consulta "
+                                     "por socket do SCPC."));
+    if (!hostPattern.match(context.SocketHost).hasMatch())
+        return Failed(QStringLiteral("'%1' não é um nome de servidor nem um endereço IP (espaços e outros sinais não "
+                                     "valem). Avise o suporte: corrija a configuração 128.")
+                          .arg(context.SocketHost));
+    return Ok(context.SocketHost);
+}
 
-    QString portProblem;
-    if (s.socketPort.isEmpty()) {
-        portProblem = QStringLiteral("vazia.");
+Finding SocketPortCheck(CheckContext& context) {
+    if (auto unread = ReadSetting(context, kSocketPortCode, context.SocketPort))
+        return *unread;
+    QString problem;
+    if (context.SocketPort.isEmpty()) {
+        problem = QStringLiteral("vazia.");
     } else {
         try {
-            if (PortaSocket(s.socketPort) == 0)
-                portProblem = QStringLiteral("a porta 0 não vale.");
+            if (PortaSocket(context.SocketPort) == 0)
+                problem = QStringLiteral("a porta 0 não vale.");
         } catch (const ScpcError&) {
-            portProblem = QStringLiteral("'%1' não é um número de porta (de 1 a 65535).").arg(s.socketPort);
+            problem = QStringLiteral("'%1' não é um número de porta (de 1 a 65535).").arg(context.SocketPort);
         }
     }
-    checks.append(portProblem.isEmpty()
-                      ? Ok(portName, s.socketPort)
-                      : Failed(portName, portProblem + QStringLiteral(" Avise o suporte: cadastre na configuração "
-                                                                      "129 a porta da consulta por socket do SCPC.")));
-    return checks;
+    if (problem.isEmpty())
+        return Ok(context.SocketPort);
+    return Failed(problem + QStringLiteral(" Avise o suporte: cadastre na configuração 129 a porta da consulta por "
+                                           "socket do SCPC."));
 }
 
-DiagnosticCheck XmlServiceCheck(const Settings& s, int timeoutMs) {
-    const QString name = QStringLiteral("Conexão com o serviço XML");
-    if (!s.read || !XmlAddressProblem(s.xmlAddress).isEmpty())
-        return NotChecked(name, QStringLiteral("o endereço (configuração 1077) precisa ser corrigido antes"));
-    const QUrl url(s.xmlAddress);
+Finding XmlServiceCheck(CheckContext& context) {
+    const QUrl url(context.XmlAddress);
     const bool tls = url.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0;
     const quint16 port = quint16(url.port(tls ? 443 : 80));
     const QString where = QStringLiteral("%1:%2").arg(url.host()).arg(port);
     bool certificateRefused = false;
-    const QString problem = Probe(url.host(), port, tls, timeoutMs, certificateRefused);
+    const QString problem = Probe(url.host(), port, tls, context.TimeoutMs, certificateRefused);
     if (problem.isEmpty())
-        return Ok(name, tls ? QStringLiteral("%1 aceitou a conexão e o certificado é válido").arg(where)
-                            : QStringLiteral("%1 aceitou a conexão").arg(where));
+        return Ok(tls ? QStringLiteral("%1 aceitou a conexão e o certificado é válido").arg(where)
+                      : QStringLiteral("%1 aceitou a conexão").arg(where));
     if (certificateRefused)
-        return Failed(name, QStringLiteral("%1 respondeu, mas o certificado não foi aceito: %2. Confira a data e a "
-                                           "hora deste computador; se estiverem certas, avise o suporte.")
-                                .arg(where, problem));
-    return Failed(name, QStringLiteral("%1 não aceitou a conexão: %2. Verifique a conexão com a internet e se o "
-                                       "firewall da loja libera esse endereço; se continuar, avise o suporte para "
-                                       "conferir a configuração 1077.")
-                            .arg(where, problem));
+        return Failed(QStringLiteral("%1 respondeu, mas o certificado não foi aceito: %2. Confira a data e a hora "
+                                     "deste computador; se estiverem certas, avise o suporte.")
+                          .arg(where, problem));
+    return Failed(QStringLiteral("%1 não aceitou a conexão: %2. Verifique a conexão com a internet e se o firewall "
+                                 "da loja libera esse endereço; se continuar, avise o suporte para conferir a "
+                                 "configuração 1077.")
+                      .arg(where, problem));
 }
 
-DiagnosticCheck SocketServiceCheck(const Settings& s, const QList<DiagnosticCheck>& settings, int timeoutMs) {
-    const QString name = QStringLiteral("Conexão com o serviço por socket");
-    if (!s.read || settings.value(1).Outcome != CheckOutcome::Ok || settings.value(2).Outcome != CheckOutcome::Ok)
-        return NotChecked(name, QStringLiteral("o servidor e a porta (configurações 128 e 129) precisam ser "
-                                               "corrigidos antes"));
-    const quint16 port = PortaSocket(s.socketPort);
-    const QString where = QStringLiteral("%1:%2").arg(s.socketHost).arg(port);
+Finding SocketServiceCheck(CheckContext& context) {
+    const quint16 port = PortaSocket(context.SocketPort);
+    const QString where = QStringLiteral("%1:%2").arg(context.SocketHost).arg(port);
     bool certificateRefused = false;
-    const QString problem = Probe(s.socketHost, port, false, timeoutMs, certificateRefused);
+    const QString problem = Probe(context.SocketHost, port, false, context.TimeoutMs, certificateRefused);
     if (problem.isEmpty())
-        return Ok(name, QStringLiteral("%1 aceitou a conexão").arg(where));
-    return Failed(name, QStringLiteral("%1 não aceitou a conexão: %2. Verifique a conexão com a internet e se o "
-                                       "firewall da loja libera esse endereço e porta; se continuar, avise o suporte "
-                                       "para conferir as configurações 128 e 129.")
-                            .arg(where, problem));
+        return Ok(QStringLiteral("%1 aceitou a conexão").arg(where));
+    return Failed(QStringLiteral("%1 não aceitou a conexão: %2. Verifique a conexão com a internet e se o firewall "
+                                 "da loja libera esse endereço e porta; se continuar, avise o suporte para conferir "
+                                 "as configurações 128 e 129.")
+                      .arg(where, problem));
 }
 
-DiagnosticCheck LogoCheck() {
-    const QString name = QStringLiteral("Pasta de logotipos");
+Finding LogoCheck(CheckContext&) {
     const QString folder = QDir::toNativeSeparators(LogoDirectory());
     const QFileInfo info(LogoDirectory());
     if (!info.isDir())
-        return Failed(name, QStringLiteral("%1 não encontrada. Reinstale o módulo com a pasta \"BANCO DE "
-                                           "DADOS%2Logos\" ao lado da pasta do programa; sem ela o relatório sai "
-                                           "sem logotipos.")
-                                .arg(folder, QDir::separator()));
+        return Failed(QStringLiteral("%1 não encontrada. Reinstale o módulo com a pasta \"BANCO DE "
+                                     "DADOS%2Logos\" ao lado da pasta do programa; sem ela o relatório sai "
+                                     "sem logotipos.")
+                          .arg(folder, QDir::separator()));
     if (!info.isReadable() || !info.isExecutable())
-        return Failed(name, QStringLiteral("%1 existe, mas não pode ser lida por este usuário. Corrija as "
-                                           "permissões da pasta.")
-                                .arg(folder));
-    return Ok(name, folder);
+        return Failed(QStringLiteral("%1 existe, mas não pode ser lida por este usuário. Corrija as "
+                                     "permissões da pasta.")
+                          .arg(folder));
+    return Ok(folder);
+}
+
+const QString kFile = QStringLiteral("Arquivo de conexão");
+const QString kDatabase = QStringLiteral("Banco de dados");
+const QString kXmlAddress = QStringLiteral("Configuração 1077 (endereço da consulta XML)");
+const QString kSocketHost = QStringLiteral("Configuração 128 (servidor da consulta por socket)");
+const QString kSocketPort = QStringLiteral("Configuração 129 (porta da consulta por socket)");
+
+// Every check, in the order they run and are printed.
+const QList<CheckRow>& CheckTable() {
+    static const QString fileFirst = QStringLiteral("o arquivo de conexão precisa ser corrigido antes");
+    static const QString databaseFirst = QStringLiteral("o banco de dados não respondeu");
+    static const QList<CheckRow> table{
+        {kFile,
+         QStringLiteral("the connection file is there, readable and names a database"),
+         {},
+         {},
+         ConnectionFileCheck},
+        {kDatabase,
+         QStringLiteral("the database answers and holds the host's objects the module uses"),
+         {kFile},
+         fileFirst,
+         DatabaseCheck},
+        {QStringLiteral("Operadores e lojas"),
+         QStringLiteral("start-up's operator and store statements run"),
+         {kDatabase},
+         databaseFirst,
+         OperatorStoreCheck},
+        {kXmlAddress,
+         QStringLiteral("configuration 1077 is an http or https address"),
+         {kDatabase},
+         databaseFirst,
+         XmlAddressCheck},
+        {kSocketHost,
+         QStringLiteral("configuration 128 is a host name or address"),
+         {kDatabase},
+         databaseFirst,
+         SocketHostCheck},
+        {kSocketPort, QStringLiteral("configuration 129 is a port"), {kDatabase}, databaseFirst, SocketPortCheck},
+        {QStringLiteral("Conexão com o serviço XML"),
+         QStringLiteral("the XML service accepts a connection (and, for https, the certificate)"),
+         {kXmlAddress},
+         QStringLiteral("o endereço (configuração 1077) precisa ser corrigido antes"),
+         XmlServiceCheck},
+        {QStringLiteral("Conexão com o serviço por socket"),
+         QStringLiteral("the socket service accepts a connection"),
+         {kSocketHost, kSocketPort},
+         QStringLiteral("o servidor e a porta (configurações 128 e 129) precisam ser corrigidos antes"),
+         SocketServiceCheck},
+        {QStringLiteral("Pasta de logotipos"),
+         QStringLiteral("the logo folder lies beside the program's folder"),
+         {},
+         {},
+         LogoCheck},
+    };
+    return table;
 }
 
 } // namespace
@@ -258,36 +339,25 @@ QString XmlAddressProblem(const QString& address) {
 }
 
 QList<DiagnosticCheck> Diagnosticar(const QString& alias, int connectTimeoutMs) {
+    CheckContext context{alias, connectTimeoutMs, {}, {}, {}};
     QList<DiagnosticCheck> checks;
-    bool fileUsable = false;
-    checks.append(ConnectionFileCheck(alias, fileUsable));
-
-    const QList<QString> databaseChecks = {
-        QStringLiteral("Banco de dados"),
-        QStringLiteral("Operadores e lojas"),
-        QStringLiteral("Configuração 1077 (endereço da consulta XML)"),
-        QStringLiteral("Configuração 128 (servidor da consulta por socket)"),
-        QStringLiteral("Configuração 129 (porta da consulta por socket)"),
-        QStringLiteral("Conexão com o serviço XML"),
-        QStringLiteral("Conexão com o serviço por socket"),
-    };
-    bool reachable = false;
-    if (fileUsable)
-        checks.append(DatabaseCheck(alias, reachable));
-    if (!reachable) {
-        const QString why = fileUsable ? QStringLiteral("o banco de dados não respondeu")
-                                       : QStringLiteral("o arquivo de conexão precisa ser corrigido antes");
-        for (qsizetype i = fileUsable ? 1 : 0; i < databaseChecks.size(); ++i)
-            checks.append(NotChecked(databaseChecks[i], why));
-    } else {
-        checks.append(OperatorStoreCheck(alias));
-        Settings settings;
-        const QList<DiagnosticCheck> settingChecks = SettingsChecks(alias, settings);
-        checks.append(settingChecks);
-        checks.append(XmlServiceCheck(settings, connectTimeoutMs));
-        checks.append(SocketServiceCheck(settings, settingChecks, connectTimeoutMs));
+    QHash<QString, Finding> found;
+    for (const CheckRow& row : CheckTable()) {
+        Finding finding;
+        for (const QString& earlier : row.DependsOn) {
+            const Finding& dependency = found.value(earlier);
+            if (dependency.LetsDependentsRun)
+                continue;
+            // A check left unchecked passes on why; one that failed asks for its own fix first.
+            finding.Detail =
+                dependency.Outcome == CheckOutcome::NotChecked ? dependency.Detail : row.WhenDependencyFails;
+            break;
+        }
+        if (finding.Detail.isEmpty())
+            finding = row.Run(context);
+        found.insert(row.Name, finding);
+        checks.append({row.Name, finding.Outcome, finding.Detail});
     }
-    checks.append(LogoCheck());
     return checks;
 }
 
