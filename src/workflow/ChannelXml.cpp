@@ -4,6 +4,7 @@
 #include "dao/DAO.ConsultationDescription.h"
 #include "dao/DAO.Records.h"
 #include "dao/DAO.Services.h"
+#include "model/ConfigurationCodes.h"
 #include "scpc/xml/XmlExchange.h"
 #include "workflow/ReportDisplay.h"
 #include "workflow/RequestLog.h"
@@ -11,7 +12,7 @@
 namespace scpc {
 
 QString ExchangeSpcaXml(HttpTransport& http, const QString& requestText, const QString& DatabaseName) {
-    return PostSpcaXml(http, ReadConfigField(kXmlServiceAddressCode, DatabaseName), requestText);
+    return PostSpcaXml(http, ReadConfigField(ConfigCode::XmlServiceAddress, DatabaseName), requestText);
 }
 
 SpcaXmlRequestInput XmlRequestInputFor(const ConsultationRun& run) {
@@ -48,7 +49,7 @@ bool ConsultViaXml(ConsultationRun& run, ConsultationView& view) {
     const SpcaXmlRequestInput requestInput = XmlRequestInputFor(run);
     const QString request = BuildSpcaXmlRequest(requestInput);
     run.wUmClick = true;
-    const QString address = ReadConfigField(kXmlServiceAddressCode, run.Launch().DatabaseName);
+    const QString address = ReadConfigField(ConfigCode::XmlServiceAddress, run.Launch().DatabaseName);
     BureauExchangeLog log(QStringLiteral("XML"), address, SpcaXmlRequestParaGravar(requestInput));
     RenderedReport report;
     ConsultationRecord record = run.Record;

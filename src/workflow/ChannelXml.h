@@ -7,9 +7,6 @@
 
 namespace scpc {
 
-// The configuration code that holds the full address of the bureau's XML service.
-inline constexpr int kXmlServiceAddressCode = 1077;
-
 // Posts one SPCA-XML request through http to the address configured now (read on every call, so a
 // change in the host's configuration takes effect on the next consultation); see PostSpcaXml.
 QString ExchangeSpcaXml(HttpTransport& http, const QString& requestText, const QString& DatabaseName);

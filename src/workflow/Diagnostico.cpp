@@ -7,8 +7,8 @@
 #include "dao/DAO.Diagnostico.h"
 #include "dao/DAO.Launch.h"
 #include "dao/DAO.Services.h"
+#include "model/ConfigurationCodes.h"
 #include "scpc/socket/SocketChannel.h"
-#include "workflow/ChannelXml.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,9 +26,6 @@
 namespace scpc {
 
 namespace {
-
-constexpr int kSocketHostCode = 128;
-constexpr int kSocketPortCode = 129;
 
 // What one check found: its outcome and detail, and whether the checks that depend on it may run (a
 // database that answers but lacks a table the module does not need for them still lets them run).
@@ -179,7 +176,7 @@ std::optional<Finding> ReadSetting(const CheckContext& context, int code, QStrin
 }
 
 Finding XmlAddressCheck(CheckContext& context) {
-    if (auto unread = ReadSetting(context, kXmlServiceAddressCode, context.XmlAddress))
+    if (auto unread = ReadSetting(context, ConfigCode::XmlServiceAddress, context.XmlAddress))
         return *unread;
     const QString problem = XmlAddressProblem(context.XmlAddress);
     if (problem.isEmpty())
@@ -189,7 +186,7 @@ Finding XmlAddressCheck(CheckContext& context) {
 }
 
 Finding SocketHostCheck(CheckContext& context) {
-    if (auto unread = ReadSetting(context, kSocketHostCode, context.SocketHost))
+    if (auto unread = ReadSetting(context, ConfigCode::SocketHost, context.SocketHost))
         return *unread;
     static const QRegularExpression hostPattern(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9.:-]*[A-Za-z0-9])?$"));
     if (context.SocketHost.isEmpty())
@@ -203,7 +200,7 @@ Finding SocketHostCheck(CheckContext& context) {
 }
 
 Finding SocketPortCheck(CheckContext& context) {
-    if (auto unread = ReadSetting(context, kSocketPortCode, context.SocketPort))
+    if (auto unread = ReadSetting(context, ConfigCode::SocketPort, context.SocketPort))
         return *unread;
     QString problem;
     if (context.SocketPort.isEmpty()) {

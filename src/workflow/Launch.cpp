@@ -4,6 +4,7 @@
 #include "controller/FormatSettings.h"
 #include "dao/DAO.Launch.h"
 #include "dao/DAO.Services.h"
+#include "model/ConfigurationCodes.h"
 
 namespace scpc {
 
@@ -44,14 +45,14 @@ QString StoreName(const LaunchContext& context) {
 StartupSettings LoadStartupSettings(const QString& DatabaseName) {
     // Read in this order, each on its own connection, as the host's other modules do.
     StartupSettings settings;
-    settings.DefaultScoreCode = ReadConfigField(130, DatabaseName).left(2);
-    settings.MemberCode = ReadConfigField(126, DatabaseName);
-    settings.SocketPassword = ReadConfigText(127, DatabaseName);
-    settings.XmlPassword = ReadConfigText(1391, DatabaseName);
+    settings.DefaultScoreCode = ReadConfigField(ConfigCode::DefaultScoreCode, DatabaseName).left(2);
+    settings.MemberCode = ReadConfigField(ConfigCode::MemberCode, DatabaseName);
+    settings.SocketPassword = ReadConfigText(ConfigCode::SocketPassword, DatabaseName);
+    settings.XmlPassword = ReadConfigText(ConfigCode::XmlPassword, DatabaseName);
     // The logo number lives in one byte.
-    settings.PartnerLogo = static_cast<quint8>(ReadConfigFloat(421, DatabaseName));
-    settings.SocketHost = ReadConfigField(128, DatabaseName);
-    settings.SocketPort = ReadConfigField(129, DatabaseName);
+    settings.PartnerLogo = static_cast<quint8>(ReadConfigFloat(ConfigCode::PartnerLogo, DatabaseName));
+    settings.SocketHost = ReadConfigField(ConfigCode::SocketHost, DatabaseName);
+    settings.SocketPort = ReadConfigField(ConfigCode::SocketPort, DatabaseName);
     return settings;
 }
 

@@ -3,6 +3,7 @@
 #include "controller/Platform.h"
 #include "controller/ScpcError.h"
 #include "dao/DAO.Catalogue.h"
+#include "model/ConfigurationCodes.h"
 #include "harness/BureauSandbox.h"
 #include "harness/HeadlessView.h"
 #include "harness/TestDb.h"
@@ -145,7 +146,7 @@ void TestRequestLog::bothChannelsLogWithPasswordsMasked() {
     r.Complement.Razao = QStringLiteral("Luís Antônio Gonçalves");
     // An address typed with blanks around it still reaches the service.
     if (xml)
-        SetConfigText(*m_db, kXmlServiceAddressCode, u' ' + m_sandbox->xmlAddress() + u' ');
+        SetConfigText(*m_db, ConfigCode::XmlServiceAddress, u' ' + m_sandbox->xmlAddress() + u' ');
     QVERIFY(xml ? ConsultViaXml(r, m_view) : ConsultarSocket(r, m_view));
 
     // The bureau got the password; the log did not.
@@ -211,14 +212,14 @@ void TestRequestLog::failuresAreLogged() {
     ConsultationRun r = run(code);
     const bool xml = code == u"222";
     if (fault == u"invalid-userinfo") {
-        SetConfigText(*m_db, kXmlServiceAddressCode,
+        SetConfigText(*m_db, ConfigCode::XmlServiceAddress,
                       QStringLiteral("http://loja:SenhaNaUrl@127.0.0.1:99999/spcaxml?senha=SenhaNaUrl"));
     } else if (fault == u"refused-userinfo") {
-        SetConfigText(*m_db, kXmlServiceAddressCode,
+        SetConfigText(*m_db, ConfigCode::XmlServiceAddress,
                       QStringLiteral("http://loja:SenhaNaUrl@127.0.0.1:%1/spcaxml").arg(ClosedPort()));
     } else if (fault == u"refused") {
         if (xml)
-            SetConfigText(*m_db, kXmlServiceAddressCode, QStringLiteral("http://127.0.0.1:%1/spcaxml").arg(ClosedPort()));
+            SetConfigText(*m_db, ConfigCode::XmlServiceAddress, QStringLiteral("http://127.0.0.1:%1/spcaxml").arg(ClosedPort()));
         else
             r.Settings.SocketPort = QString::number(ClosedPort());
     } else {
