@@ -3,6 +3,7 @@
 #include "controller/ScpcError.h"
 #include "views/ClickRect.h"
 #include "views/Formatar.h"
+#include "views/View.DialogParts.h"
 #include "views/View.uSerasa.Ui.h"
 #include "workflow/CatalogueRules.h"
 #include "workflow/Dialogs.h"
@@ -35,9 +36,8 @@ const QString kDetailsLabel = QStringLiteral("Especificação da Consulta:");
 const QString kDetailsOf = QStringLiteral("Especificação da Consulta - ");
 const QString kEmptyCatalogue = QStringLiteral("Nenhuma consulta cadastrada para %1.");
 
-// The row prefixes; the code is what follows them in a control's name.
-const QString kColumnPrefix = QStringLiteral("Col%1_");
-constexpr int kPrefixLength = 5;
+// The controls' names, for tests and style sheets: the column's number and the row's code.
+const QString kColumnName = QStringLiteral("Col%1_%2");
 
 const QString kStyle = QStringLiteral(R"(
 QLineEdit[styleLookup="transparentedit"] {
@@ -61,26 +61,9 @@ QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }
 QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }
 )");
 
-QBoxLayout* NoMargins(QBoxLayout* layout) {
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return layout;
-}
-
 int RowsWidth() {
     return TFrmConsultas::kCheckMargin +
            std::accumulate(std::begin(TFrmConsultas::kColumnWidths), std::end(TFrmConsultas::kColumnWidths), 0);
-}
-
-QString CodeOfControl(const QObject* control) {
-    return control->objectName().mid(kPrefixLength);
-}
-
-int ColumnOfControl(const QObject* control) {
-    const QString name = control->objectName();
-    if (name.size() < kPrefixLength || !name.startsWith(QStringLiteral("Col")) || name.at(4) != u'_')
-        return 0;
-    return name.at(3).digitValue();
 }
 
 // The default's check box. A click does not tick it by itself: the window decides (the default may not
@@ -119,7 +102,7 @@ TFrmConsultas::TFrmConsultas(QWidget* AOwner, const QString& wOpcoes, const QStr
 
     if (!MTable.IsEmpty()) {
         const QString first = MTable.Row(0).str_codigo_scpc;
-        CheckBoxOf(first)->setFocus(Qt::OtherFocusReason);
+        m_rows.front().Default->setFocus(Qt::OtherFocusReason);
         // The focus arrives only once the window is active; the row's details text shows from the start.
         RowEnter(first);
     }
@@ -261,6 +244,7 @@ void TFrmConsultas::BuildRows() {
         column->addWidget(lbVazio);
     }
     // Built in list order, so that Tab walks the rows from the first down.
+    m_rows.reserve(size_t(MTable.Rows().size()));
     for (const QueryType& type : MTable.Rows())
         column->addWidget(BuildRow(content, type));
     column->addStretch(1);
@@ -269,32 +253,35 @@ void TFrmConsultas::BuildRows() {
 
 QWidget* TFrmConsultas::BuildRow(QWidget* parent, const QueryType& type) {
     const QString& c = type.str_codigo_scpc;
+    const qsizetype index = qsizetype(m_rows.size());
+    Row& row = m_rows.emplace_back();
+    row.Code = c;
     auto* ly = new QWidget(parent);
     ly->setObjectName(QStringLiteral("ly_") + c);
     ly->setFixedHeight(kRowHeight);
     ly->setMinimumWidth(RowsWidth() + 2);
     auto* lyLayout = NoMargins(new QVBoxLayout(ly));
-    auto* rt = new TClickRect(ly);
-    rt->setObjectName(QStringLiteral("rt_") + c);
-    rt->setFill(Qt::white);
-    lyLayout->addWidget(rt);
-    auto* cells = NoMargins(new QHBoxLayout(rt));
+    row.Frame = new TClickRect(ly);
+    row.Frame->setObjectName(QStringLiteral("rt_") + c);
+    row.Frame->setFill(Qt::white);
+    lyLayout->addWidget(row.Frame);
+    auto* cells = NoMargins(new QHBoxLayout(row.Frame));
     cells->setContentsMargins(kCheckMargin, 0, 2, 0);
 
-    auto* check = new TDefaultCheckBox(rt, [this, c] { Col1Click(c); });
-    check->setObjectName(kColumnPrefix.arg(1) + c);
-    check->setFixedWidth(kColumnWidths[0]);
-    check->setChecked(type.str_padrao);
-    check->setFocusPolicy(Qt::StrongFocus);
-    check->installEventFilter(this);
-    cells->addWidget(check);
+    row.Default = new TDefaultCheckBox(row.Frame, [this, c] { Col1Click(c); });
+    row.Default->setObjectName(kColumnName.arg(1).arg(c));
+    row.Default->setFixedWidth(kColumnWidths[0]);
+    row.Default->setChecked(type.str_padrao);
+    row.Default->setFocusPolicy(Qt::StrongFocus);
+    Track(row.Default, index, 1);
+    cells->addWidget(row.Default);
 
     const QString texts[5] = {c, type.str_descricao, TariffText(type.n_tarifa), TariffText(type.n_tarifa_adicional),
                               TariffText(type.n_tarifa_score)};
     for (int i = 0; i < 5; ++i) {
         const int number = i + 2;
-        auto* edit = new QLineEdit(rt);
-        edit->setObjectName(kColumnPrefix.arg(number) + c);
+        auto* edit = new QLineEdit(row.Frame);
+        edit->setObjectName(kColumnName.arg(number).arg(c));
         edit->setProperty("styleLookup", QStringLiteral("transparentedit"));
         edit->setFixedWidth(kColumnWidths[i + 1]);
         edit->setFrame(false);
@@ -309,26 +296,32 @@ QWidget* TFrmConsultas::BuildRow(QWidget* parent, const QueryType& type) {
             edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             edit->setFocusPolicy(Qt::StrongFocus);
             connect(edit, &QLineEdit::textEdited, this, [this, edit] { ColTariffTyping(edit); });
+            row.Tariffs[number - 4] = edit;
         }
-        edit->installEventFilter(this);
+        Track(edit, index, number);
         cells->addWidget(edit);
     }
     return ly;
 }
 
-QCheckBox* TFrmConsultas::CheckBoxOf(const QString& code) const {
-    return findChild<QCheckBox*>(kColumnPrefix.arg(1) + code);
+void TFrmConsultas::Track(QWidget* control, qsizetype row, int column) {
+    m_places.insert(control, {row, column});
+    control->installEventFilter(this);
 }
 
-QLineEdit* TFrmConsultas::EditOf(int column, const QString& code) const {
-    return findChild<QLineEdit*>(kColumnPrefix.arg(column) + code);
+TFrmConsultas::Row* TFrmConsultas::RowOf(const QString& code) {
+    for (Row& row : m_rows)
+        if (row.Code == code)
+            return &row;
+    return nullptr;
 }
 
 bool TFrmConsultas::eventFilter(QObject* watched, QEvent* event) {
-    const int column = ColumnOfControl(watched);
-    if (column < 1 || column > 6)
+    const auto place = m_places.constFind(watched);
+    if (place == m_places.constEnd())
         return TVeiledDialog::eventFilter(watched, event);
-    const QString code = CodeOfControl(watched);
+    const int column = place->Column;
+    const QString code = m_rows[size_t(place->Row)].Code;
     switch (event->type()) {
     case QEvent::FocusIn:
         // However the focus came (Tab, Enter, a click), its row is brought into view.
@@ -368,8 +361,8 @@ void TFrmConsultas::RowEnter(const QString& code) {
     if (m_currentCode != code)
         RowExit(m_currentCode);
     m_currentCode = code;
-    if (auto* rt = findChild<TClickRect*>(QStringLiteral("rt_") + code))
-        rt->setFill(kRowCurrent);
+    if (Row* row = RowOf(code))
+        row->Frame->setFill(kRowCurrent);
     QueryType* row = FindQueryType(MTable, code);
     if (!row)
         return;
@@ -378,8 +371,8 @@ void TFrmConsultas::RowEnter(const QString& code) {
 }
 
 void TFrmConsultas::RowExit(const QString& code) {
-    if (auto* rt = findChild<TClickRect*>(QStringLiteral("rt_") + code))
-        rt->setFill(Qt::white);
+    if (Row* row = RowOf(code))
+        row->Frame->setFill(Qt::white);
 }
 
 void TFrmConsultas::ColEditExit(const QString& code) {
@@ -392,9 +385,10 @@ void TFrmConsultas::ColTariffTyping(QLineEdit* edit) {
 
 bool TFrmConsultas::SaveTariffs(const QString& code) {
     QueryType* row = FindQueryType(MTable, code);
-    QLineEdit* edits[3] = {EditOf(4, code), EditOf(5, code), EditOf(6, code)};
-    if (!row || !edits[0] || !edits[1] || !edits[2])
+    Row* controls = RowOf(code);
+    if (!row || !controls)
         return true;
+    QLineEdit* const* edits = controls->Tariffs;
     TariffDecision decision;
     try {
         decision = DecideTariffs(*row, {edits[0]->text(), edits[1]->text(), edits[2]->text()});
@@ -423,17 +417,19 @@ bool TFrmConsultas::SaveTariffs(const QString& code) {
 }
 
 void TFrmConsultas::ShowTariffs(const QueryType& row) {
+    Row* controls = RowOf(row.str_codigo_scpc);
+    if (!controls)
+        return;
     const double values[3] = {row.n_tarifa, row.n_tarifa_adicional, row.n_tarifa_score};
-    for (int i = 0; i < 3; ++i) {
-        if (QLineEdit* edit = EditOf(4 + i, row.str_codigo_scpc))
-            edit->setText(TariffText(values[i]));
-    }
+    for (int i = 0; i < 3; ++i)
+        controls->Tariffs[i]->setText(TariffText(values[i]));
 }
 
 void TFrmConsultas::Col1Click(const QString& code) {
-    QCheckBox* box = CheckBoxOf(code);
-    if (!box || !FindQueryType(MTable, code))
+    Row* controls = RowOf(code);
+    if (!controls || !FindQueryType(MTable, code))
         return;
+    QCheckBox* box = controls->Default;
     const QList<DefaultWrite> plan = PlanDefaultChange(MTable, code, m_defaultCode, box->isChecked());
     if (plan.isEmpty()) {
         ShowAlert(this, AlreadyDefaultMessage(code), QStringLiteral("error"));
@@ -454,9 +450,9 @@ void TFrmConsultas::Col1Click(const QString& code) {
 }
 
 void TFrmConsultas::ShowTicks() {
-    for (const QueryType& row : MTable.Rows()) {
-        if (QCheckBox* box = CheckBoxOf(row.str_codigo_scpc))
-            box->setChecked(row.str_padrao);
+    for (const QueryType& type : MTable.Rows()) {
+        if (Row* row = RowOf(type.str_codigo_scpc))
+            row->Default->setChecked(type.str_padrao);
     }
 }
 
@@ -482,9 +478,8 @@ void TFrmConsultas::lySairMouseMove(const QPoint& globalPos) {
 void TFrmConsultas::closeEvent(QCloseEvent* event) {
     // A tariff still being typed is saved as if the operator had left its edit; texts that cannot be
     // saved keep the window open so that they are not silently dropped.
-    if (QWidget* focused = focusWidget()) {
-        const int column = ColumnOfControl(focused);
-        if (column >= 2 && column <= 6 && !SaveTariffs(CodeOfControl(focused))) {
+    if (const auto place = m_places.constFind(focusWidget()); place != m_places.constEnd()) {
+        if (place->Column >= 2 && !SaveTariffs(m_rows[size_t(place->Row)].Code)) {
             event->ignore();
             return;
         }

@@ -1,9 +1,12 @@
 #pragma once
 
-#include "dao/DAO.Catalogue.h"
+#include "model/QueryType.h"
 #include "views/VeiledDialog.h"
 
+#include <QHash>
+#include <QString>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -42,12 +45,28 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // One row of the window: a consultation type's controls, found through this and never by name.
+    struct Row {
+        QString Code;
+        TClickRect* Frame = nullptr; // the row's background, marked while the row is current
+        QCheckBox* Default = nullptr;
+        QLineEdit* Tariffs[3] = {}; // n_tarifa, n_tarifa_adicional, n_tarifa_score
+    };
+    // Where a control lies: its row and its column (1 the default mark, 2 code, 3 description, 4–6 the
+    // tariffs).
+    struct Place {
+        qsizetype Row = -1;
+        int Column = 0;
+    };
+
     void BuildCard();
     QWidget* BuildHeader(QWidget* parent);
     void BuildRows();
     QWidget* BuildRow(QWidget* parent, const QueryType& type);
+    void Track(QWidget* control, qsizetype row, int column);
+    Row* RowOf(const QString& code);
 
-    // Handlers of the rows' controls; `code` is the row's, taken from the control's name.
+    // Handlers of the rows' controls, each given its row's code.
     void RowEnter(const QString& code);
     void RowExit(const QString& code);
     void ColEditExit(const QString& code);
@@ -63,9 +82,9 @@ private:
     bool SaveTariffs(const QString& code);
     void ShowTariffs(const QueryType& row);
     void ShowTicks();
-    QCheckBox* CheckBoxOf(const QString& code) const;
-    QLineEdit* EditOf(int column, const QString& code) const;
 
+    std::vector<Row> m_rows;
+    QHash<const QObject*, Place> m_places;
     TClickRect* lySair = nullptr;
     TClickRect* Image1 = nullptr;
     QLabel* lbTitulo = nullptr;

@@ -9,6 +9,12 @@
 
 namespace scpc {
 
+QBoxLayout* NoMargins(QBoxLayout* layout) {
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
 namespace {
 
 const QColor kButtonFill(0xC3, 0xE6, 0xF9);

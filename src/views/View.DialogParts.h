@@ -2,9 +2,14 @@
 
 #include <QAbstractButton>
 
+class QBoxLayout;
+
 namespace scpc {
 
 class TClickRect;
+
+// The layout with no margins and no spacing, for chaining: the windows set every gap themselves.
+QBoxLayout* NoMargins(QBoxLayout* layout);
 
 // The owner widget a dialog factory was handed (the active window when it is not a widget).
 QWidget* DialogOwner(QObject* owner);

@@ -1,6 +1,7 @@
 #include "views/View.uSerasa.Ui.h"
 
 #include "htmlview/ReportView.h"
+#include "views/View.DialogParts.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -60,12 +61,6 @@ void Overlay(QWidget* host, QWidget* back, QWidget* front) {
     stack->addWidget(back);
     stack->addWidget(front);
     stack->setCurrentWidget(front);
-}
-
-QBoxLayout* NoMargins(QBoxLayout* layout) {
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return layout;
 }
 
 // A workflow page: its veil behind a column of controls; gives the veil and the column.

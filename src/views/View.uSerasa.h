@@ -28,8 +28,6 @@ public:
     // way, and closes even when marking the row processed fails or an alert about it is open.
     void Terminate();
 
-    TfrmSerasaUi ui;
-
     // ConsultationView
     QObject* Owner() override { return this; }
     QString DocumentText() const override;
@@ -55,6 +53,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The window's controls; tests reach them by their names, as a person does by sight.
+    TfrmSerasaUi ui;
+
     void FormShow();
     void FormActivate();
     void FormClose();

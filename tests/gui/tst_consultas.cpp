@@ -4,6 +4,7 @@
 #include "harness/TestDb.h"
 #include "views/ClickRect.h"
 #include "views/View.Alert.h"
+#include "dao/DAO.Catalogue.h"
 #include "views/View.Consultas.h"
 #include "views/View.uSerasa.h"
 #include "workflow/CatalogueRules.h"
