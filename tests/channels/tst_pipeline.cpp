@@ -583,9 +583,9 @@ void TestPipeline::failureFreesTheRetryAtOnce_data() {
     QTest::newRow("xml, no answer in time") << "222" << "slow=3" << "Via:XML|" << "não respondeu";
     QTest::newRow("socket, peer closes mid-line") << "205" << "tcp-close-mid-line" << "Via:Sock|" << "";
     // Stopped at the limit this test sets (1 MB), as the default would stop it at 32 MB.
-    QTest::newRow("xml, an answer that never ends") << "222" << "endless" << "Via:XML|" << "passou de 1 MB";
-    QTest::newRow("xml, an answer longer than announced")
-        << "222" << QStringLiteral("big=%1").arg(2 << 20) << "Via:XML|" << "tem 2,0 MB";
+    QTest::newRow("xml, an answer that never ends") << "222" << "endless" << "Via:XML|" << "passou de 1 MB, o máximo";
+    QTest::newRow("xml, an answer announced past the limit")
+        << "222" << QStringLiteral("big=%1").arg(2 << 20) << "Via:XML|" << "tem 2,0 MB, mais do que os 1 MB";
 }
 
 void TestPipeline::failureFreesTheRetryAtOnce() {

@@ -245,13 +245,13 @@ void TestXmlExchange::answerPastTheSizeLimitIsStopped_data() {
     QTest::newRow("exactly the limit") << QStringList{big.arg(1 << 20)} << QString() << false;
     QTest::newRow("exactly the limit, in pieces")
         << QStringList{big.arg(1 << 20), QStringLiteral("no-length")} << QString() << false;
-    QTest::newRow("announced over the limit") << QStringList{big.arg(3 << 20)} << QStringLiteral("tem 3,0 MB") << false;
+    const QString announced = QStringLiteral("tem 3,0 MB, mais do que os 1 MB");
+    const QString streamed = QStringLiteral("passou de 1 MB, o máximo");
+    QTest::newRow("announced over the limit") << QStringList{big.arg(3 << 20)} << announced << false;
     QTest::newRow("one byte over, in pieces")
-        << QStringList{big.arg((1 << 20) + 1), QStringLiteral("no-length")} << QStringLiteral("passou de 1 MB")
-        << false;
-    QTest::newRow("never ends") << QStringList{QStringLiteral("endless")} << QStringLiteral("passou de 1 MB") << false;
-    QTest::newRow("never ends, password in the address")
-        << QStringList{QStringLiteral("endless")} << QStringLiteral("passou de 1 MB") << true;
+        << QStringList{big.arg((1 << 20) + 1), QStringLiteral("no-length")} << streamed << false;
+    QTest::newRow("never ends") << QStringList{QStringLiteral("endless")} << streamed << false;
+    QTest::newRow("never ends, password in the address") << QStringList{QStringLiteral("endless")} << streamed << true;
 }
 
 void TestXmlExchange::answerPastTheSizeLimitIsStopped() {
@@ -277,8 +277,8 @@ void TestXmlExchange::answerPastTheSizeLimitIsStopped() {
         return;
     }
     const QString message = FailureOf(PersonRequest(), db.alias());
-    QVERIFY2(message.startsWith(QStringLiteral("A resposta do serviço de consulta XML em '%1' %2, mais do que os 1 MB "
-                                               "que o módulo aceita, e a consulta foi interrompida.")
+    QVERIFY2(message.startsWith(QStringLiteral("A resposta do serviço de consulta XML em '%1' %2 que o módulo aceita, e "
+                                               "a consulta foi interrompida.")
                                     .arg(plain, refusal)),
              qPrintable(message));
     QVERIFY2(!message.contains(QStringLiteral("segredo")), qPrintable(message));

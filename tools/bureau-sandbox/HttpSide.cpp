@@ -38,13 +38,13 @@ QByteArray Chunk(const QByteArray& data) {
     return QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n";
 }
 
-// An answer that never ends: the start of a document, then comments for as long as the client reads,
-// written as the socket drains so that the sandbox itself holds little.
+// An answer that never ends: no length, so it would end with the connection, the start of a document,
+// then comments for as long as the client reads, written as the socket drains so that the sandbox
+// itself holds little.
 void StreamForever(QTcpSocket* socket) {
-    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nTransfer-Encoding: chunked\r\n"
-                  "Connection: close\r\n\r\n");
-    socket->write(Chunk("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<SPCA-XML><RESPOSTA>"));
-    const QByteArray filler = Chunk("<!--" + QByteArray(kChunkBytes - 7, 'x') + "-->");
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\n\r\n");
+    socket->write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<SPCA-XML><RESPOSTA>");
+    const QByteArray filler = "<!--" + QByteArray(kChunkBytes - 7, 'x') + "-->";
     const auto more = [socket, filler] {
         while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 4 * kChunkBytes)
             socket->write(filler);

@@ -61,13 +61,15 @@ QString Megabytes(qint64 bytes) {
     return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1).replace(u'.', u',');
 }
 
-// The answer stopped at the limit: what came, the address, and what to do.
+// The answer stopped at the limit: its size as far as known, the address, and what to do.
 QString TooLargeMessage(qint64 announced, qint64 limit, const QString& address) {
-    const QString size = announced > 0 ? QStringLiteral("tem %1 MB").arg(Megabytes(announced))
-                                       : QStringLiteral("passou de %1 MB").arg(limit / (1024 * 1024));
-    return QStringLiteral("A resposta do serviço de consulta XML em '%1' %2, mais do que os %3 MB que o módulo "
-                          "aceita, e a consulta foi interrompida. %4")
-        .arg(ShownXmlAddress(address), size, QString::number(limit / (1024 * 1024)), kNoAnswerHint);
+    const QString limitMb = QString::number(limit / (1024 * 1024));
+    const QString size = announced > 0
+                             ? QStringLiteral("tem %1 MB, mais do que os %2 MB").arg(Megabytes(announced), limitMb)
+                             : QStringLiteral("passou de %1 MB, o máximo").arg(limitMb);
+    return QStringLiteral("A resposta do serviço de consulta XML em '%1' %2 que o módulo aceita, e a consulta foi "
+                          "interrompida. %3")
+        .arg(ShownXmlAddress(address), size, kNoAnswerHint);
 }
 
 } // namespace
