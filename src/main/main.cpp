@@ -1,5 +1,6 @@
 // The module's program block: one instance per user, the main window, the event loop.
 #include "controller/FailureText.h"
+#include "controller/NestedWait.h"
 #include "controller/ScpcError.h"
 #include "demo/EnvironmentHooks.h"
 #include "views/View.Alert.h"
@@ -21,6 +22,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 
 #include <cstring>
@@ -47,12 +49,27 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (...) {
-            ReportLater(scpc::FailureText());
+            Handle(std::current_exception());
             return false;
         }
     }
 
 private:
+    // A consultation waiting on the network ends with the failure and reports it itself; otherwise the
+    // operator is told here. A failure in a worker thread of the toolkit (the network's, reading an
+    // answer) is handled on the user-interface thread.
+    void Handle(std::exception_ptr failure) noexcept {
+        try {
+            if (QThread::currentThread() != thread()) {
+                QMetaObject::invokeMethod(this, [this, failure] { Handle(failure); }, Qt::QueuedConnection);
+                return;
+            }
+            if (!scpc::NestedWait::FailInnermost(failure))
+                ReportLater(scpc::FailureText(failure));
+        } catch (...) {
+        }
+    }
+
     void ReportLater(const QString& text) noexcept {
         if (m_reportPending)
             return;

@@ -27,6 +27,20 @@ TLottieIcon::TLottieIcon(const QString& jsonFile, QWidget* parent) : QWidget(par
 
 TLottieIcon::~TLottieIcon() = default;
 
+void StartLottieThreads(const QString& jsonFile) {
+    try {
+        TLottieIcon icon(jsonFile);
+        if (!icon.m_animation)
+            return;
+        QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        rlottie::Surface surface(reinterpret_cast<uint32_t*>(image.bits()), 32, 32, size_t(image.bytesPerLine()));
+        icon.m_animation->renderSync(icon.m_animation->totalFrame() / 2, surface);
+    } catch (...) {
+        // Nothing drawn now; the icons try again when shown.
+    }
+}
+
 int TLottieIcon::frameCount() const {
     return m_animation ? int(m_animation->totalFrame()) : 0;
 }

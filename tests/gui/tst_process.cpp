@@ -240,15 +240,22 @@ private slots:
     // hold ends the consultation with a message, never the module, and leaving marks the row.
     void largeAnswerUnderAMemoryLimit_data() {
         QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("answerLimitMb"); // empty: the default
         QTest::addColumn<QString>("told");
-        QTest::newRow("announced 40 MB") << QStringLiteral("big=%1").arg(40 << 20) << "tem 40,0 MB";
-        QTest::newRow("never ends") << "endless" << "passou de 32 MB";
+        const QString answer = QStringLiteral("A resposta do serviço de consulta XML em '%1' ");
+        QTest::newRow("announced 40 MB") << QStringLiteral("big=%1").arg(40 << 20) << QString()
+                                         << answer + QStringLiteral("tem 40,0 MB");
+        QTest::newRow("never ends") << "endless" << QString() << answer + QStringLiteral("passou de 32 MB");
+        // With the answer's limit out of reach, memory runs out while it is read: still a message.
+        QTest::newRow("never ends, memory runs out first")
+            << "endless" << "4096" << QStringLiteral("A memória do computador acabou");
     }
     void largeAnswerUnderAMemoryLimit() {
 #if defined(__SANITIZE_ADDRESS__)
         QSKIP("AddressSanitizer reserves far more address space than any limit that means something here");
 #endif
         QFETCH(QString, fault);
+        QFETCH(QString, answerLimitMb);
         QFETCH(QString, told);
         TestDb db;
         QTemporaryDir runtime;
@@ -259,15 +266,15 @@ private slots:
         QProcessEnvironment env = module.process().processEnvironment();
         // The demo player clicks "Consultar", acknowledges the alert, says what it read and leaves.
         env.insert(QStringLiteral("SCPC_DEMO_DECISION"), QStringLiteral("L"));
+        if (!answerLimitMb.isEmpty())
+            env.insert(QStringLiteral("SCPC_XML_MAX_ANSWER_MB"), answerLimitMb);
         module.process().setProcessEnvironment(env);
         module.process().setProcessChannelMode(QProcess::SeparateChannels);
         module.startWithAddressSpace(kModuleAddressSpace, {"1", "5", db.alias(), "52998224725", "Consulta", "1"});
         const int exitCode = module.finish();
         const QString errors = QString::fromUtf8(module.process().readAllStandardError());
         QVERIFY2(exitCode == 0, qPrintable(errors));
-        QVERIFY2(errors.contains(QStringLiteral("ConsultaSCPC (demo): alerta: A resposta do serviço de consulta XML em "
-                                                "'%1' %2")
-                                     .arg(sandbox.xmlAddress(), told)),
+        QVERIFY2(errors.contains(QStringLiteral("ConsultaSCPC (demo): alerta: ") + told.arg(sandbox.xmlAddress())),
                  qPrintable(errors));
         QCOMPARE(processedMark(db), QStringLiteral("S"));
         QVERIFY(db.scalar(QStringLiteral("select str_definicao from tbl_retornoconsultasserasa where n_id_consulta = 1"))
