@@ -29,7 +29,7 @@ XmlTimeouts CurrentXmlTimeouts();
 inline constexpr int kXmlAnswerLimitMb = 32;
 inline constexpr char kXmlAnswerLimitVariable[] = "SCPC_XML_MAX_ANSWER_MB";
 
-// SCPC_XML_MAX_ANSWER_MB when it holds a whole number of 1 or more, else kXmlAnswerLimitMb; in bytes.
+// SCPC_XML_MAX_ANSWER_MB when it holds a whole number from 1 to 4096, else kXmlAnswerLimitMb; in bytes.
 qint64 XmlAnswerLimitBytes();
 
 // The address as it may be shown or logged: without a user name, password or query.
