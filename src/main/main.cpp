@@ -61,7 +61,8 @@ private:
     void Handle(std::exception_ptr failure) noexcept {
         try {
             if (QThread::currentThread() != thread()) {
-                QMetaObject::invokeMethod(this, [this, failure] { Handle(failure); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this, failure] { Handle(failure); }, Qt::QueuedConnection);
                 return;
             }
             if (!scpc::NestedWait::FailInnermost(failure))

@@ -442,8 +442,9 @@ void TFrmConsultas::Col1Click(const QString& code) {
         } catch (...) {
             // The list holds what the database took; the boxes show that, the default with them.
             m_defaultCode = LastDefaultCode(MTable);
-            ShowFailure(this,
-                        QStringLiteral("Não foi possível marcar a consulta %1 como padrão.\n%2").arg(code, FailureText()));
+            ShowFailure(
+                this,
+                QStringLiteral("Não foi possível marcar a consulta %1 como padrão.\n%2").arg(code, FailureText()));
         }
     }
     ShowTicks();
