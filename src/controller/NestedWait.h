@@ -3,6 +3,8 @@
 #include <QEventLoop>
 #include <QObject>
 
+#include <exception>
+
 namespace scpc {
 
 // One wait of the user-interface thread in a nested event loop that keeps the window painting but
@@ -25,8 +27,14 @@ public:
     void Wake();
 
     // Runs the loop until Wake. False when the application is quitting: the loop ended without a
-    // wake-up, or did not run at all.
+    // wake-up, or did not run at all. Raises what FailInnermost handed it.
     [[nodiscard]] bool Run();
+
+    // An exception that escaped the work the loop was serving (the toolkit's own handling of an answer
+    // running out of memory, say) and was caught by the application's last handler: the innermost wait
+    // under way ends and raises it in its caller, whose own handler then reports it and cleans up.
+    // False when no wait is under way.
+    static bool FailInnermost(std::exception_ptr failure);
 
     // How many waits of this process have ended because the application was quitting. A caller that
     // compares it before and after a step knows whether the step failed because the module is closing
@@ -36,6 +44,8 @@ public:
 private:
     QEventLoop m_loop;
     bool m_woken = false;
+    std::exception_ptr m_failure;
+    NestedWait* m_outer = nullptr;
 };
 
 } // namespace scpc

@@ -4,10 +4,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
+#include <cstdio>
 
 namespace scpc {
 
@@ -61,7 +64,10 @@ private:
     void Step() {
         if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != m_window) {
             if (QWidget* ok = Named(modal, "Button1")) {
-                // An alert: the consultation did not go through; leave without a decision.
+                // An alert: the consultation did not go through; leave without a decision. Whoever runs
+                // the demo (a person at the terminal, a process test) reads what it said.
+                if (auto* text = modal->findChild<QLabel*>(QStringLiteral("lblTexto")))
+                    std::fprintf(stderr, "ConsultaSCPC (demo): alerta: %s\n", text->text().toUtf8().constData());
                 Click(ok);
                 m_walkAway = true;
             } else if (QWidget* proceed = Named(modal, "Rectangle9")) {

@@ -1,8 +1,10 @@
 #include "TerminationSignals.h"
 
+#include "controller/FailureText.h"
 #include "views/View.uSerasa.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QDialog>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -71,18 +73,29 @@ void WatchTerminationSignals(QObject* context, const std::function<TfrmSerasa*()
         struct signalfd_siginfo info;
         while (::read(g_signalFd, &info, sizeof info) == sizeof info) {
         }
-        // Each modal widget hides as it is closed; the bound keeps one that refuses from looping here.
-        for (int i = 0; i < 16; ++i) {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal)
-                break;
-            if (auto* dialog = qobject_cast<QDialog*>(modal))
-                dialog->reject();
-            else
-                modal->close();
+        // The module is ending: a failure on the way is written to the error output (no alert would be
+        // read), and the window is still closed, which marks the row.
+        try {
+            // Each modal widget hides as it is closed; the bound keeps one that refuses from looping here.
+            for (int i = 0; i < 16; ++i) {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (!modal)
+                    break;
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+                else
+                    modal->close();
+            }
+        } catch (...) {
+            qCritical().noquote() << "ConsultaSCPC:" << FailureText();
         }
-        if (TfrmSerasa* window = mainWindow())
-            window->Terminate();
+        try {
+            if (TfrmSerasa* window = mainWindow())
+                window->Terminate();
+        } catch (...) {
+            qCritical().noquote() << "ConsultaSCPC:" << FailureText();
+            QCoreApplication::exit(1);
+        }
     });
 }
 

@@ -1,4 +1,6 @@
 // The module's program block: one instance per user, the main window, the event loop.
+#include "controller/FailureText.h"
+#include "controller/NestedWait.h"
 #include "controller/ScpcError.h"
 #include "demo/EnvironmentHooks.h"
 #include "views/View.Alert.h"
@@ -6,18 +8,21 @@
 #include "views/View.Consultas.h"
 #include "views/View.uSerasa.h"
 #include "workflow/Diagnostico.h"
+#include "workflow/Dialogs.h"
 #include "workflow/Launch.h"
 
 #include "TerminationSignals.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QLockFile>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 
 #include <cstring>
@@ -32,6 +37,56 @@ void ShowStartupMessage(const scpc::EnvironmentHooks& hooks, const QString& mess
     QMessageBox box(QMessageBox::Warning, scpc::kSingleInstanceName, message, QMessageBox::Ok);
     box.exec();
 }
+
+// The last line of defence: an exception that no handler of ours caught (in painting, a timer, the
+// toolkit's own work) would end the module with the host's row unmarked. It is told to the operator
+// once the event at hand is over, one alert at a time, and the window goes on; closing it marks the row.
+class ModuleApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (...) {
+            Handle(std::current_exception());
+            return false;
+        }
+    }
+
+private:
+    // A consultation waiting on the network ends with the failure and reports it itself; otherwise the
+    // operator is told here. A failure in a worker thread of the toolkit (the network's, reading an
+    // answer) is handled on the user-interface thread.
+    void Handle(std::exception_ptr failure) noexcept {
+        try {
+            if (QThread::currentThread() != thread()) {
+                QMetaObject::invokeMethod(
+                    this, [this, failure] { Handle(failure); }, Qt::QueuedConnection);
+                return;
+            }
+            if (!scpc::NestedWait::FailInnermost(failure))
+                ReportLater(scpc::FailureText(failure));
+        } catch (...) {
+        }
+    }
+
+    void ReportLater(const QString& text) noexcept {
+        if (m_reportPending)
+            return;
+        m_reportPending = true;
+        try {
+            QTimer::singleShot(0, this, [this, text] {
+                scpc::ShowFailure(QApplication::activeWindow(), text);
+                m_reportPending = false;
+            });
+        } catch (...) {
+            m_reportPending = false;
+        }
+    }
+
+    bool m_reportPending = false;
+};
 
 QString LockFilePath() {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -53,7 +108,7 @@ int main(int argc, char* argv[]) {
         return scpc::RunDiagnostico(app.arguments().mid(2), out);
     }
 
-    QApplication app(argc, argv);
+    ModuleApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ConsultaSCPC"));
     QApplication::setApplicationDisplayName(scpc::kSingleInstanceName);
     const scpc::EnvironmentHooks hooks = scpc::ReadEnvironmentHooks();
@@ -76,24 +131,39 @@ int main(int argc, char* argv[]) {
     scpc::TfrmSerasa form;
     try {
         form.FormCreate(app.arguments().mid(1));
-    } catch (const scpc::ScpcError& error) {
-        ShowStartupMessage(hooks, error.message());
+    } catch (...) {
+        // Any start-up failure, memory running out included, ends the start-up with its message.
+        const QString message = scpc::FailureText();
+        try {
+            ShowStartupMessage(hooks, message);
+        } catch (...) {
+            qCritical().noquote() << "ConsultaSCPC:" << message;
+        }
         return 1;
     }
     mainWindow = &form;
-    // Maximised; a restore brings back the designed size in the middle of the screen.
-    if (const QScreen* screen = form.screen())
-        form.move(screen->availableGeometry().center() - form.rect().center());
-    form.showMaximized();
-    // Without a window manager (a bare X server, some thin clients) nobody carries out the maximise
-    // request, so the window would stay at its designed size in a corner of a black screen.
-    QTimer::singleShot(200, &form, [&form] {
-        const QScreen* screen = form.screen();
-        if (screen && form.isMaximized() && form.geometry() != screen->availableGeometry())
-            form.setGeometry(screen->availableGeometry());
-    });
-    // The demo driver, or the start-up benchmark's quit once the window is ready for the operator.
-    scpc::StartWindowHooks(hooks, &form);
+    try {
+        // Maximised; a restore brings back the designed size in the middle of the screen.
+        if (const QScreen* screen = form.screen())
+            form.move(screen->availableGeometry().center() - form.rect().center());
+        form.showMaximized();
+        // Without a window manager (a bare X server, some thin clients) nobody carries out the maximise
+        // request, so the window would stay at its designed size in a corner of a black screen.
+        QTimer::singleShot(200, &form, [&form] {
+            const QScreen* screen = form.screen();
+            if (screen && form.isMaximized() && form.geometry() != screen->availableGeometry())
+                form.setGeometry(screen->availableGeometry());
+        });
+        // The demo driver, or the start-up benchmark's quit once the window is ready for the operator.
+        scpc::StartWindowHooks(hooks, &form);
+    } catch (...) {
+        // The window exists and its closing marks the row: the operator reads what went wrong there.
+        QTimer::singleShot(0, &form, [&form, text = scpc::FailureText()] {
+            if (!form.isVisible())
+                form.show();
+            scpc::ShowFailure(&form, text);
+        });
+    }
     const int code = app.exec();
     mainWindow = nullptr;
     return code;

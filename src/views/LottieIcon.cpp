@@ -10,8 +10,13 @@ namespace scpc {
 TLottieIcon::TLottieIcon(const QString& jsonFile, QWidget* parent) : QWidget(parent) {
     QFile file(jsonFile);
     if (file.open(QIODevice::ReadOnly)) {
-        // The file name is rlottie's cache key: every alert reuses the parsed animation.
-        m_animation = rlottie::Animation::loadFromData(file.readAll().toStdString(), jsonFile.toStdString());
+        try {
+            // The file name is rlottie's cache key: every alert reuses the parsed animation.
+            m_animation = rlottie::Animation::loadFromData(file.readAll().toStdString(), jsonFile.toStdString());
+        } catch (...) {
+            // Memory short: the window goes up without its animation rather than not at all.
+            m_animation.reset();
+        }
     }
     if (m_animation) {
         const double rate = m_animation->frameRate() > 0 ? m_animation->frameRate() : 30.0;
@@ -21,6 +26,20 @@ TLottieIcon::TLottieIcon(const QString& jsonFile, QWidget* parent) : QWidget(par
 }
 
 TLottieIcon::~TLottieIcon() = default;
+
+void StartLottieThreads(const QString& jsonFile) {
+    try {
+        TLottieIcon icon(jsonFile);
+        if (!icon.m_animation)
+            return;
+        QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        rlottie::Surface surface(reinterpret_cast<uint32_t*>(image.bits()), 32, 32, size_t(image.bytesPerLine()));
+        icon.m_animation->renderSync(icon.m_animation->totalFrame() / 2, surface);
+    } catch (...) {
+        // Nothing drawn now; the icons try again when shown.
+    }
+}
 
 int TLottieIcon::frameCount() const {
     return m_animation ? int(m_animation->totalFrame()) : 0;
@@ -53,10 +72,18 @@ void TLottieIcon::paintEvent(QPaintEvent*) {
         m_renderedFrame = -1;
     }
     if (m_renderedFrame != m_frame) {
-        m_image.fill(Qt::transparent);
-        rlottie::Surface surface(reinterpret_cast<uint32_t*>(m_image.bits()), size_t(m_image.width()),
-                                 size_t(m_image.height()), size_t(m_image.bytesPerLine()));
-        m_animation->renderSync(size_t(m_frame), surface);
+        try {
+            m_image.fill(Qt::transparent);
+            rlottie::Surface surface(reinterpret_cast<uint32_t*>(m_image.bits()), size_t(m_image.width()),
+                                     size_t(m_image.height()), size_t(m_image.bytesPerLine()));
+            m_animation->renderSync(size_t(m_frame), surface);
+        } catch (...) {
+            // The icon is decoration: one that cannot be drawn (memory short) is left out, and the
+            // message beside it still shows.
+            m_timer.stop();
+            m_animation.reset();
+            return;
+        }
         m_image.setDevicePixelRatio(ratio);
         m_renderedFrame = m_frame;
     }

@@ -35,6 +35,7 @@ protected:
 private:
     void NextFrame();
 
+    friend void StartLottieThreads(const QString& jsonFile);
     std::unique_ptr<rlottie::Animation> m_animation;
     QTimer m_timer;
     QImage m_image;
@@ -42,5 +43,10 @@ private:
     int m_renderedFrame = -1;
     bool m_loop = true;
 };
+
+// rlottie starts its drawing threads the first time it draws, and a thread it cannot start (memory
+// short) ends the process at once, past any handler. Drawing one small frame at start-up, while memory
+// is plentiful, starts them before an alert needs them.
+void StartLottieThreads(const QString& jsonFile);
 
 } // namespace scpc

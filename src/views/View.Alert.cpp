@@ -195,6 +195,7 @@ AlertPresenter AlertWindowPresenter() {
 
 void InstallAlertWindow() {
     static ScopedAlertPresenter installed(AlertWindowPresenter());
+    StartLottieThreads(QStringLiteral(":/lottie/error.json"));
 }
 
 } // namespace scpc

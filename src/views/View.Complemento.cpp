@@ -1,5 +1,6 @@
 #include "views/View.Complemento.h"
 
+#include "controller/FailureText.h"
 #include "controller/FormatSettings.h"
 #include "controller/ScpcError.h"
 #include "views/ClickRect.h"
@@ -200,8 +201,8 @@ void TFrmComplemento::FieldLeft(QObject* field) {
             eContaExit();
         else if (field == ui.eCheque)
             eChequeExit();
-    } catch (const ScpcError& e) {
-        ShowAlert(this, e.message(), QStringLiteral("error"));
+    } catch (...) {
+        ShowFailure(this, FailureText());
     }
 }
 

@@ -1,6 +1,6 @@
 #include "views/View.Consultas.h"
 
-#include "controller/ScpcError.h"
+#include "controller/FailureText.h"
 #include "views/ClickRect.h"
 #include "views/Formatar.h"
 #include "views/View.DialogParts.h"
@@ -392,9 +392,9 @@ bool TFrmConsultas::SaveTariffs(const QString& code) {
     TariffDecision decision;
     try {
         decision = DecideTariffs(*row, {edits[0]->text(), edits[1]->text(), edits[2]->text()});
-    } catch (const ScpcError& error) {
+    } catch (...) {
         // The edit keeps the operator's text to be put right; nothing is written.
-        ShowAlert(this, error.message(), QStringLiteral("error"));
+        ShowFailure(this, FailureText());
         return false;
     }
     if (decision.kind == TariffDecision::Kind::Invalid) {
@@ -403,14 +403,12 @@ bool TFrmConsultas::SaveTariffs(const QString& code) {
     }
     try {
         ApplyTariffs(*row, decision, m_personKind, BancoLogado);
-    } catch (const ScpcError& error) {
+    } catch (...) {
         // The row still holds what the database holds; the edits show it again so the operator sees
         // what is in force.
-        ShowAlert(this,
-                  QStringLiteral("Não foi possível gravar as tarifas da consulta %1; as tarifas anteriores foram "
-                                 "mantidas.\n%2")
-                      .arg(code, error.message()),
-                  QStringLiteral("error"));
+        ShowFailure(this, QStringLiteral("Não foi possível gravar as tarifas da consulta %1; as tarifas anteriores "
+                                         "foram mantidas.\n%2")
+                              .arg(code, FailureText()));
         ShowTariffs(*row);
     }
     return true;
@@ -437,13 +435,12 @@ void TFrmConsultas::Col1Click(const QString& code) {
         try {
             ApplyDefaultChange(MTable, plan, m_personKind, BancoLogado);
             m_defaultCode = code;
-        } catch (const ScpcError& error) {
+        } catch (...) {
             // The list holds what the database took; the boxes show that, the default with them.
             m_defaultCode = LastDefaultCode(MTable);
-            ShowAlert(
+            ShowFailure(
                 this,
-                QStringLiteral("Não foi possível marcar a consulta %1 como padrão.\n%2").arg(code, error.message()),
-                QStringLiteral("error"));
+                QStringLiteral("Não foi possível marcar a consulta %1 como padrão.\n%2").arg(code, FailureText()));
         }
     }
     ShowTicks();

@@ -1,5 +1,6 @@
 #include "views/View.uSerasa.h"
 
+#include "controller/FailureText.h"
 #include "controller/Platform.h"
 #include "htmlview/ReportView.h"
 #include "views/ClickRect.h"
@@ -76,9 +77,15 @@ void TfrmSerasa::showEvent(QShowEvent* event) {
 }
 
 void TfrmSerasa::FormShow() {
-    // With the document handed over in cheque mode, the consultation starts by itself once the window is up.
-    if (PrepareShownWindow(m_run, *this))
-        QTimer::singleShot(0, this, &TfrmSerasa::rtConsultarClick);
+    try {
+        // With the document handed over in cheque mode, the consultation starts by itself once the window
+        // is up.
+        if (PrepareShownWindow(m_run, *this))
+            QTimer::singleShot(0, this, &TfrmSerasa::rtConsultarClick);
+    } catch (...) {
+        // Told once the window is up, not from inside its showing; the operator may still choose the type.
+        QTimer::singleShot(0, this, [this, text = FailureText()] { ShowFailure(this, text); });
+    }
 }
 
 void TfrmSerasa::changeEvent(QEvent* event) {
@@ -95,12 +102,13 @@ void TfrmSerasa::FormActivate() {
 void TfrmSerasa::closeEvent(QCloseEvent* event) {
     try {
         FormClose();
-    } catch (const ScpcError& error) {
-        // The host reads the processed mark to know the run is over, so a first failure keeps the window
-        // for another try. A second close, or the module being ended, leaves without the mark.
+    } catch (...) {
+        // The host reads the processed mark to know the run is over, so a first failure (whatever it
+        // was) keeps the window for another try. A second close, or the module being ended, leaves
+        // without the mark.
         if (!m_terminating && !m_closeFailed) {
             m_closeFailed = true;
-            ShowAlert(this, error.message() + QChar(13) + QChar(13) + kCloseNotMarkedHint, QStringLiteral("error"));
+            ShowFailure(this, FailureText() + QChar(13) + QChar(13) + kCloseNotMarkedHint);
             // A termination that came while the alert was open ends the module now.
             if (!m_terminating) {
                 event->ignore();

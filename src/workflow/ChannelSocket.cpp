@@ -1,5 +1,6 @@
 #include "workflow/ChannelSocket.h"
 
+#include "controller/FailureText.h"
 #include "controller/ScpcError.h"
 #include "dao/DAO.Records.h"
 #include "dao/DAO.Services.h"
@@ -77,11 +78,11 @@ bool ConsultarSocket(ConsultationRun& run, ConsultationView& view) {
     std::optional<RenderedReport> report;
     try {
         report = ExecutarConsultaSocket(sock1, consultation, run.Record, run.Socket);
-    } catch (const ScpcError& error) {
+    } catch (...) {
         // The answer, when one arrived whole before the failure (one the renderer refused).
         if (sock1.Tag == 1)
             log.Answered(run.Socket.RespostaSocket);
-        log.Failed(error.message());
+        log.Failed(FailureText());
         throw;
     }
     if (!report) {

@@ -1,6 +1,6 @@
 #include "workflow/ChannelXml.h"
 
-#include "controller/ScpcError.h"
+#include "controller/FailureText.h"
 #include "dao/DAO.ConsultationDescription.h"
 #include "dao/DAO.Records.h"
 #include "dao/DAO.Services.h"
@@ -63,8 +63,9 @@ bool ConsultViaXml(ConsultationRun& run, ConsultationView& view) {
         // Settled on a copy: the run takes the record only once the page is shown and an error answer is
         // in the host's row.
         report = RenderXmlReport(input, record);
-    } catch (const ScpcError& error) {
-        log.Failed(error.message());
+    } catch (...) {
+        // The log says what the operator is told, whatever was raised.
+        log.Failed(FailureText());
         throw;
     }
     log.Finished(report.ErrorAnswer);

@@ -53,6 +53,18 @@ void ShowAlert(QObject* owner, const QString& message, const QString& kind) {
     presenter(owner, message, kind);
 }
 
+void ShowFailure(QObject* owner, const QString& message) noexcept {
+    try {
+        ShowAlert(owner, message, QStringLiteral("error"));
+        return;
+    } catch (...) {
+    }
+    try {
+        qCritical().noquote() << "ConsultaSCPC:" << message;
+    } catch (...) {
+    }
+}
+
 bool RunDecisionConfirmation(QObject* owner, const QString& wOpcoes) {
     const ConfirmationFactory factory = CurrentConfirmation();
     if (!factory)

@@ -28,6 +28,10 @@ public:
 // "carregando" (compared exactly); returns once the operator has closed the alert.
 void ShowAlert(QObject* owner, const QString& message, const QString& kind);
 
+// An error alert shown where a failure is already being handled and nothing more may be raised: when
+// even the alert cannot be shown (memory still short), the message goes to the error output instead.
+void ShowFailure(QObject* owner, const QString& message) noexcept;
+
 // --- the dialog windows, created for one use each ---
 // Until a window exists in the program its factory raises ScpcError with kDialogNotAvailable, so a
 // step that needs it stops with a clear message instead of going on as if the operator had answered.

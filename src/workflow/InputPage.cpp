@@ -1,6 +1,6 @@
 #include "workflow/InputPage.h"
 
-#include "controller/ScpcError.h"
+#include "controller/FailureText.h"
 #include "dao/DAO.Catalogue.h"
 #include "workflow/Dialogs.h"
 
@@ -15,8 +15,8 @@ template <typename Step>
 void AsOperatorAction(ConsultationView& view, Step step) {
     try {
         step();
-    } catch (const ScpcError& error) {
-        ShowAlert(view.Owner(), error.message(), QStringLiteral("error"));
+    } catch (...) {
+        ShowFailure(view.Owner(), FailureText());
     }
 }
 

@@ -1,5 +1,6 @@
 #include "workflow/Pipeline.h"
 
+#include "controller/FailureText.h"
 #include "controller/NestedWait.h"
 #include "controller/ScpcError.h"
 #include "dao/DAO.Records.h"
@@ -37,7 +38,18 @@ void Audit(const ConsultationRun& run, const AuditContext& audit, const QString&
         LogUnwrittenAudit(viaXml ? QStringLiteral("XML") : QStringLiteral("Socket"), text, failure);
 }
 
+DecisionWriter& decisionWriter() {
+    static DecisionWriter writer = &WriteConsultationRecord;
+    return writer;
+}
+
 } // namespace
+
+DecisionWriter CurrentDecisionWriter() {
+    return decisionWriter();
+}
+
+ScopedDecisionWriter::ScopedDecisionWriter(DecisionWriter writer) : ScopedSeam(decisionWriter(), std::move(writer)) {}
 
 QString AuditPrefix(const QString& documentText, const QString& chosenItem) {
     return QStringLiteral("CPF/CNPJ:") + documentText + u'|' + QStringLiteral("Consulta:") + chosenItem + u'|';
@@ -117,9 +129,11 @@ void ConsultarClicked(ConsultationRun& run, ConsultationView& view) {
         } else {
             run.wUmClick = false;
         }
-    } catch (const ScpcError& error) {
+    } catch (...) {
+        // Whatever it was (the bureau, the database, memory running out), the window stays usable for
+        // another try and the row is still marked when it closes.
         run.wUmClick = false;
-        ShowAlert(view.Owner(), error.message(), kErrorKind);
+        ShowFailure(view.Owner(), FailureText());
     }
 }
 
@@ -132,7 +146,7 @@ bool RecordDecision(ConsultationRun& run, ConsultationView& view, const QString&
         if (!RunDecisionConfirmation(view.Owner(), confirmationText))
             return false;
         run.Record.str_definicao = decisionLetter;
-        if (WriteConsultationRecord(run.Record, run.Launch().ConsultationId, run.Launch().DatabaseName) == 0) {
+        if (CurrentDecisionWriter()(run.Record, run.Launch().ConsultationId, run.Launch().DatabaseName) == 0) {
             // The host's row is gone (or was never made): the decision cannot be kept anywhere, and the
             // operator must not be trapped on a page whose only way out is writing it.
             ShowAlert(view.Owner(), MissingRowMessage(run.Launch().ConsultationId), kErrorKind);
@@ -141,10 +155,10 @@ bool RecordDecision(ConsultationRun& run, ConsultationView& view, const QString&
         }
         run.DecisionWritten = true;
         return true;
-    } catch (const ScpcError& error) {
-        // Whatever made the write fail may last (the database gone, a value it refuses): the operator
-        // can try again, or leave, which marks the row processed without a decision.
-        ShowAlert(view.Owner(), error.message() + QChar(13) + QChar(13) + kDecisionNotWrittenHint, kErrorKind);
+    } catch (...) {
+        // Whatever made the write fail may last (the database gone, a value it refuses, memory short):
+        // the operator can try again, or leave, which marks the row processed without a decision.
+        ShowFailure(view.Owner(), FailureText() + QChar(13) + QChar(13) + kDecisionNotWrittenHint);
         view.SetCloseMinimiseEnabled(true);
         return false;
     }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "controller/ScopedSeam.h"
 #include "workflow/ConsultationRun.h"
 #include "workflow/ConsultationView.h"
+
+#include <functional>
 
 namespace scpc {
 
@@ -23,13 +26,23 @@ bool RunConsultation(ConsultationRun& run, ConsultationView& view);
 // "Consultar": ignored while a consultation is pending. Validates the document, resets and pre-fills
 // the complementary values, asks for more when the type needs them, runs the consultation and, when
 // it was performed, slides to the decision page with close and minimise disabled. Every failure is
-// shown as an error alert and leaves the input page ready for another try.
+// shown as an error alert (whatever was raised) and leaves the input page ready for another try.
 void ConsultarClicked(ConsultationRun& run, ConsultationView& view);
 
 // The decision buttons: asks for confirmation and, once confirmed, writes the decision with every
 // record value into the host's row. True when the row was written and the window must now close (its
-// closing marks the row processed). A database failure is shown and the decision page stays.
+// closing marks the row processed). Any failure is shown, the decision page stays and closing is possible.
 bool RecordDecision(ConsultationRun& run, ConsultationView& view, const QString& confirmationText,
                     const QString& decisionLetter);
+
+// What writes the decision into the host's row: WriteConsultationRecord, giving the rows it changed.
+// Tests put a failing writer in its place while the guard lives.
+using DecisionWriter =
+    std::function<int(const ConsultationRecord& record, int ConsultationId, const QString& DatabaseName)>;
+DecisionWriter CurrentDecisionWriter();
+class ScopedDecisionWriter : ScopedSeam<DecisionWriter> {
+public:
+    explicit ScopedDecisionWriter(DecisionWriter writer);
+};
 
 } // namespace scpc

@@ -21,13 +21,43 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <new>
+#include <stdexcept>
+#include <system_error>
+
 using namespace scpc;
 using namespace scpc::harness;
 using namespace scpc::test;
+
+namespace {
+
+// What a library, the toolkit or the system may raise besides the module's own error.
+[[noreturn]] void RaiseUnexpected(const QString& kind) {
+    if (kind == u"bad_alloc")
+        throw std::bad_alloc();
+    if (kind == u"runtime_error")
+        throw std::runtime_error("vetor fora do intervalo");
+    if (kind == u"system_error")
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "thread");
+    throw 42;
+}
+
+// The XML channel's HTTP client failing the way the row asks, where the exchange would have gone out.
+class RaisingTransport : public HttpTransport {
+public:
+    explicit RaisingTransport(QString kind) : m_kind(std::move(kind)) {}
+    QByteArray Post(const QString&, const QByteArray&) override { RaiseUnexpected(m_kind); }
+
+private:
+    QString m_kind;
+};
+
+} // namespace
 
 class TestPipeline : public QObject {
     Q_OBJECT
@@ -49,6 +79,8 @@ private slots:
     void repeatWithinTheHour_data();
     void repeatWithinTheHour();
     void wildcardsInTheItemMatchOnlyThemselves();
+    void unexpectedFailureKeepsTheWindowAndTheRow_data();
+    void unexpectedFailureKeepsTheWindowAndTheRow();
     void failureFreesTheRetryAtOnce_data();
     void failureFreesTheRetryAtOnce();
     void endedWhileTheBureauAnswersKeepsTheRetryWaiting_data();
@@ -66,6 +98,9 @@ private:
     // A run started as the host starts the module, with the document typed and the type chosen.
     void start(const QString& document, const QString& code);
     int auditCount(const QString& like) const;
+    QString processed() const;
+    // The request log's newest entry.
+    QJsonObject lastLogEntry() const;
     // The audit log's texts in key order.
     QStringList trail() const;
     // Requests the sandbox received since the test began (its log spans the whole run).
@@ -104,6 +139,19 @@ void TestPipeline::start(const QString& document, const QString& code) {
 
 int TestPipeline::auditCount(const QString& like) const {
     return m_db->scalar(QStringLiteral("select count(*) from tbl_log_auditoria where dados like '%1'").arg(like)).toInt();
+}
+
+QString TestPipeline::processed() const {
+    return m_db->scalar(QStringLiteral("select str_processado from tbl_retornoconsultasserasa where n_id_consulta = 1"))
+        .toString();
+}
+
+QJsonObject TestPipeline::lastLogEntry() const {
+    QFile log(QDir(RequestLogDirectory()).filePath(kRequestLogFileName));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> lines = log.readAll().trimmed().split('\n');
+    return QJsonDocument::fromJson(lines.last()).object();
 }
 
 QStringList TestPipeline::trail() const {
@@ -500,6 +548,82 @@ void TestPipeline::wildcardsInTheItemMatchOnlyThemselves() {
     QVERIFY(alerts.last().message.startsWith(QStringLiteral("Atenção!")));
 }
 
+// Memory running out, a library's own exception, a thread the system refuses: in the channel or in the
+// decision's write, the operator reads what happened, the window stays usable, and closing it still
+// marks the host's row.
+void TestPipeline::unexpectedFailureKeepsTheWindowAndTheRow_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("told");
+    const QList<std::pair<const char*, QString>> kinds{
+        {"bad_alloc", QStringLiteral("A memória do computador acabou e a operação foi interrompida. Feche outros "
+                                     "programas e tente novamente")},
+        {"runtime_error", QStringLiteral("Houve uma falha interna inesperada no módulo (vetor fora do intervalo) e a "
+                                         "operação foi interrompida. Tente novamente; se continuar, avise o suporte.")},
+        {"system_error", QStringLiteral("O sistema operacional recusou um recurso ao módulo (thread: ")},
+        {"not a std::exception", QStringLiteral("Houve uma falha interna inesperada no módulo e a operação foi "
+                                                "interrompida. Tente novamente; se continuar, avise o suporte.")},
+    };
+    for (const char* place : {"channel", "decision"})
+        for (const auto& [kind, told] : kinds)
+            QTest::addRow("%s, %s", place, kind) << QString::fromLatin1(kind) << QString::fromLatin1(place) << told;
+}
+
+void TestPipeline::unexpectedFailureKeepsTheWindowAndTheRow() {
+    QFETCH(QString, kind);
+    QFETCH(QString, place);
+    QFETCH(QString, told);
+    start(QStringLiteral("529.982.247-25"), QStringLiteral("222"));
+    AlertRecorder alerts;
+    ScriptedComplement complement(true);
+    const QString prefix = QStringLiteral("CPF/CNPJ:529.982.247-25|Consulta:") + m_view.ChosenQueryTypeText() + u'|';
+
+    if (place == u"channel") {
+        m_run.Channels.SetHttpTransport(std::make_unique<RaisingTransport>(kind));
+        ConsultarClicked(m_run, m_view);
+        QCOMPARE(alerts.count(), 1);
+        QCOMPARE(alerts.last().kind, QStringLiteral("error"));
+        QVERIFY2(alerts.last().message.startsWith(told), qPrintable(alerts.last().message));
+        QVERIFY(!m_run.wUmClick);
+        QCOMPARE(m_view.m_page, WorkflowPage::Input);
+        QVERIFY(m_view.m_closeEnabled);
+        QCOMPARE(trail(), (QStringList{prefix + QStringLiteral("Resultado:Enviada|Via:XML|"),
+                                       prefix + QStringLiteral("Resultado:Falha na consulta|Via:XML|")}));
+        const QJsonObject logged = lastLogEntry();
+        QCOMPARE(logged.value(QStringLiteral("situacao")).toString(), kLogFailed);
+        QCOMPARE(logged.value(QStringLiteral("mensagem")).toString(), alerts.last().message);
+
+        // The window is still usable: the next try goes out and is answered.
+        m_run.Channels.SetHttpTransport(nullptr);
+        ConsultarClicked(m_run, m_view);
+        QCOMPARE(alerts.count(), 1);
+        QCOMPARE(m_view.m_page, WorkflowPage::Decision);
+    } else {
+        ConsultarClicked(m_run, m_view);
+        QCOMPARE(m_view.m_page, WorkflowPage::Decision);
+        ScriptedConfirmation confirmation({true});
+        {
+            const ScopedDecisionWriter failing([&kind](const ConsultationRecord&, int, const QString&) -> int {
+                RaiseUnexpected(kind);
+            });
+            QVERIFY(!RecordDecision(m_run, m_view, QStringLiteral("Liberado"), QStringLiteral("L")));
+        }
+        QCOMPARE(alerts.count(), 1);
+        QCOMPARE(alerts.last().kind, QStringLiteral("error"));
+        QVERIFY2(alerts.last().message.startsWith(told), qPrintable(alerts.last().message));
+        QVERIFY(alerts.last().message.endsWith(QStringLiteral("A decisão não foi gravada. Tente novamente ou feche a "
+                                                              "janela para sair sem gravá-la.")));
+        QVERIFY(!m_run.DecisionWritten);
+        QCOMPARE(m_view.m_page, WorkflowPage::Decision);
+        QVERIFY(m_view.m_closeEnabled);
+    }
+
+    // The operator leaves: the row is marked as on every other way out.
+    QVERIFY(processed() != QStringLiteral("S"));
+    FinishRun(m_run);
+    QCOMPARE(processed(), QStringLiteral("S"));
+}
+
 void TestPipeline::failureFreesTheRetryAtOnce_data() {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("fault");
@@ -508,6 +632,10 @@ void TestPipeline::failureFreesTheRetryAtOnce_data() {
     QTest::newRow("xml, http 404") << "222" << "http404" << "Via:XML|" << "404";
     QTest::newRow("xml, no answer in time") << "222" << "slow=3" << "Via:XML|" << "não respondeu";
     QTest::newRow("socket, peer closes mid-line") << "205" << "tcp-close-mid-line" << "Via:Sock|" << "";
+    // Stopped at the limit this test sets (1 MB), as the default would stop it at 32 MB.
+    QTest::newRow("xml, an answer that never ends") << "222" << "endless" << "Via:XML|" << "passou de 1 MB, o máximo";
+    QTest::newRow("xml, an answer announced past the limit")
+        << "222" << QStringLiteral("big=%1").arg(2 << 20) << "Via:XML|" << "tem 2,0 MB, mais do que os 1 MB";
 }
 
 void TestPipeline::failureFreesTheRetryAtOnce() {
@@ -517,6 +645,8 @@ void TestPipeline::failureFreesTheRetryAtOnce() {
     QFETCH(QString, message);
     m_sandbox->SetFaults({fault});
     const ScopedXmlTimeouts shortWait({5000, 1000});
+    qputenv(kXmlAnswerLimitVariable, "1");
+    const auto restore = qScopeGuard([] { qunsetenv(kXmlAnswerLimitVariable); });
     start(QStringLiteral("529.982.247-25"), code);
     AlertRecorder alerts;
     ScriptedComplement complement(true);
@@ -526,6 +656,9 @@ void TestPipeline::failureFreesTheRetryAtOnce() {
     QCOMPARE(alerts.count(), 1);
     QCOMPARE(alerts.last().kind, QStringLiteral("error"));
     QVERIFY2(alerts.last().message.contains(message), qPrintable(alerts.last().message));
+    // The store's IT reads in the request log what the operator was told.
+    QCOMPARE(lastLogEntry().value(QStringLiteral("situacao")).toString(), kLogFailed);
+    QCOMPARE(lastLogEntry().value(QStringLiteral("mensagem")).toString(), alerts.last().message);
     QVERIFY(!m_run.wUmClick);
     QCOMPARE(m_view.m_page, WorkflowPage::Input);
     QVERIFY(m_view.m_reports.isEmpty());

@@ -12,6 +12,7 @@
 #include "workflow/ChannelXml.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
@@ -73,6 +74,8 @@ private slots:
     void addressReadOnEveryCall();
     void addressMissingOrUnreachable();
     void silentBureauEndsWithinTheBound();
+    void answerPastTheSizeLimitIsStopped_data();
+    void answerPastTheSizeLimitIsStopped();
     void hostileDocumentTypes();
     // Makes the application quit for a moment; ApplicationQuitting puts it back.
     void quittingEndsTheExchange_data();
@@ -228,6 +231,64 @@ void TestXmlExchange::silentBureauEndsWithinTheBound() {
     }
 
     // The next consultation is not disturbed by the abandoned one.
+    sandbox.SetFaults();
+    QVERIFY(Exchange(PersonRequest(), db.alias()).contains(kMaria));
+}
+
+// A small limit through the setting: an answer longer than it never fills the module's memory, whether
+// it says its length, comes in pieces or never ends; one that fits it passes whole.
+void TestXmlExchange::answerPastTheSizeLimitIsStopped_data() {
+    QTest::addColumn<QStringList>("faults");
+    QTest::addColumn<QString>("refusal"); // empty: the answer is taken
+    QTest::addColumn<bool>("secretsInAddress");
+    const QString big = QStringLiteral("big=%1");
+    QTest::newRow("exactly the limit") << QStringList{big.arg(1 << 20)} << QString() << false;
+    QTest::newRow("exactly the limit, in pieces")
+        << QStringList{big.arg(1 << 20), QStringLiteral("no-length")} << QString() << false;
+    const QString announced = QStringLiteral("tem 3,0 MB, mais do que os 1 MB");
+    const QString streamed = QStringLiteral("passou de 1 MB, o máximo");
+    QTest::newRow("announced over the limit") << QStringList{big.arg(3 << 20)} << announced << false;
+    QTest::newRow("one byte over, in pieces")
+        << QStringList{big.arg((1 << 20) + 1), QStringLiteral("no-length")} << streamed << false;
+    QTest::newRow("never ends") << QStringList{QStringLiteral("endless")} << streamed << false;
+    QTest::newRow("never ends, password in the address") << QStringList{QStringLiteral("endless")} << streamed << true;
+}
+
+void TestXmlExchange::answerPastTheSizeLimitIsStopped() {
+    QFETCH(QStringList, faults);
+    QFETCH(QString, refusal);
+    QFETCH(bool, secretsInAddress);
+    TestDb db;
+    BureauSandbox sandbox;
+    sandbox.PointXmlAddress(db);
+    const QString plain = sandbox.xmlAddress();
+    if (secretsInAddress)
+        SetConfigText(db, 1077, QString(plain).replace(QStringLiteral("://"), QStringLiteral("://scpc:segredo@")) +
+                                    QStringLiteral("?senha=segredo"));
+    sandbox.SetFaults(faults);
+    qputenv(kXmlAnswerLimitVariable, "1");
+    const auto restore = qScopeGuard([] { qunsetenv(kXmlAnswerLimitVariable); });
+
+    if (refusal.isEmpty()) {
+        const QString answer = Exchange(PersonRequest(), db.alias());
+        QCOMPARE(answer.toUtf8().size(), 1 << 20);
+        QCOMPARE(AnswerValue(BuildAnswerIndex(answer), QStringLiteral("NOME"), QStringLiteral("CADASTRO-BASICO")),
+                 kMaria);
+        return;
+    }
+    const QString message = FailureOf(PersonRequest(), db.alias());
+    // The address as it may be shown: what it holds of user and query masked.
+    const QString shown = secretsInAddress
+                              ? QString(plain).replace(QStringLiteral("://"), QStringLiteral("://***@")) +
+                                    QStringLiteral("?***")
+                              : plain;
+    QVERIFY2(message.startsWith(QStringLiteral("A resposta do serviço de consulta XML em '%1' %2 que o módulo aceita, e "
+                                               "a consulta foi interrompida.")
+                                    .arg(shown, refusal)),
+             qPrintable(message));
+    QVERIFY2(!message.contains(QStringLiteral("segredo")), qPrintable(message));
+
+    // The stopped exchange leaves nothing behind for the next one.
     sandbox.SetFaults();
     QVERIFY(Exchange(PersonRequest(), db.alias()).contains(kMaria));
 }

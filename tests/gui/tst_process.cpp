@@ -42,6 +42,14 @@ public:
         m_process.start(QStringLiteral(SCPC_BINARY_DIR "/ConsultaSCPC"), args);
         QVERIFY(m_process.waitForStarted());
     }
+    // The same with the process's address space limited (util-linux's prlimit runs it in its place).
+    void startWithAddressSpace(qint64 bytes, const QStringList& args) {
+        QFile::remove(m_messages);
+        m_process.start(QStringLiteral("prlimit"), QStringList{QStringLiteral("--as=%1").arg(bytes), QStringLiteral("--"),
+                                                               QStringLiteral(SCPC_BINARY_DIR "/ConsultaSCPC")} +
+                                                       args);
+        QVERIFY(m_process.waitForStarted());
+    }
     int finish() {
         if (!m_process.waitForFinished(60000))
             return -999;
@@ -57,6 +65,11 @@ private:
     QString m_messages;
     QProcess m_process;
 };
+
+// Room for the module's own work (it runs from about 500 MB of address space on), far less than an
+// answer of hundreds of MB would take: without the answer's limit, a 13 MB answer already ended the
+// module at 700 to 900 MB.
+constexpr qint64 kModuleAddressSpace = qint64(800) << 20;
 
 bool hasLock(const QString& runtimeDir) {
     return !QDir(runtimeDir).entryList({QStringLiteral("*.lock")}, QDir::Files).isEmpty();
@@ -218,6 +231,51 @@ private slots:
         // The bureau would have answered after 50 s.
         QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(module.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(processedMark(db), QStringLiteral("S"));
+        QVERIFY(db.scalar(QStringLiteral("select str_definicao from tbl_retornoconsultasserasa where n_id_consulta = 1"))
+                    .isNull());
+    }
+
+    // The whole module on a station short of memory (its address space limited): an answer too large to
+    // hold ends the consultation with a message, never the module, and leaving marks the row.
+    void largeAnswerUnderAMemoryLimit_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("answerLimitMb"); // empty: the default
+        QTest::addColumn<QString>("told");
+        const QString answer = QStringLiteral("A resposta do serviço de consulta XML em '%1' ");
+        QTest::newRow("announced 40 MB") << QStringLiteral("big=%1").arg(40 << 20) << QString()
+                                         << answer + QStringLiteral("tem 40,0 MB");
+        QTest::newRow("never ends") << "endless" << QString() << answer + QStringLiteral("passou de 32 MB");
+        // With the answer's limit out of reach, memory runs out while it is read: still a message.
+        QTest::newRow("never ends, memory runs out first")
+            << "endless" << "4096" << QStringLiteral("A memória do computador acabou");
+    }
+    void largeAnswerUnderAMemoryLimit() {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer reserves far more address space than any limit that means something here");
+#endif
+        QFETCH(QString, fault);
+        QFETCH(QString, answerLimitMb);
+        QFETCH(QString, told);
+        TestDb db;
+        QTemporaryDir runtime;
+        BureauSandbox sandbox;
+        sandbox.PointXmlAddress(db);
+        sandbox.SetFaults({fault});
+        Module module(db.dir(), runtime.path());
+        QProcessEnvironment env = module.process().processEnvironment();
+        // The demo player clicks "Consultar", acknowledges the alert, says what it read and leaves.
+        env.insert(QStringLiteral("SCPC_DEMO_DECISION"), QStringLiteral("L"));
+        if (!answerLimitMb.isEmpty())
+            env.insert(QStringLiteral("SCPC_XML_MAX_ANSWER_MB"), answerLimitMb);
+        module.process().setProcessEnvironment(env);
+        module.process().setProcessChannelMode(QProcess::SeparateChannels);
+        module.startWithAddressSpace(kModuleAddressSpace, {"1", "5", db.alias(), "52998224725", "Consulta", "1"});
+        const int exitCode = module.finish();
+        const QString errors = QString::fromUtf8(module.process().readAllStandardError());
+        QVERIFY2(exitCode == 0, qPrintable(errors));
+        QVERIFY2(errors.contains(QStringLiteral("ConsultaSCPC (demo): alerta: ") + told.arg(sandbox.xmlAddress())),
+                 qPrintable(errors));
         QCOMPARE(processedMark(db), QStringLiteral("S"));
         QVERIFY(db.scalar(QStringLiteral("select str_definicao from tbl_retornoconsultasserasa where n_id_consulta = 1"))
                     .isNull());

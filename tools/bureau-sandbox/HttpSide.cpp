@@ -32,6 +32,27 @@ QString XmlEscaped(const QString& text) {
 
 const QString kDefaultErrorMessage = QStringLiteral("CÓDIGO DE ASSOCIADO OU SENHA INVÁLIDOS");
 
+constexpr qsizetype kChunkBytes = 64 * 1024;
+
+QByteArray Chunk(const QByteArray& data) {
+    return QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n";
+}
+
+// An answer that never ends: no length, so it would end with the connection, the start of a document,
+// then comments for as long as the client reads, written as the socket drains so that the sandbox
+// itself holds little.
+void StreamForever(QTcpSocket* socket) {
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\n\r\n");
+    socket->write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<SPCA-XML><RESPOSTA>");
+    const QByteArray filler = "<!--" + QByteArray(kChunkBytes - 7, 'x') + "-->";
+    const auto more = [socket, filler] {
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 4 * kChunkBytes)
+            socket->write(filler);
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+    more();
+}
+
 } // namespace
 
 HttpSide::HttpSide(QDir answers, const FaultSwitches& faults, const RequestLog& log)
@@ -118,6 +139,11 @@ HttpSide::Reply HttpSide::ReplyFor(const QMap<QString, QString>& request,
         reply.status = 500;
         reply.reason = "Internal Server Error";
     }
+    // Grown to exactly N bytes by a comment after the document, which leaves it well-formed.
+    const qsizetype grownTo = faults.value(QStringLiteral("big")).toLongLong();
+    constexpr qsizetype kCommentFrame = 9; // "\r\n<!--" and "-->"
+    if (grownTo >= reply.body.size() + kCommentFrame)
+        reply.body += "\r\n<!--" + QByteArray(grownTo - reply.body.size() - kCommentFrame, 'x') + "-->";
     return reply;
 }
 
@@ -140,6 +166,13 @@ bool HttpSide::handleRequest(const QHttpServerRequest& request, QTcpSocket* sock
         faultList.append(it.value().isEmpty() ? it.key() : it.key() + u'=' + it.value());
     entry.insert(QStringLiteral("faults"), faultList);
 
+    if (faults.contains(QStringLiteral("endless"))) {
+        entry.insert(QStringLiteral("answer"), QString());
+        m_log.Append(entry);
+        StreamForever(socket);
+        return true;
+    }
+
     const Reply reply = ReplyFor(XmlRequestValues(request.body()), faults);
     entry.insert(QStringLiteral("answer"), faults.contains(QStringLiteral("close")) ? QString() : reply.answerFile);
     m_log.Append(entry);
@@ -148,9 +181,17 @@ bool HttpSide::handleRequest(const QHttpServerRequest& request, QTcpSocket* sock
     if (!faults.contains(QStringLiteral("close"))) {
         bytes = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason + "\r\n";
         bytes += "Content-Type: " + reply.contentType + "\r\n";
-        bytes += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-        bytes += "Connection: close\r\n\r\n";
-        bytes += reply.body;
+        if (faults.contains(QStringLiteral("no-length"))) {
+            // Sent in pieces: the client learns the size only as it reads.
+            bytes += "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+            for (qsizetype at = 0; at < reply.body.size(); at += kChunkBytes)
+                bytes += Chunk(reply.body.mid(at, kChunkBytes));
+            bytes += "0\r\n\r\n";
+        } else {
+            bytes += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+            bytes += "Connection: close\r\n\r\n";
+            bytes += reply.body;
+        }
     }
     const int delayMs = qMax(0, int(faults.value(QStringLiteral("slow")).toDouble() * 1000));
     QPointer<QTcpSocket> target(socket);

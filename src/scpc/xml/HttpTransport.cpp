@@ -58,7 +58,28 @@ QString NoAnswerMessage(QNetworkReply::NetworkError error, const QString& addres
     }
 }
 
+QString Megabytes(qint64 bytes) {
+    return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1).replace(u'.', u',');
+}
+
+// The answer stopped at the limit: its size as far as known, the address as shown, and what to do.
+QString TooLargeMessage(qint64 announced, qint64 limit, const QString& address) {
+    const QString limitMb = QString::number(limit / (1024 * 1024));
+    const QString size = announced > 0
+                             ? QStringLiteral("tem %1 MB, mais do que os %2 MB").arg(Megabytes(announced), limitMb)
+                             : QStringLiteral("passou de %1 MB, o máximo").arg(limitMb);
+    return QStringLiteral("A resposta do serviço de consulta XML em '%1' %2 que o módulo aceita, e a consulta foi "
+                          "interrompida. %3")
+        .arg(address, size, kNoAnswerHint);
+}
+
 } // namespace
+
+qint64 XmlAnswerLimitBytes() {
+    bool ok = false;
+    const qint64 mb = qEnvironmentVariable(kXmlAnswerLimitVariable).trimmed().toLongLong(&ok);
+    return (ok && mb >= 1 && mb <= 4096 ? mb : kXmlAnswerLimitMb) * 1024 * 1024;
+}
 
 XmlTimeouts CurrentXmlTimeouts() {
     return timeouts();
@@ -102,6 +123,7 @@ QByteArray QtHttpTransport::Post(const QString& address, const QByteArray& body)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
     const XmlTimeouts limits = CurrentXmlTimeouts();
+    const qint64 sizeLimit = XmlAnswerLimitBytes();
     QPointer<QNetworkReply> reply = m_manager->post(request, body);
     // The reply goes with this call whatever happens below.
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply.data(), [](QNetworkReply* r) {
@@ -124,6 +146,25 @@ QByteArray QtHttpTransport::Post(const QString& address, const QByteArray& body)
         timedOut = true;
         wait.Wake();
     });
+    // An answer larger than the limit is stopped as soon as it shows: by the length it announces, or
+    // by the bytes received passing the limit (an answer without a length, or one that never ends).
+    qint64 announced = -1;
+    bool tooLarge = false;
+    QNetworkReply* const replying = reply.data();
+    QObject::connect(replying, &QNetworkReply::metaDataChanged, &timer, [&, replying] {
+        const QVariant length = replying->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > sizeLimit) {
+            announced = length.toLongLong();
+            tooLarge = true;
+            wait.Wake();
+        }
+    });
+    QObject::connect(replying, &QNetworkReply::downloadProgress, &timer, [&](qint64 received, qint64) {
+        if (received > sizeLimit) {
+            tooLarge = true;
+            wait.Wake();
+        }
+    });
     timer.start(limits.SendMs);
     // A module that is closing ends the wait at once; read on, the unfinished reply would pass for a
     // failure of the bureau.
@@ -131,6 +172,10 @@ QByteArray QtHttpTransport::Post(const QString& address, const QByteArray& body)
         throw ScpcError(QStringLiteral("A consulta ao serviço XML em '%1' foi interrompida: o módulo está sendo "
                                        "encerrado.")
                             .arg(shown));
+
+    // Also when the whole answer came in before the wait began or in one piece.
+    if (tooLarge || reply->bytesAvailable() > sizeLimit)
+        throw ScpcError(TooLargeMessage(announced, sizeLimit, shown));
 
     if (timedOut) {
         if (!sent)

@@ -23,6 +23,15 @@ struct XmlTimeouts {
 // The limits in force.
 XmlTimeouts CurrentXmlTimeouts();
 
+// The largest answer the XML channel takes, in MB (of 1024 x 1024 bytes): a few times the bureau's
+// largest real answer. A larger one, or one that never ends, would take the module's memory, so the
+// exchange stops as soon as it is seen (the length announced, or the bytes received passing it).
+inline constexpr int kXmlAnswerLimitMb = 32;
+inline constexpr char kXmlAnswerLimitVariable[] = "SCPC_XML_MAX_ANSWER_MB";
+
+// SCPC_XML_MAX_ANSWER_MB when it holds a whole number from 1 to 4096, else kXmlAnswerLimitMb; in bytes.
+qint64 XmlAnswerLimitBytes();
+
 // Tests shorten the limits while the guard lives, so that a silent bureau costs a moment, not a minute.
 class ScopedXmlTimeouts : ScopedSeam<XmlTimeouts> {
 public:
@@ -32,7 +41,7 @@ public:
 // What the XML channel asks of an HTTP client: post one SPCA-XML text and hand back the whole answer
 // body. Every failure raises ScpcError: the connection's own description, "%s (%d) - '%s'" for an HTTP
 // status of 300 or more other than 500 (a 500 carries the bureau's XML and is read like a success),
-// and the refusal of a plain-text or HTML answer.
+// the refusal of a plain-text or HTML answer, and of one larger than XmlAnswerLimitBytes().
 class HttpTransport {
 public:
     virtual ~HttpTransport() = default;
