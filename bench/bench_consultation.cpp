@@ -321,7 +321,7 @@ int main(int argc, char* argv[]) {
 
     QStringList alerts;
     ScopedAlertPresenter alertGuard(
-        [&alerts](QObject*, const QString& message, const QString&) { alerts.append(message); });
+        [&alerts](QObject*, const QString& message, AlertKind) { alerts.append(message); });
     ScopedComplementFactory complementGuard(
         [](QObject*, const ComplementWindowRequest&, ComplementData&) { return true; });
     ScopedConfirmationFactory confirmationGuard([](QObject*, const QString&) { return true; });

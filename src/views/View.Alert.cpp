@@ -187,8 +187,8 @@ void TFrmAlert::keyPressEvent(QKeyEvent* event) {
 }
 
 AlertPresenter AlertWindowPresenter() {
-    return [](QObject* owner, const QString& message, const QString& kind) {
-        auto* alert = new TFrmAlert(DialogOwner(owner), message, kind);
+    return [](QObject* owner, const QString& message, AlertKind kind) {
+        auto* alert = new TFrmAlert(DialogOwner(owner), message, AlertKindName(kind));
         alert->exec();
     };
 }

@@ -219,7 +219,7 @@ bool TFrmComplemento::VerificarBanco(const QString& code) {
     ui.lbDescricaoBanco->setText(bank.Name);
     if (bank.Accepted)
         return true;
-    ShowAlert(this, kBancoNaoCadastrado, QStringLiteral("error"));
+    ShowAlert(this, kBancoNaoCadastrado, AlertKind::Error);
     return false;
 }
 

@@ -398,7 +398,7 @@ bool TFrmConsultas::SaveTariffs(const QString& code) {
         return false;
     }
     if (decision.kind == TariffDecision::Kind::Invalid) {
-        ShowAlert(this, kTariffInvalidMessage, QStringLiteral("error"));
+        ShowAlert(this, kTariffInvalidMessage, AlertKind::Error);
         return false;
     }
     try {
@@ -430,7 +430,7 @@ void TFrmConsultas::Col1Click(const QString& code) {
     QCheckBox* box = controls->Default;
     const QList<DefaultWrite> plan = PlanDefaultChange(MTable, code, m_defaultCode, box->isChecked());
     if (plan.isEmpty()) {
-        ShowAlert(this, AlreadyDefaultMessage(code), QStringLiteral("error"));
+        ShowAlert(this, AlreadyDefaultMessage(code), AlertKind::Error);
     } else {
         try {
             ApplyDefaultChange(MTable, plan, m_personKind, BancoLogado);

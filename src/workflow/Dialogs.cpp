@@ -41,13 +41,25 @@ CatalogueFactory& CurrentCatalogue() {
 ScopedAlertPresenter::ScopedAlertPresenter(AlertPresenter presenter)
     : ScopedSeam(CurrentPresenter(), std::move(presenter)) {}
 
-void ShowAlert(QObject* owner, const QString& message, const QString& kind) {
+QString AlertKindName(AlertKind kind) {
+    switch (kind) {
+    case AlertKind::Error:
+        return QStringLiteral("error");
+    case AlertKind::Success:
+        return QStringLiteral("success");
+    case AlertKind::Carregando:
+        return QStringLiteral("carregando");
+    }
+    return QString();
+}
+
+void ShowAlert(QObject* owner, const QString& message, AlertKind kind) {
     // Copy first: a presenter may install another one while it runs (a nested recorder, say).
     const AlertPresenter presenter = CurrentPresenter();
     if (!presenter) {
         // Only a program that forgot to install the alert window gets here; keep the message visible
         // to whoever runs it rather than dropping it.
-        qWarning().noquote() << "ShowAlert without an alert window:" << kind << message;
+        qWarning().noquote() << "ShowAlert without an alert window:" << AlertKindName(kind) << message;
         return;
     }
     presenter(owner, message, kind);
@@ -55,7 +67,7 @@ void ShowAlert(QObject* owner, const QString& message, const QString& kind) {
 
 void ShowFailure(QObject* owner, const QString& message) noexcept {
     try {
-        ShowAlert(owner, message, QStringLiteral("error"));
+        ShowAlert(owner, message, AlertKind::Error);
         return;
     } catch (...) {
     }

@@ -14,8 +14,14 @@ namespace scpc {
 
 // --- alerts ---
 
+// What an alert says by its icon.
+enum class AlertKind { Error, Success, Carregando };
+
+// The alert window's name of a kind: "error", "success", "carregando".
+QString AlertKindName(AlertKind kind);
+
 // Whatever shows an alert to the operator: the alert window in the program, a recorder in tests.
-using AlertPresenter = std::function<void(QObject* owner, const QString& message, const QString& kind)>;
+using AlertPresenter = std::function<void(QObject* owner, const QString& message, AlertKind kind)>;
 
 // Puts a presenter in place while it lives and the previous one back afterwards. The program installs
 // the alert window with a guard that lives as long as the program; tests put a recorder over it.
@@ -24,9 +30,9 @@ public:
     explicit ScopedAlertPresenter(AlertPresenter presenter);
 };
 
-// The one way to tell the operator something. kind chooses the icon: "error", "success" or
-// "carregando" (compared exactly); returns once the operator has closed the alert.
-void ShowAlert(QObject* owner, const QString& message, const QString& kind);
+// The one way to tell the operator something, with the icon of its kind; returns once the operator has
+// closed the alert.
+void ShowAlert(QObject* owner, const QString& message, AlertKind kind);
 
 // An error alert shown where a failure is already being handled and nothing more may be raised: when
 // even the alert cannot be shown (memory still short), the message goes to the error output instead.

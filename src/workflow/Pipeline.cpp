@@ -19,7 +19,6 @@ const QString kRepeatRefusedResult = QStringLiteral("Resultado:Bloqueio por exec
 
 namespace {
 
-const QString kErrorKind = QStringLiteral("error");
 
 const QString kDecisionNotWrittenHint =
     QStringLiteral("A decisão não foi gravada. Tente novamente ou feche a janela para sair sem gravá-la.");
@@ -77,7 +76,7 @@ bool RunConsultation(ConsultationRun& run, ConsultationView& view) {
     // through, and nothing leaves for the bureau without its entry.
     if (!ReserveOrRefuse(prefix, channelTag, type.str_fisico_juridico, type.str_codigo_scpc, run.Launch().OperatorCode,
                          audit, database)) {
-        ShowAlert(view.Owner(), RepeatRefusedMessage(run.DocumentText, run.ChosenTypeItem), kErrorKind);
+        ShowAlert(view.Owner(), RepeatRefusedMessage(run.DocumentText, run.ChosenTypeItem), AlertKind::Error);
         Audit(run, audit, prefix + kRepeatRefusedResult, viaXml);
         return false;
     }
@@ -149,7 +148,7 @@ bool RecordDecision(ConsultationRun& run, ConsultationView& view, const QString&
         if (CurrentDecisionWriter()(run.Record, run.Launch().ConsultationId, run.Launch().DatabaseName) == 0) {
             // The host's row is gone (or was never made): the decision cannot be kept anywhere, and the
             // operator must not be trapped on a page whose only way out is writing it.
-            ShowAlert(view.Owner(), MissingRowMessage(run.Launch().ConsultationId), kErrorKind);
+            ShowAlert(view.Owner(), MissingRowMessage(run.Launch().ConsultationId), AlertKind::Error);
             view.SetCloseMinimiseEnabled(true);
             return false;
         }

@@ -191,7 +191,7 @@ void TestAlert::showAlertWaitsForTheOperatorAndFreesTheWindow() {
     };
     for (const QString& message : {QStringLiteral("primeira"), QStringLiteral("segunda")}) {
         QTimer::singleShot(50, this, answer);
-        ShowAlert(&owner, message, QStringLiteral("error"));
+        ShowAlert(&owner, message, AlertKind::Error);
         QVERIFY(!seen.isEmpty());
         QVERIFY2(seen.last().isNull(), "the alert must be gone once ShowAlert returns");
     }
@@ -202,13 +202,13 @@ void TestAlert::showAlertWaitsForTheOperatorAndFreesTheWindow() {
     {
         // A recorder takes over and gives the window back when it goes.
         test::AlertRecorder recorder;
-        ShowAlert(&owner, QStringLiteral("gravada"), QStringLiteral("success"));
+        ShowAlert(&owner, QStringLiteral("gravada"), AlertKind::Success);
         QCOMPARE(recorder.count(), 1);
         QCOMPARE(recorder.last().message, QStringLiteral("gravada"));
         QCOMPARE(recorder.last().kind, QStringLiteral("success"));
     }
     QTimer::singleShot(50, this, answer);
-    ShowAlert(&owner, QStringLiteral("terceira"), QStringLiteral("error"));
+    ShowAlert(&owner, QStringLiteral("terceira"), AlertKind::Error);
     QCOMPARE(texts.last(), QStringLiteral("terceira"));
 }
 

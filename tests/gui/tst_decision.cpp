@@ -110,7 +110,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         WriteConnectionFile(db.alias(), QString(), db.dir() + QStringLiteral("/sumiu.fdb"));
         int shown = 0;
-        ScopedAlertPresenter alertThatIsEnded([&](QObject*, const QString&, const QString&) {
+        ScopedAlertPresenter alertThatIsEnded([&](QObject*, const QString&, AlertKind) {
             ++shown;
             form.Terminate();
         });

@@ -7,8 +7,8 @@
 
 namespace scpc::test {
 
-// Replaces the alert window while it lives: every ShowAlert is kept as (message, kind) and returns at
-// once. The previous presenter comes back when the recorder goes out of scope.
+// Replaces the alert window while it lives: every ShowAlert is kept as (message, the kind's name) and
+// returns at once. The previous presenter comes back when the recorder goes out of scope.
 class AlertRecorder {
 public:
     struct Alert {
@@ -17,8 +17,8 @@ public:
     };
 
     AlertRecorder()
-        : m_guard([this](QObject*, const QString& message, const QString& kind) {
-              m_alerts.append({message, kind});
+        : m_guard([this](QObject*, const QString& message, AlertKind kind) {
+              m_alerts.append({message, AlertKindName(kind)});
           }) {}
     AlertRecorder(const AlertRecorder&) = delete;
     AlertRecorder& operator=(const AlertRecorder&) = delete;

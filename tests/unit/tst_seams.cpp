@@ -31,11 +31,11 @@ private slots:
         AlertRecorder outer;
         {
             AlertRecorder inner;
-            ShowAlert(nullptr, QStringLiteral("interna"), QStringLiteral("error"));
+            ShowAlert(nullptr, QStringLiteral("interna"), AlertKind::Error);
             QCOMPARE(inner.count(), 1);
         }
         // The inner recorder is gone: the outer one hears again.
-        ShowAlert(nullptr, QStringLiteral("externa"), QStringLiteral("success"));
+        ShowAlert(nullptr, QStringLiteral("externa"), AlertKind::Success);
         QCOMPARE(outer.count(), 1);
         QCOMPARE(outer.last().message, QStringLiteral("externa"));
         QCOMPARE(view.m_reports, QStringList{QStringLiteral("/loja/Resposta.html")});
