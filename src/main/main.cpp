@@ -11,6 +11,7 @@
 #include "workflow/Dialogs.h"
 #include "workflow/Launch.h"
 
+#include "ScpcVersion.h"
 #include "TerminationSignals.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -99,6 +101,12 @@ QString LockFilePath() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // What the store's IT asks of an installed program: no window, no lock, no database.
+    if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
+        scpc::ReleaseTerminationSignals();
+        std::printf("ConsultaSCPC %s (commit %s)\n", SCPC_VERSION, SCPC_COMMIT);
+        return 0;
+    }
     // The health check runs without a window, so it works on a station without a display or over a
     // remote shell; it is no consultation and takes no single-instance lock.
     if (argc >= 2 && std::strcmp(argv[1], "--diagnostico") == 0) {

@@ -108,6 +108,43 @@ private slots:
         QVERIFY2(module.messages().startsWith(message), qPrintable(module.messages()));
     }
 
+    // The version for the store's IT: printed with the commit, while another instance runs, with no
+    // display to open a window on (a window would fail to start there) and no lock taken.
+    void versionOpensNothing() {
+        TestDb db;
+        QTemporaryDir runtime;
+        Module running(db.dir(), runtime.path());
+        running.start({"1", "5", db.alias(), "52998224725", "Consulta", "1"});
+        QTRY_VERIFY_WITH_TIMEOUT(!QDir(runtime.path()).entryList({QStringLiteral("*.lock")}, QDir::Files).isEmpty(),
+                                 30000);
+
+        QTemporaryDir otherRuntime;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), otherRuntime.path());
+        QProcess version;
+        version.setProcessEnvironment(env);
+        for (const QString& runtimeDir : {otherRuntime.path(), runtime.path()}) {
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+            version.setProcessEnvironment(env);
+            version.start(QStringLiteral(SCPC_BINARY_DIR "/ConsultaSCPC"), {QStringLiteral("--version")});
+            QVERIFY(version.waitForFinished(30000));
+            QCOMPARE(version.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(version.exitCode(), 0);
+            const QString out = QString::fromUtf8(version.readAllStandardOutput());
+            QVERIFY2(QRegularExpression(QStringLiteral("^ConsultaSCPC \\d+\\.\\d+\\.\\d+ \\(commit ([0-9a-f]{7,}(\\+alterado)?|desconhecido)\\)\\n$"))
+                         .match(out)
+                         .hasMatch(),
+                     qPrintable(out));
+        }
+        QVERIFY(QDir(otherRuntime.path()).entryList({QStringLiteral("*.lock")}, QDir::Files).isEmpty());
+        QCOMPARE(running.process().state(), QProcess::Running);
+        running.process().terminate();
+        running.finish();
+    }
+
     void oneInstancePerUser() {
         TestDb db;
         QTemporaryDir runtime;
