@@ -62,7 +62,8 @@ void reserveTogether(const QString& alias, const QStringList& documents, Outcome
             ready.arrive_and_wait();
             try {
                 if (ReserveOrRefuse(prefixFor(documents[i]), QStringLiteral("Via:XML|"), QStringLiteral("F"),
-                                    QStringLiteral("222"), 5, audit, alias))
+                                    QStringLiteral("222"), 5, audit, alias)
+                        .Reserved())
                     ++outcome.reserved;
                 else
                     ++outcome.refused;
@@ -165,7 +166,8 @@ private slots:
                 try {
                     reserved = ReserveOrRefuse(prefixFor(QStringLiteral("529.982.247-25")), QStringLiteral("Via:XML|"),
                                                QStringLiteral("F"), QStringLiteral("222"), 5,
-                                               AuditContext{QStringLiteral("CAIXA-02"), 0, 0}, db.alias());
+                                               AuditContext{QStringLiteral("CAIXA-02"), 0, 0}, db.alias())
+                                   .Reserved();
                 } catch (const ScpcError& e) {
                     error = e.message();
                 }
