@@ -1,6 +1,7 @@
 #include "AlertRecorder.h"
 #include "ApplicationQuitting.h"
 #include "ScriptedDialogs.h"
+#include "TypeHolder.h"
 #include "controller/Platform.h"
 #include "controller/ScpcError.h"
 #include "harness/BureauSandbox.h"
@@ -24,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
 using namespace scpc;
 using namespace scpc::harness;
@@ -51,6 +53,8 @@ private slots:
     void wildcardsInTheItemMatchOnlyThemselves();
     void failureFreesTheRetryAtOnce_data();
     void failureFreesTheRetryAtOnce();
+    void heldTypeStopsBeforeAnythingIsSent_data();
+    void heldTypeStopsBeforeAnythingIsSent();
     void endedWhileTheBureauAnswersKeepsTheRetryWaiting_data();
     void endedWhileTheBureauAnswersKeepsTheRetryWaiting();
     void secondClickWhilePendingIsIgnored();
@@ -550,6 +554,50 @@ void TestPipeline::failureFreesTheRetryAtOnce() {
     QCOMPARE(sent(), 2);
     QCOMPARE(trail().mid(2), (QStringList{prefix + QStringLiteral("Resultado:Enviada|") + via,
                                           prefix + QStringLiteral("Resultado:Consultado|") + via}));
+}
+
+// Another station holds the chosen type (frozen in the middle of its reservation): this one waits as long
+// as the setting allows, or until the module is told to end, and stops there with nothing sent or
+// written; the operator may try again at once, and once the type is free the consultation goes.
+void TestPipeline::heldTypeStopsBeforeAnythingIsSent_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("closing");
+    QTest::addColumn<QString>("message");
+    const QString busy = QStringLiteral("Outra estação está consultando este tipo de consulta neste momento; tente "
+                                        "novamente em alguns segundos.");
+    const QString closing = QStringLiteral("A consulta não foi enviada ao bureau: o módulo está sendo encerrado.");
+    QTest::newRow("xml, the wait runs out") << "222" << false << busy;
+    QTest::newRow("socket, the wait runs out") << "205" << false << busy;
+    QTest::newRow("xml, the module ends meanwhile") << "222" << true << closing;
+}
+
+void TestPipeline::heldTypeStopsBeforeAnythingIsSent() {
+    QFETCH(QString, code);
+    QFETCH(bool, closing);
+    QFETCH(QString, message);
+    start(QStringLiteral("529.982.247-25"), code);
+    AlertRecorder alerts;
+    ScriptedComplement complement(true);
+    {
+        const ScopedEnvironment wait("SCPC_RESERVATION_WAIT_SECONDS", closing ? "120" : "1");
+        TypeHolder holder(m_db->alias(), QStringLiteral("F"), code);
+        QVERIFY(holder.Holding());
+        std::optional<ApplicationQuitting> quitting;
+        if (closing)
+            quitting.emplace(300);
+        ConsultarClicked(m_run, m_view);
+    }
+    QCOMPARE(alerts.count(), 1);
+    QCOMPARE(alerts.last().message, message);
+    QVERIFY(!m_run.wUmClick);
+    QCOMPARE(m_view.m_page, WorkflowPage::Input);
+    QCOMPARE(sent(), 0);
+    QCOMPARE(trail(), QStringList());
+
+    ConsultarClicked(m_run, m_view);
+    QVERIFY2(alerts.count() == 1, qPrintable(alerts.last().message));
+    QCOMPARE(m_view.m_page, WorkflowPage::Decision);
+    QCOMPARE(sent(), 1);
 }
 
 // The module told to end while the bureau still holds the answer: the request is on the trail, no
