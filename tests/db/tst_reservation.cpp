@@ -13,6 +13,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <latch>
 #include <thread>
@@ -209,6 +210,11 @@ private slots:
         TypeHolder holder(db.alias(), QStringLiteral("F"), QStringLiteral("222"));
         QVERIFY(holder.Holding());
 
+        // The window's thread keeps its event loop turning while it waits: a timer of that thread fires.
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        ticker.start(50);
         try {
             ReserveOrRefuse(prefixFor(document), QStringLiteral("Via:XML|"), QStringLiteral("F"),
                             QStringLiteral("222"), 5, AuditContext{QStringLiteral("CAIXA-02"), 0, 0}, db.alias());
@@ -217,6 +223,8 @@ private slots:
             QCOMPARE(error.message(), QStringLiteral("Outra estação está consultando este tipo de consulta neste "
                                                      "momento; tente novamente em alguns segundos."));
         }
+        ticker.stop();
+        QVERIFY(ticks > 0);
         QCOMPARE(count(db.alias(), QStringLiteral("select count(*) from tbl_log_auditoria")), 0);
 
         const QString otherType = QStringLiteral("CPF/CNPJ:") + document + QStringLiteral("|Consulta:353 - Score|");
