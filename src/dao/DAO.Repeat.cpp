@@ -121,9 +121,9 @@ bool ReserveConsultation(const QString& prefix, const QString& personKind, const
                 throw ReservationStopped(QStringLiteral("A consulta não foi enviada ao bureau: o módulo está sendo "
                                                         "encerrado."));
             case RowLockFailure::Conflict:
-                // The row changed under a holder that committed rather than let go: look again, within
-                // the same limit.
-                if (deadline.hasExpired())
+                // The row changed under a holder that committed rather than let go (a host program, say):
+                // look again, within the same limit. Less than a second is no wait the engine can keep.
+                if (deadline.remainingTime() < 1000)
                     throw ReservationStopped(kReservationBusyMessage);
                 continue;
             case RowLockFailure::Failed:

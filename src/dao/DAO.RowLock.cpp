@@ -3,6 +3,7 @@
 #include "controller/NestedWait.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QMetaObject>
 #include <QObject>
 #include <QSqlDatabase>
@@ -262,6 +263,8 @@ std::unique_ptr<RowLock> LockRows(DbConnection& connection, const SqlStatement& 
     run.in = in.da();
     run.out = out.da();
     std::atomic<bool> finished{false};
+    QElapsedTimer waited;
+    waited.start();
     NestedWait wait;
     {
         QObject wakeContext; // dies before the wait, taking a wake-up still queued with it
@@ -281,7 +284,15 @@ std::unique_ptr<RowLock> LockRows(DbConnection& connection, const SqlStatement& 
                                QStringLiteral("A espera pelo banco de dados foi interrompida: o módulo está sendo "
                                               "encerrado."));
     }
-    Check(run.status);
+    if (Failed(run.status)) {
+        RowLockError error = ErrorFrom(run.status);
+        // A record lock that waited out its time-out is reported as an update conflict with the holder,
+        // as one whose holder committed would be; the engine's timer is coarse (it may end a second
+        // early), so a conflict that ended within the last second of the wait is taken as the time-out.
+        if (error.failure() == RowLockFailure::Conflict && waited.elapsed() + 1000 >= qint64(seconds) * 1000)
+            throw RowLockError(RowLockFailure::TimedOut, error.message());
+        throw error;
+    }
     lock->m_rows = run.rows;
     return lock;
 }

@@ -9,8 +9,10 @@ namespace scpc {
 
 // Why a row lock was not had.
 enum class RowLockFailure {
-    TimedOut,    // another transaction held the rows for the whole wait
-    Conflict,    // the rows were changed by a transaction that committed while we waited: try again
+    TimedOut,    // another transaction held the rows for the whole wait (Firebird says "update conflicts
+                 // with concurrent update" for a record lock's time-out, or "lock time-out on wait
+                 // transaction" for other locks)
+    Conflict,    // the rows were changed by a transaction that committed early in the wait: try again
     Interrupted, // the application began to quit during the wait; the wait was cancelled
     Failed,      // anything else the database reported
 };
