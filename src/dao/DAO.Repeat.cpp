@@ -70,7 +70,7 @@ const QString kReservationBusyMessage = QStringLiteral(
 int ReservationWaitSeconds() {
     bool ok = false;
     const int seconds = qEnvironmentVariable("SCPC_RESERVATION_WAIT_SECONDS").trimmed().toInt(&ok);
-    return ok && seconds >= 1 ? seconds : kDefaultReservationWaitSeconds;
+    return ok && seconds >= 1 && seconds <= 32767 ? seconds : kDefaultReservationWaitSeconds;
 }
 
 bool ReserveConsultation(const QString& prefix, const QString& personKind, const QString& code,

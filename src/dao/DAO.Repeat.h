@@ -47,7 +47,8 @@ public:
 extern const QString kReservationBusyMessage;
 
 // How long a reservation waits for another station's hold on the consultation type: the environment's
-// SCPC_RESERVATION_WAIT_SECONDS when it is a whole number of at least 1, otherwise 10.
+// SCPC_RESERVATION_WAIT_SECONDS when it is a whole number from 1 to 32767 (the engine's
+// limit), otherwise 10.
 int ReservationWaitSeconds();
 
 // The check and the reservation of one consultation as one step no other station can interleave: while

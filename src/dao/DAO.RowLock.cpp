@@ -185,7 +185,8 @@ std::unique_ptr<RowLock> LockRows(DbConnection& connection, const SqlStatement& 
 
     // Read committed, record versions: the statement reads the latest committed row and waits for a
     // holder, at most waitSeconds, instead of for ever as the driver's own transactions do.
-    const quint32 seconds = quint32(std::max(waitSeconds, 1));
+    // The engine takes a lock time-out of 1 to 32767 seconds.
+    const quint32 seconds = quint32(std::clamp(waitSeconds, 1, 32767));
     const char tpb[] = {isc_tpb_version3,
                         isc_tpb_write,
                         isc_tpb_read_committed,

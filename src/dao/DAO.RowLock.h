@@ -49,7 +49,7 @@ private:
 };
 
 // Runs statement (a "select … with lock", named parameters as every statement here) in a new read
-// committed transaction on connection's attachment that waits at most waitSeconds (at least 1) for a
+// committed transaction on connection's attachment that waits at most waitSeconds (1 to 32767) for a
 // row another transaction holds. The calling thread waits in a nested event loop meanwhile, so a window
 // keeps painting; when the application begins to quit the wait is cancelled at once. Raises
 // RowLockError when the lock was not had.
