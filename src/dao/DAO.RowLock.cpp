@@ -272,7 +272,8 @@ std::unique_ptr<RowLock> LockRows(DbConnection& connection, const SqlStatement& 
         std::thread worker([&] {
             run();
             finished = true;
-            QMetaObject::invokeMethod(&wakeContext, [&wait] { wait.Wake(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &wakeContext, [&wait] { wait.Wake(); }, Qt::QueuedConnection);
         });
         const bool woken = wait.Run();
         if (!woken && !finished) {

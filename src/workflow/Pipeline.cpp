@@ -75,9 +75,8 @@ bool RunConsultation(ConsultationRun& run, ConsultationView& view) {
     // through, and nothing leaves for the bureau without its entry.
     // A station that waited too long for another one's hold on the type raises, and nothing is written:
     // the operator may try again at once.
-    const ReservationOutcome reservation = ReserveOrRefuse(prefix, channelTag, type.str_fisico_juridico,
-                                                           type.str_codigo_scpc, run.Launch().OperatorCode, audit,
-                                                           database);
+    const ReservationOutcome reservation = ReserveOrRefuse(
+        prefix, channelTag, type.str_fisico_juridico, type.str_codigo_scpc, run.Launch().OperatorCode, audit, database);
     if (!reservation.Reserved()) {
         ShowAlert(view.Owner(),
                   reservation.Verdict == RepeatVerdict::Pending

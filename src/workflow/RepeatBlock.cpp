@@ -73,8 +73,9 @@ RepeatVerdict JudgeAuditTrail(const AuditTrail& trail, const QString& prefix, in
     return RepeatVerdict::Pending;
 }
 
-ReservationOutcome ReserveOrRefuse(const QString& prefix, const QString& channelTag, const QString& personKind, const QString& code,
-                     int OperatorCode, const AuditContext& audit, const QString& DatabaseName) {
+ReservationOutcome ReserveOrRefuse(const QString& prefix, const QString& channelTag, const QString& personKind,
+                                   const QString& code, int OperatorCode, const AuditContext& audit,
+                                   const QString& DatabaseName) {
     // DADOS keeps at most this many characters: a longer prefix is compared as far as it is stored.
     const QString stored = Copy(prefix, 1, kAuditTextLimit);
     ReservationEntry entry;

@@ -51,7 +51,8 @@ struct AuditContext;
 // consultation within the hour or one still waiting for its answer stands in the way. A database
 // failure raises: nothing may leave without its entry. ReservationStopped (the type held elsewhere for
 // the whole wait, the module closing) is raised as it is, its message meant for the operator.
-ReservationOutcome ReserveOrRefuse(const QString& prefix, const QString& channelTag, const QString& personKind, const QString& code,
-                     int OperatorCode, const AuditContext& audit, const QString& DatabaseName);
+ReservationOutcome ReserveOrRefuse(const QString& prefix, const QString& channelTag, const QString& personKind,
+                                   const QString& code, int OperatorCode, const AuditContext& audit,
+                                   const QString& DatabaseName);
 
 } // namespace scpc

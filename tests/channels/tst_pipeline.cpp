@@ -431,7 +431,8 @@ void TestPipeline::repeatWithinTheHour_data() {
     // the socket 270 s), and a refused repeat meanwhile does not change that.
     QTest::newRow("sent over XML 1 minute ago") << QStringList{sentXml} << QList<int>{60} << "1 minuto";
     QTest::newRow("sent, then a refused repeat")
-        << QStringList{sentXml, same + "Resultado:Bloqueio por execução em sequencia|"} << QList<int>{60, 30} << "1 minuto";
+        << QStringList{sentXml, same + "Resultado:Bloqueio por execução em sequencia|"} << QList<int>{60, 30}
+        << "1 minuto";
     QTest::newRow("sent over XML 3 minutes ago") << QStringList{sentXml} << QList<int>{180} << "";
     QTest::newRow("sent by socket 3 minutes ago") << QStringList{sentSock} << QList<int>{180} << "2 minutos";
     QTest::newRow("sent by socket 5 minutes ago") << QStringList{sentSock} << QList<int>{300} << "";

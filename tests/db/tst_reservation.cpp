@@ -216,8 +216,8 @@ private slots:
         connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
         ticker.start(50);
         try {
-            ReserveOrRefuse(prefixFor(document), QStringLiteral("Via:XML|"), QStringLiteral("F"),
-                            QStringLiteral("222"), 5, AuditContext{QStringLiteral("CAIXA-02"), 0, 0}, db.alias());
+            ReserveOrRefuse(prefixFor(document), QStringLiteral("Via:XML|"), QStringLiteral("F"), QStringLiteral("222"),
+                            5, AuditContext{QStringLiteral("CAIXA-02"), 0, 0}, db.alias());
             QFAIL("the reservation went on while another station held the type");
         } catch (const ReservationStopped& error) {
             QCOMPARE(error.message(), QStringLiteral("Outra estação está consultando este tipo de consulta neste "

@@ -37,10 +37,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QSqlError>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -142,12 +142,12 @@ private:
 // The longest any other attachment's lock statement has been running, in milliseconds, as the server's
 // monitoring tables tell it now. Each look is a transaction of its own, so a fresh picture.
 qint64 longestLockWaitNow(DbConnection& monitor, qint64 frozenAttachment) {
-    const auto rows = monitor.Select(
-        QStringLiteral("select max(datediff(millisecond from s.mon$timestamp to current_timestamp)) "
-                       "from mon$statements s "
-                       "where s.mon$state = 1 and s.mon$attachment_id <> current_connection "
-                       "and s.mon$attachment_id <> :frozen and s.mon$sql_text containing 'with lock'"),
-        {{QStringLiteral("frozen"), frozenAttachment}});
+    const auto rows =
+        monitor.Select(QStringLiteral("select max(datediff(millisecond from s.mon$timestamp to current_timestamp)) "
+                                      "from mon$statements s "
+                                      "where s.mon$state = 1 and s.mon$attachment_id <> current_connection "
+                                      "and s.mon$attachment_id <> :frozen and s.mon$sql_text containing 'with lock'"),
+                       {{QStringLiteral("frozen"), frozenAttachment}});
     return rows.isEmpty() ? 0 : rows.first().value(0).toLongLong();
 }
 
