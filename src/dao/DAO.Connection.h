@@ -12,6 +12,9 @@ class QSqlDatabase;
 
 namespace scpc {
 
+class RowLock;
+struct SqlStatement;
+
 // Named parameters of one statement, bound in the order given.
 using SqlParams = QList<std::pair<QString, QVariant>>;
 
@@ -48,6 +51,8 @@ public:
 
 private:
     friend class TConnection;
+    // Takes a row lock in a transaction of its own on this connection's attachment.
+    friend std::unique_ptr<RowLock> LockRows(DbConnection&, const SqlStatement&, int);
     explicit DbConnection(const QString& qtConnectionName);
     QSqlDatabase Database() const;
 

@@ -2,9 +2,14 @@
 
 #include "controller/ScpcError.h"
 #include "dao/DAO.Connection.h"
+#include "dao/DAO.RowLock.h"
 #include "dao/DAO.Services.h"
 
+#include <QDeadlineTimer>
 #include <QSqlRecord>
+
+#include <algorithm>
+#include <chrono>
 
 namespace scpc {
 
@@ -23,8 +28,8 @@ QString LiteralLikePrefix(const QString& prefix) {
     return escaped + u'%';
 }
 
-// A reservation that waited on the type's row while another station reserved: Firebird reports it as an
-// update conflict (a deadlock, in its codes); it is no failure, the step starts again.
+// Two reservations that met on a row both write (the key generator's): Firebird reports an update
+// conflict (a deadlock, in its codes); it is no failure, the step starts again.
 bool ConcurrentReservation(const ScpcError& error) {
     const QString& text = error.message();
     return text.contains(QStringLiteral("update conflicts with concurrent update"), Qt::CaseInsensitive) ||
@@ -33,10 +38,13 @@ bool ConcurrentReservation(const ScpcError& error) {
 }
 
 // Each try waits only on a reservation that has just been committed by another station; many in a
-// row mean a crowd of stations on the same type, and the operator is asked to try again.
+// row mean a crowd of stations at once, and the operator is asked to try again.
 constexpr int kReservationAttempts = 200;
 
 } // namespace
+
+// The lock statement's own wait; the reservation's other statements wait only on short holds.
+constexpr int kDefaultReservationWaitSeconds = 10;
 
 SqlStatement ConsultationTypeLockStatement(const QString& personKind, const QString& code) {
     return {QStringLiteral("select c.str_codigo_scpc "
@@ -56,18 +64,31 @@ SqlStatement AuditTrailStatement(const QString& prefix) {
             {{QStringLiteral("dados"), LiteralLikePrefix(prefix)}}};
 }
 
+const QString kReservationBusyMessage = QStringLiteral(
+    "Outra estação está consultando este tipo de consulta neste momento; tente novamente em alguns segundos.");
+
+int ReservationWaitSeconds() {
+    bool ok = false;
+    const int seconds = qEnvironmentVariable("SCPC_RESERVATION_WAIT_SECONDS").trimmed().toInt(&ok);
+    return ok && seconds >= 1 && seconds <= 32767 ? seconds : kDefaultReservationWaitSeconds;
+}
+
 bool ReserveConsultation(const QString& prefix, const QString& personKind, const QString& code,
                          const ReservationEntry& entry, const ReservationRule& rule, const QString& DatabaseName) {
     auto connection = TConnection::CreateConnection(DatabaseName);
+    // One limit for the whole reservation, however many times it starts again.
+    const QDeadlineTimer deadline{std::chrono::seconds{ReservationWaitSeconds()}};
     for (int attempt = 1;; ++attempt) {
         bool reserved = false;
         try {
+            // Every reservation of this type takes the same row first, in a transaction of its own that
+            // waits a bounded time: a station that froze holding it must not hold every other one for
+            // as long as the server keeps its attachment.
+            const int secondsLeft = int((std::max<qint64>(deadline.remainingTime(), 0) + 999) / 1000);
+            const auto lock = LockRows(*connection, ConsultationTypeLockStatement(personKind, code), secondsLeft);
+            // Started once the lock is held, so its snapshot has every reservation committed before: the
+            // holder before us committed its entry before it let the row go.
             connection->Transaction([&] {
-                // Every reservation of this type takes the same row first. The transaction's snapshot is
-                // older than any reservation committed while it waited, and Firebird refuses the lock of
-                // a row changed after the snapshot: so whoever holds the lock sees every earlier
-                // reservation, and a station that waited starts again below.
-                connection->Select(ConsultationTypeLockStatement(personKind, code));
                 AuditTrail trail;
                 const auto clock = connection->Select(ServerClockStatement());
                 if (!clock.isEmpty())
@@ -90,8 +111,26 @@ bool ReserveConsultation(const QString& prefix, const QString& personKind, const
                                                       entry.HistoryCode, entry.AccessGroup));
                 reserved = true;
             });
+            // The lock ends here, after the entry is committed.
             return reserved;
+        } catch (const RowLockError& error) {
+            switch (error.failure()) {
+            case RowLockFailure::TimedOut:
+                throw ReservationStopped(kReservationBusyMessage);
+            case RowLockFailure::Interrupted:
+                throw ReservationStopped(QStringLiteral("A consulta não foi enviada ao bureau: o módulo está sendo "
+                                                        "encerrado."));
+            case RowLockFailure::Conflict:
+                // The row changed under a holder that committed rather than let go (a host program, say):
+                // look again, within the same limit. Less than a second is no wait the engine can keep.
+                if (deadline.remainingTime() < 1000)
+                    throw ReservationStopped(kReservationBusyMessage);
+                continue;
+            case RowLockFailure::Failed:
+                throw;
+            }
         } catch (const ScpcError& error) {
+            // The key generator's row is shared by every type: two stations drawing at once conflict.
             if (!ConcurrentReservation(error))
                 throw;
             if (attempt >= kReservationAttempts)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/ScpcError.h"
 #include "dao/DAO.Connection.h"
 
 #include <QDateTime>
@@ -35,12 +36,28 @@ struct ReservationEntry {
 // Decides from the trail whether the consultation may go now.
 using ReservationRule = std::function<bool(const AuditTrail&)>;
 
-// The check and the reservation of one consultation as one step no other station can interleave: in one
-// transaction that holds the consultation type's catalogue row (personKind, code) locked, reads the
-// audit trail of prefix, asks rule, and when it allows writes entry, all committed together. A station
-// that waited on the lock while another reserved starts again and so sees that reservation. True when
-// the entry was written; false when rule refused (nothing written). Raises ScpcError on a database
-// failure, or when the lock could not be had after many tries.
+// The reservation stopped before it wrote anything or sent anything, for a reason the operator is told as
+// it stands: another station held the type for the whole wait, or the module is closing.
+class ReservationStopped : public ScpcError {
+public:
+    using ScpcError::ScpcError;
+};
+
+// What the operator reads when another station held the consultation type for the whole wait.
+extern const QString kReservationBusyMessage;
+
+// How long a reservation waits for another station's hold on the consultation type: the environment's
+// SCPC_RESERVATION_WAIT_SECONDS when it is a whole number from 1 to 32767 (the engine's
+// limit), otherwise 10.
+int ReservationWaitSeconds();
+
+// The check and the reservation of one consultation as one step no other station can interleave: while
+// the consultation type's catalogue row (personKind, code) is held locked, reads the audit trail of
+// prefix, asks rule, and when it allows writes entry, committed together before the lock ends. The lock
+// is waited for at most ReservationWaitSeconds(), with the calling thread's event loop turning. True
+// when the entry was written; false when rule refused (nothing written). Raises ReservationStopped when
+// the wait ran out or the application began to quit during it, ScpcError on a database failure; in
+// every case nothing was written.
 bool ReserveConsultation(const QString& prefix, const QString& personKind, const QString& code,
                          const ReservationEntry& entry, const ReservationRule& rule, const QString& DatabaseName);
 

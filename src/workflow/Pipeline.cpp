@@ -13,6 +13,8 @@
 #include "workflow/RepeatBlock.h"
 #include "workflow/RequestLog.h"
 
+#include <algorithm>
+
 namespace scpc {
 
 const QString kRepeatRefusedResult = QStringLiteral("Resultado:Bloqueio por execução em sequencia|");
@@ -61,6 +63,14 @@ QString RepeatRefusedMessage(const QString& documentText, const QString& chosenI
            QStringLiteral(" dentro do período de 1 hora !!!");
 }
 
+QString PendingElsewhereMessage(const QString& documentText, const QString& chosenItem, int secondsLeft) {
+    const int minutes = std::max(1, (secondsLeft + 59) / 60);
+    return QStringLiteral("Atenção!") + QChar(13) + QChar(13) + QStringLiteral("O ") + u'"' +
+           QStringLiteral("CPF/CNPJ:") + documentText + u'"' + QStringLiteral(", para o código de consulta ") + u'"' +
+           chosenItem + u'"' + QStringLiteral(", está sendo consultado em outra estação; tente novamente em até ") +
+           (minutes == 1 ? QStringLiteral("1 minuto.") : QStringLiteral("%1 minutos.").arg(minutes));
+}
+
 bool RunConsultation(ConsultationRun& run, ConsultationView& view) {
     const QString prefix = AuditPrefix(run.DocumentText, run.ChosenTypeItem);
     const QString& database = run.Launch().DatabaseName;
@@ -74,9 +84,16 @@ bool RunConsultation(ConsultationRun& run, ConsultationView& view) {
 
     // The check and the "Enviada" entry in one step: of several stations asking at once exactly one gets
     // through, and nothing leaves for the bureau without its entry.
-    if (!ReserveOrRefuse(prefix, channelTag, type.str_fisico_juridico, type.str_codigo_scpc, run.Launch().OperatorCode,
-                         audit, database)) {
-        ShowAlert(view.Owner(), RepeatRefusedMessage(run.DocumentText, run.ChosenTypeItem), AlertKind::Error);
+    // A station that waited too long for another one's hold on the type raises, and nothing is written:
+    // the operator may try again at once.
+    const ReservationOutcome reservation = ReserveOrRefuse(
+        prefix, channelTag, type.str_fisico_juridico, type.str_codigo_scpc, run.Launch().OperatorCode, audit, database);
+    if (!reservation.Reserved()) {
+        ShowAlert(view.Owner(),
+                  reservation.Verdict == RepeatVerdict::Pending
+                      ? PendingElsewhereMessage(run.DocumentText, run.ChosenTypeItem, reservation.PendingSecondsLeft)
+                      : RepeatRefusedMessage(run.DocumentText, run.ChosenTypeItem),
+                  AlertKind::Error);
         Audit(run, audit, prefix + kRepeatRefusedResult, viaXml);
         return false;
     }

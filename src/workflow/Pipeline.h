@@ -16,6 +16,9 @@ QString AuditPrefix(const QString& documentText, const QString& chosenItem);
 
 // The operator's message for a repeat refused within the hour.
 QString RepeatRefusedMessage(const QString& documentText, const QString& chosenItem);
+// The operator's message for a consultation refused because another station's is still waiting for its
+// answer; secondsLeft is how long until it may be tried again, told in whole minutes rounded up.
+QString PendingElsewhereMessage(const QString& documentText, const QString& chosenItem, int secondsLeft);
 
 // The repeat check with the consultation's reservation ("Enviada" entry), the channel named by the chosen
 // type and the attempt's audit entry, for the document and item "Consultar" kept in the run; true when

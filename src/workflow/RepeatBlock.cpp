@@ -45,7 +45,7 @@ int PendingWaitSeconds(bool viaXml) {
     return int((ms + 999) / 1000);
 }
 
-RepeatVerdict JudgeAuditTrail(const AuditTrail& trail, const QString& prefix) {
+RepeatVerdict JudgeAuditTrail(const AuditTrail& trail, const QString& prefix, int* pendingSecondsLeft) {
     const AuditTrailEntry* pending = nullptr;
     int settledUpTo = 0;
     for (const AuditTrailEntry& entry : trail.Entries) {
@@ -65,12 +65,17 @@ RepeatVerdict JudgeAuditTrail(const AuditTrail& trail, const QString& prefix) {
         return RepeatVerdict::Free;
     const bool viaXml = pending->Text.mid(prefix.size() + kSentResult.size()).startsWith(kXmlTag);
     // Both times are the server's: the entry took its clock when written, the trail when read.
-    const qint64 age = pending->When.msecsTo(trail.Now);
-    return age < qint64(PendingWaitSeconds(viaXml)) * 1000 ? RepeatVerdict::Pending : RepeatVerdict::Free;
+    const qint64 left = qint64(PendingWaitSeconds(viaXml)) * 1000 - pending->When.msecsTo(trail.Now);
+    if (left <= 0)
+        return RepeatVerdict::Free;
+    if (pendingSecondsLeft)
+        *pendingSecondsLeft = int((left + 999) / 1000);
+    return RepeatVerdict::Pending;
 }
 
-bool ReserveOrRefuse(const QString& prefix, const QString& channelTag, const QString& personKind, const QString& code,
-                     int OperatorCode, const AuditContext& audit, const QString& DatabaseName) {
+ReservationOutcome ReserveOrRefuse(const QString& prefix, const QString& channelTag, const QString& personKind,
+                                   const QString& code, int OperatorCode, const AuditContext& audit,
+                                   const QString& DatabaseName) {
     // DADOS keeps at most this many characters: a longer prefix is compared as far as it is stored.
     const QString stored = Copy(prefix, 1, kAuditTextLimit);
     ReservationEntry entry;
@@ -79,11 +84,19 @@ bool ReserveOrRefuse(const QString& prefix, const QString& channelTag, const QSt
     entry.Station = audit.Station;
     entry.HistoryCode = audit.HistoryCode;
     entry.AccessGroup = audit.AccessGroup;
+    ReservationOutcome outcome;
     try {
-        return ReserveConsultation(
+        ReserveConsultation(
             stored, personKind, code, entry,
-            [&stored](const AuditTrail& trail) { return JudgeAuditTrail(trail, stored) == RepeatVerdict::Free; },
+            [&stored, &outcome](const AuditTrail& trail) {
+                outcome = {};
+                outcome.Verdict = JudgeAuditTrail(trail, stored, &outcome.PendingSecondsLeft);
+                return outcome.Verdict == RepeatVerdict::Free;
+            },
             DatabaseName);
+        return outcome;
+    } catch (const ReservationStopped&) {
+        throw;
     } catch (const ScpcError& error) {
         throw ScpcError(QStringLiteral("Não foi possível registrar a consulta no log de auditoria, e ela não foi "
                                        "enviada ao bureau. Tente novamente.") +

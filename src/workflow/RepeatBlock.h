@@ -32,16 +32,27 @@ enum class RepeatVerdict {
 
 // What the trail of one consultation says. prefix is the text every entry of the trail begins with.
 // Entries are taken in key order: an "Enviada" is settled by any outcome ("Consultado", "Não
-// Consultado", a failure) with a larger key; refused repeats settle nothing.
-RepeatVerdict JudgeAuditTrail(const AuditTrail& trail, const QString& prefix);
+// Consultado", a failure) with a larger key; refused repeats settle nothing. For a pending one,
+// pendingSecondsLeft (when given) gets the seconds until it stops counting, rounded up.
+RepeatVerdict JudgeAuditTrail(const AuditTrail& trail, const QString& prefix, int* pendingSecondsLeft = nullptr);
+
+// What the reservation came to: Free when the consultation may go (its "Enviada" entry written);
+// otherwise the verdict that refused it, and for a pending one the seconds before a retry may go.
+struct ReservationOutcome {
+    RepeatVerdict Verdict = RepeatVerdict::Free;
+    int PendingSecondsLeft = 0;
+    bool Reserved() const { return Verdict == RepeatVerdict::Free; }
+};
 
 struct AuditContext;
 
-// The repeat check and the reservation as one step: true when the consultation may go, its "Enviada"
-// entry (prefix + kSentResult + channelTag) being written by then; false when a performed consultation
-// within the hour or one still waiting for its answer refuses it. A database failure raises: nothing
-// may leave without its entry.
-bool ReserveOrRefuse(const QString& prefix, const QString& channelTag, const QString& personKind, const QString& code,
-                     int OperatorCode, const AuditContext& audit, const QString& DatabaseName);
+// The repeat check and the reservation as one step: Reserved() when the consultation may go, its
+// "Enviada" entry (prefix + kSentResult + channelTag) being written by then; refused when a performed
+// consultation within the hour or one still waiting for its answer stands in the way. A database
+// failure raises: nothing may leave without its entry. ReservationStopped (the type held elsewhere for
+// the whole wait, the module closing) is raised as it is, its message meant for the operator.
+ReservationOutcome ReserveOrRefuse(const QString& prefix, const QString& channelTag, const QString& personKind,
+                                   const QString& code, int OperatorCode, const AuditContext& audit,
+                                   const QString& DatabaseName);
 
 } // namespace scpc

@@ -1,6 +1,7 @@
 #include "AlertRecorder.h"
 #include "ApplicationQuitting.h"
 #include "ScriptedDialogs.h"
+#include "TypeHolder.h"
 #include "controller/Platform.h"
 #include "controller/ScpcError.h"
 #include "harness/BureauSandbox.h"
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
 #include <new>
 #include <stdexcept>
@@ -83,6 +85,8 @@ private slots:
     void unexpectedFailureKeepsTheWindowAndTheRow();
     void failureFreesTheRetryAtOnce_data();
     void failureFreesTheRetryAtOnce();
+    void heldTypeStopsBeforeAnythingIsSent_data();
+    void heldTypeStopsBeforeAnythingIsSent();
     void endedWhileTheBureauAnswersKeepsTheRetryWaiting_data();
     void endedWhileTheBureauAnswersKeepsTheRetryWaiting();
     void secondClickWhilePendingIsIgnored();
@@ -450,49 +454,52 @@ void TestPipeline::repeatWithinTheHour_data() {
     QTest::addColumn<QStringList>("earlier");
     // How long ago each entry was written, in seconds; keys follow the list's order.
     QTest::addColumn<QList<int>>("ages");
-    QTest::addColumn<bool>("refused");
+    // "": the consultation goes; "hour": refused by the one-hour rule; otherwise refused while another
+    // station's is pending, with the time left as the message tells it.
+    QTest::addColumn<QString>("refusal");
     const QString same = QStringLiteral("CPF/CNPJ:529.982.247-25|Consulta:222 - Localização e Cadastro|");
     const QString sentXml = same + "Resultado:Enviada|Via:XML|";
     const QString sentSock = same + "Resultado:Enviada|Via:Sock|";
     QTest::newRow("same, 30 minutes ago") << QStringList{same + "Resultado:Consultado|Via:XML|"} << QList<int>{1800}
-                                          << true;
+                                          << "hour";
     QTest::newRow("same, 2 hours ago") << QStringList{same + "Resultado:Consultado|Via:XML|"} << QList<int>{7200}
-                                       << false;
+                                       << "";
     QTest::newRow("same, not consulted") << QStringList{same + "Resultado:Não Consultado|Via:XML|"}
-                                         << QList<int>{300} << false;
+                                         << QList<int>{300} << "";
     QTest::newRow("same, refused repeat")
-        << QStringList{same + "Resultado:Bloqueio por execução em sequencia|"} << QList<int>{300} << false;
+        << QStringList{same + "Resultado:Bloqueio por execução em sequencia|"} << QList<int>{300} << "";
     QTest::newRow("other type")
         << QStringList{QStringLiteral("CPF/CNPJ:529.982.247-25|Consulta:353 - Score Boa Vista Pessoa Física|"
                                       "Resultado:Consultado|Via:XML|")}
-        << QList<int>{300} << false;
+        << QList<int>{300} << "";
     QTest::newRow("other document") << QStringList{QStringLiteral("CPF/CNPJ:111.444.777-35|Consulta:222 - "
                                                                   "Localização e Cadastro|Resultado:Consultado|Via:XML|")}
-                                    << QList<int>{300} << false;
+                                    << QList<int>{300} << "";
     // Sent by another station and not answered yet: its answer may still come (XML waits 120 s at most,
     // the socket 270 s), and a refused repeat meanwhile does not change that.
-    QTest::newRow("sent over XML 1 minute ago") << QStringList{sentXml} << QList<int>{60} << true;
+    QTest::newRow("sent over XML 1 minute ago") << QStringList{sentXml} << QList<int>{60} << "1 minuto";
     QTest::newRow("sent, then a refused repeat")
-        << QStringList{sentXml, same + "Resultado:Bloqueio por execução em sequencia|"} << QList<int>{60, 30} << true;
-    QTest::newRow("sent over XML 3 minutes ago") << QStringList{sentXml} << QList<int>{180} << false;
-    QTest::newRow("sent by socket 3 minutes ago") << QStringList{sentSock} << QList<int>{180} << true;
-    QTest::newRow("sent by socket 5 minutes ago") << QStringList{sentSock} << QList<int>{300} << false;
+        << QStringList{sentXml, same + "Resultado:Bloqueio por execução em sequencia|"} << QList<int>{60, 30}
+        << "1 minuto";
+    QTest::newRow("sent over XML 3 minutes ago") << QStringList{sentXml} << QList<int>{180} << "";
+    QTest::newRow("sent by socket 3 minutes ago") << QStringList{sentSock} << QList<int>{180} << "2 minutos";
+    QTest::newRow("sent by socket 5 minutes ago") << QStringList{sentSock} << QList<int>{300} << "";
     // An outcome settles the consultation sent before it: a failure frees it, a performed one blocks.
     QTest::newRow("sent, then failed") << QStringList{sentXml, same + "Resultado:Falha na consulta|Via:XML|"}
-                                       << QList<int>{20, 10} << false;
+                                       << QList<int>{20, 10} << "";
     QTest::newRow("sent, then not consulted") << QStringList{sentXml, same + "Resultado:Não Consultado|Via:XML|"}
-                                              << QList<int>{20, 10} << false;
+                                              << QList<int>{20, 10} << "";
     QTest::newRow("sent, then consulted") << QStringList{sentXml, same + "Resultado:Consultado|Via:XML|"}
-                                          << QList<int>{20, 10} << true;
+                                          << QList<int>{20, 10} << "hour";
     QTest::newRow("failed, then sent again") << QStringList{sentXml, same + "Resultado:Falha na consulta|Via:XML|",
                                                             sentXml}
-                                             << QList<int>{50, 40, 10} << true;
+                                             << QList<int>{50, 40, 10} << "2 minutos";
 }
 
 void TestPipeline::repeatWithinTheHour() {
     QFETCH(QStringList, earlier);
     QFETCH(QList<int>, ages);
-    QFETCH(bool, refused);
+    QFETCH(QString, refusal);
     // Written by another operator at another station.
     for (qsizetype i = 0; i < earlier.size(); ++i)
         m_db->exec(QStringLiteral("insert into tbl_log_auditoria (id_log, operacao, dados, n_codigooperador, dh_acao, "
@@ -507,17 +514,23 @@ void TestPipeline::repeatWithinTheHour() {
 
     ConsultarClicked(m_run, m_view);
 
-    const QString refusal = QStringLiteral("CPF/CNPJ:529.982.247-25|Consulta:222 - Localização e Cadastro|"
-                                           "Resultado:Bloqueio por execução em sequencia|");
-    if (refused) {
+    const QString refusedEntry = QStringLiteral("CPF/CNPJ:529.982.247-25|Consulta:222 - Localização e Cadastro|"
+                                                "Resultado:Bloqueio por execução em sequencia|");
+    if (!refusal.isEmpty()) {
         QCOMPARE(alerts.count(), 1);
         QCOMPARE(alerts.last().message,
-                 QStringLiteral("Atenção!\r\rNão é permitido consultar o mesmo \"CPF/CNPJ:529.982.247-25\", para mesmo "
-                                "código de consulta \"222 - Localização e Cadastro\" dentro do período de 1 hora !!!"));
+                 refusal == u"hour"
+                     ? QStringLiteral("Atenção!\r\rNão é permitido consultar o mesmo \"CPF/CNPJ:529.982.247-25\", para "
+                                      "mesmo código de consulta \"222 - Localização e Cadastro\" dentro do período de 1 "
+                                      "hora !!!")
+                     : QStringLiteral("Atenção!\r\rO \"CPF/CNPJ:529.982.247-25\", para o código de consulta \"222 - "
+                                      "Localização e Cadastro\", está sendo consultado em outra estação; tente "
+                                      "novamente em até ") +
+                           refusal + u'.');
         QCOMPARE(m_view.m_page, WorkflowPage::Input);
         QVERIFY(!m_run.wUmClick);
         QVERIFY(sent() == 0);
-        QCOMPARE(trail(), earlier + QStringList{refusal});
+        QCOMPARE(trail(), earlier + QStringList{refusedEntry});
     } else {
         QVERIFY2(alerts.isEmpty(), alerts.isEmpty() ? "" : qPrintable(alerts.last().message));
         QCOMPARE(m_view.m_page, WorkflowPage::Decision);
@@ -675,6 +688,50 @@ void TestPipeline::failureFreesTheRetryAtOnce() {
     QCOMPARE(sent(), 2);
     QCOMPARE(trail().mid(2), (QStringList{prefix + QStringLiteral("Resultado:Enviada|") + via,
                                           prefix + QStringLiteral("Resultado:Consultado|") + via}));
+}
+
+// Another station holds the chosen type (frozen in the middle of its reservation): this one waits as long
+// as the setting allows, or until the module is told to end, and stops there with nothing sent or
+// written; the operator may try again at once, and once the type is free the consultation goes.
+void TestPipeline::heldTypeStopsBeforeAnythingIsSent_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("closing");
+    QTest::addColumn<QString>("message");
+    const QString busy = QStringLiteral("Outra estação está consultando este tipo de consulta neste momento; tente "
+                                        "novamente em alguns segundos.");
+    const QString closing = QStringLiteral("A consulta não foi enviada ao bureau: o módulo está sendo encerrado.");
+    QTest::newRow("xml, the wait runs out") << "222" << false << busy;
+    QTest::newRow("socket, the wait runs out") << "205" << false << busy;
+    QTest::newRow("xml, the module ends meanwhile") << "222" << true << closing;
+}
+
+void TestPipeline::heldTypeStopsBeforeAnythingIsSent() {
+    QFETCH(QString, code);
+    QFETCH(bool, closing);
+    QFETCH(QString, message);
+    start(QStringLiteral("529.982.247-25"), code);
+    AlertRecorder alerts;
+    ScriptedComplement complement(true);
+    {
+        const ScopedEnvironment wait("SCPC_RESERVATION_WAIT_SECONDS", closing ? "120" : "1");
+        TypeHolder holder(m_db->alias(), QStringLiteral("F"), code);
+        QVERIFY(holder.Holding());
+        std::optional<ApplicationQuitting> quitting;
+        if (closing)
+            quitting.emplace(300);
+        ConsultarClicked(m_run, m_view);
+    }
+    QCOMPARE(alerts.count(), 1);
+    QCOMPARE(alerts.last().message, message);
+    QVERIFY(!m_run.wUmClick);
+    QCOMPARE(m_view.m_page, WorkflowPage::Input);
+    QCOMPARE(sent(), 0);
+    QCOMPARE(trail(), QStringList());
+
+    ConsultarClicked(m_run, m_view);
+    QVERIFY2(alerts.count() == 1, qPrintable(alerts.last().message));
+    QCOMPARE(m_view.m_page, WorkflowPage::Decision);
+    QCOMPARE(sent(), 1);
 }
 
 // The module told to end while the bureau still holds the answer: the request is on the trail, no

@@ -1,7 +1,9 @@
 // The repeat check and the reservation of a consultation as one step, with several stations (each a
 // connection of its own, on a thread of its own) asking at the same moment, on the embedded engine and on
 // the Firebird server on loopback.
+#include "ApplicationQuitting.h"
 #include "FirebirdServer.h"
+#include "TypeHolder.h"
 #include "controller/ScpcError.h"
 #include "dao/DAO.Connection.h"
 #include "dao/DAO.Services.h"
@@ -11,6 +13,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <latch>
 #include <thread>
@@ -62,7 +65,8 @@ void reserveTogether(const QString& alias, const QStringList& documents, Outcome
             ready.arrive_and_wait();
             try {
                 if (ReserveOrRefuse(prefixFor(documents[i]), QStringLiteral("Via:XML|"), QStringLiteral("F"),
-                                    QStringLiteral("222"), 5, audit, alias))
+                                    QStringLiteral("222"), 5, audit, alias)
+                        .Reserved())
                     ++outcome.reserved;
                 else
                     ++outcome.refused;
@@ -165,7 +169,8 @@ private slots:
                 try {
                     reserved = ReserveOrRefuse(prefixFor(QStringLiteral("529.982.247-25")), QStringLiteral("Via:XML|"),
                                                QStringLiteral("F"), QStringLiteral("222"), 5,
-                                               AuditContext{QStringLiteral("CAIXA-02"), 0, 0}, db.alias());
+                                               AuditContext{QStringLiteral("CAIXA-02"), 0, 0}, db.alias())
+                                   .Reserved();
                 } catch (const ScpcError& e) {
                     error = e.message();
                 }
@@ -184,6 +189,124 @@ private slots:
         }
         QSqlDatabase::removeDatabase(name);
         QCOMPARE(reserved, !holderCommits);
+        QCOMPARE(count(db.alias(), QStringLiteral("select count(*) from tbl_log_auditoria")), 1);
+    }
+
+    // A station holding the type (frozen, say) keeps the next one waiting only as long as the setting
+    // allows; then the consultation stops with nothing written, another type goes meanwhile, and the
+    // same one goes at once after the release.
+    void aHeldTypeStopsTheWaitWithNothingWritten_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("embedded") << "embedded";
+        QTest::newRow("server") << "server";
+    }
+    void aHeldTypeStopsTheWaitWithNothingWritten() {
+        QFETCH(QString, engine);
+        TestDb db;
+        if (!useEngine(db, engine))
+            QSKIP("no Firebird server was started for this run (the test command starts one)");
+        const ScopedEnvironment shortWait("SCPC_RESERVATION_WAIT_SECONDS", "1");
+        const QString document = QStringLiteral("529.982.247-25");
+        TypeHolder holder(db.alias(), QStringLiteral("F"), QStringLiteral("222"));
+        QVERIFY(holder.Holding());
+
+        // The window's thread keeps its event loop turning while it waits: a timer of that thread fires.
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        ticker.start(50);
+        try {
+            ReserveOrRefuse(prefixFor(document), QStringLiteral("Via:XML|"), QStringLiteral("F"), QStringLiteral("222"),
+                            5, AuditContext{QStringLiteral("CAIXA-02"), 0, 0}, db.alias());
+            QFAIL("the reservation went on while another station held the type");
+        } catch (const ReservationStopped& error) {
+            QCOMPARE(error.message(), QStringLiteral("Outra estação está consultando este tipo de consulta neste "
+                                                     "momento; tente novamente em alguns segundos."));
+        }
+        ticker.stop();
+        QVERIFY(ticks > 0);
+        QCOMPARE(count(db.alias(), QStringLiteral("select count(*) from tbl_log_auditoria")), 0);
+
+        const QString otherType = QStringLiteral("CPF/CNPJ:") + document + QStringLiteral("|Consulta:353 - Score|");
+        QVERIFY(ReserveOrRefuse(otherType, QStringLiteral("Via:XML|"), QStringLiteral("F"), QStringLiteral("353"), 5,
+                                AuditContext{QStringLiteral("CAIXA-03"), 0, 0}, db.alias())
+                    .Reserved());
+
+        holder.Release();
+        QVERIFY(ReserveOrRefuse(prefixFor(document), QStringLiteral("Via:XML|"), QStringLiteral("F"),
+                                QStringLiteral("222"), 5, AuditContext{QStringLiteral("CAIXA-02"), 0, 0}, db.alias())
+                    .Reserved());
+        QCOMPARE(count(db.alias(), QStringLiteral("select count(*) from tbl_log_auditoria where dados like "
+                                                  "'%|Resultado:Enviada|Via:XML|'")),
+                 2);
+    }
+
+    // The module told to end while it waits for the type: the wait ends then, not when the holder lets
+    // go (the wait allowed here is far longer than the test's), nothing is reserved, and the attachment
+    // keeps no lock of its own: once the holder is gone the type is free.
+    void closingDuringTheWaitEndsItAndReservesNothing_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("embedded") << "embedded";
+        QTest::newRow("server") << "server";
+    }
+    void closingDuringTheWaitEndsItAndReservesNothing() {
+        QFETCH(QString, engine);
+        TestDb db;
+        if (!useEngine(db, engine))
+            QSKIP("no Firebird server was started for this run (the test command starts one)");
+        const ScopedEnvironment longWait("SCPC_RESERVATION_WAIT_SECONDS", "120");
+        TypeHolder holder(db.alias(), QStringLiteral("F"), QStringLiteral("222"));
+        QVERIFY(holder.Holding());
+        QString message;
+        {
+            const ApplicationQuitting quitting(300);
+            try {
+                ReserveOrRefuse(prefixFor(QStringLiteral("529.982.247-25")), QStringLiteral("Via:XML|"),
+                                QStringLiteral("F"), QStringLiteral("222"), 5, AuditContext{}, db.alias());
+            } catch (const ReservationStopped& error) {
+                message = error.message();
+            }
+        }
+        QCOMPARE(message, QStringLiteral("A consulta não foi enviada ao bureau: o módulo está sendo encerrado."));
+        QCOMPARE(count(db.alias(), QStringLiteral("select count(*) from tbl_log_auditoria")), 0);
+
+        holder.Release();
+        const ScopedEnvironment shortWait("SCPC_RESERVATION_WAIT_SECONDS", "5");
+        QVERIFY(ReserveOrRefuse(prefixFor(QStringLiteral("529.982.247-25")), QStringLiteral("Via:XML|"),
+                                QStringLiteral("F"), QStringLiteral("222"), 5, AuditContext{}, db.alias())
+                    .Reserved());
+    }
+
+    // Another station's consultation of the document still waiting for its answer refuses this one with
+    // the time left before its channel's wait is over.
+    void aPendingConsultationTellsTheTimeLeft_data() {
+        QTest::addColumn<QString>("via");
+        QTest::addColumn<int>("ageSeconds");
+        QTest::addColumn<int>("leastLeft");
+        QTest::addColumn<int>("mostLeft");
+        // XML waits 120 s at most, the socket 270 s; the entry's age grows a little while the test runs.
+        QTest::newRow("xml, sent 30 s ago") << "Via:XML|" << 30 << 80 << 90;
+        QTest::newRow("socket, sent 200 s ago") << "Via:Sock|" << 200 << 60 << 70;
+    }
+    void aPendingConsultationTellsTheTimeLeft() {
+        QFETCH(QString, via);
+        QFETCH(int, ageSeconds);
+        QFETCH(int, leastLeft);
+        QFETCH(int, mostLeft);
+        TestDb db;
+        const QString prefix = prefixFor(QStringLiteral("529.982.247-25"));
+        {
+            auto connection = TConnection::CreateConnection(db.alias());
+            connection->Execute(QStringLiteral("insert into tbl_log_auditoria (id_log, operacao, dados, dh_acao) "
+                                               "values (1, 'O', :dados, dateadd(:age second to current_timestamp))"),
+                                {{QStringLiteral("dados"), prefix + QStringLiteral("Resultado:Enviada|") + via},
+                                 {QStringLiteral("age"), -ageSeconds}});
+        }
+        const ReservationOutcome outcome =
+            ReserveOrRefuse(prefix, via, QStringLiteral("F"), QStringLiteral("222"), 5, AuditContext{}, db.alias());
+        QCOMPARE(outcome.Verdict, RepeatVerdict::Pending);
+        QVERIFY2(outcome.PendingSecondsLeft >= leastLeft && outcome.PendingSecondsLeft <= mostLeft,
+                 qPrintable(QString::number(outcome.PendingSecondsLeft)));
         QCOMPARE(count(db.alias(), QStringLiteral("select count(*) from tbl_log_auditoria")), 1);
     }
 

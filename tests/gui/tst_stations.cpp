@@ -3,6 +3,7 @@
 // database on the Firebird server on loopback (the test command starts one; without it these are
 // skipped) and the bureau sandbox.
 #include "FirebirdServer.h"
+#include "TypeHolder.h"
 #include "dao/DAO.Connection.h"
 #include "harness/BureauSandbox.h"
 #include "harness/DirectSql.h"
@@ -240,6 +241,43 @@ private slots:
             value(alias, QStringLiteral("select str_definicao from tbl_retornoconsultasserasa where n_id_consulta = 3"))
                 .toString(),
             QStringLiteral("L"));
+    }
+
+    // A station hung up by its host while it waits for a type another station holds (frozen in the middle
+    // of its reservation): it ends then, not when the holder lets go (the wait allowed is far longer than
+    // the test's), and nothing reaches the bureau or the audit log; its row is marked processed.
+    void hungUpWhileWaitingForAHeldTypeSendsNothing() {
+        const ServerInfo server = FirebirdServer();
+        if (server.host.isEmpty())
+            QSKIP("no Firebird server was started for this run (the test command starts one)");
+        TestDb db;
+        serveFromTheServer(db);
+        prepare(db, QStringLiteral("222"));
+        WriteConnectionFile(db.alias(), server.host, db.databasePath(), QStringLiteral("SYSDBA"), server.password);
+        const QString alias = db.alias();
+        const ScopedEnvironment longWait("SCPC_RESERVATION_WAIT_SECONDS", "600");
+        TypeHolder holder(alias, QStringLiteral("F"), QStringLiteral("222"));
+        QVERIFY(holder.Holding());
+        const qsizetype before = m_sandbox->Requests().size();
+        {
+            Station station(db.dir() + QStringLiteral("/FDConnectionDefs_%1.ini").arg(alias), alias);
+            station.start(alias, kDocument, 1);
+            // Its reservation's lock statement is running on the server: waiting for the holder.
+            QTRY_VERIFY_WITH_TIMEOUT(
+                value(alias, QStringLiteral("select count(*) from mon$statements where mon$state = 1 and "
+                                            "mon$attachment_id <> current_connection and mon$sql_text containing "
+                                            "'with lock'"))
+                        .toInt() == 1,
+                60000);
+            ::kill(static_cast<pid_t>(station.process().processId()), SIGHUP);
+            QVERIFY2(station.finish(30000), "the station did not end while it waited for the type");
+        }
+        QCOMPARE(m_sandbox->Requests().size(), before);
+        QCOMPARE(value(alias, QStringLiteral("select count(*) from tbl_log_auditoria")).toInt(), 0);
+        QCOMPARE(value(alias,
+                       QStringLiteral("select str_processado from tbl_retornoconsultasserasa where n_id_consulta = 1"))
+                     .toString(),
+                 QStringLiteral("S"));
     }
 
 private:

@@ -4,11 +4,21 @@
 //
 //   stations <N>: wall <seconds> s, decided <n>/<N>, audit <n>, bureau requests <n>
 //
-//   station-load [--same-document] [--socket] [--slow SECONDS] [N ...]      (default N: 1 4 8 16)
+//   station-load [--same-document] [--socket] [--slow SECONDS] [--frozen-station SECONDS] [N ...]
+//                                                                          (default N: 1 4 8 16)
 //
 // --same-document: every station consults the same document with the same type, so exactly one bureau
 // request is right and the other stations are refused as repeats. --socket: the socket type 205 instead
 // of the XML type 222. --slow: the sandbox answers after that many seconds.
+// --frozen-station: before the stations start, one more station (an attachment of this tool's own)
+// takes the consultation type's lock, as a reservation does, and holds it that long, as a frozen
+// machine would. A second line follows:
+//
+//   frozen <s> s: decided <n>/<N>, refused <n>, longest wait <s> s
+//
+// refused: stations that ended without a decision (told to try again, or refused as repeats);
+// longest wait: the longest any station's lock statement was seen waiting on the server (its
+// monitoring tables, looked at every 200 ms).
 //
 // The Firebird server is started with scripts/fb-server when nothing listens on 127.0.0.1:3050, and
 // stopped again at the end; a server already running is used as it is (SCPC_TEST_FB_PASSWORD, default
@@ -26,8 +36,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <unistd.h>
@@ -85,6 +99,58 @@ int scalar(const QString& sql) {
     return connection->Select(sql).first().value(0).toInt();
 }
 
+// The frozen station: its own attachment, a transaction that took the type's row with lock, as a
+// reservation does, and that stays open until Release.
+class FrozenStation {
+public:
+    FrozenStation(const QString& database, const QString& code) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), kName);
+        db.setHostName(QStringLiteral("127.0.0.1"));
+        db.setDatabaseName(database);
+        db.setUserName(QStringLiteral("SYSDBA"));
+        db.setPassword(password());
+        if (!db.open() || !db.transaction())
+            qFatal("the frozen station cannot attach: %s", qPrintable(db.lastError().text()));
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("select str_codigo_scpc, current_connection from tbl_tarifa_consulta_scpc "
+                                 "where str_fisico_juridico = 'F' and str_codigo_scpc = :code with lock"));
+        q.bindValue(QStringLiteral(":code"), code);
+        if (!q.exec() || !q.next())
+            qFatal("the frozen station cannot lock type %s: %s", qPrintable(code), qPrintable(q.lastError().text()));
+        m_attachment = q.value(1).toLongLong();
+    }
+    FrozenStation(const FrozenStation&) = delete;
+    FrozenStation& operator=(const FrozenStation&) = delete;
+    ~FrozenStation() {
+        Release();
+        QSqlDatabase::removeDatabase(kName);
+    }
+    qint64 Attachment() const { return m_attachment; }
+    void Release() {
+        QSqlDatabase db = QSqlDatabase::database(kName, false);
+        if (db.isOpen()) {
+            db.rollback();
+            db.close();
+        }
+    }
+
+private:
+    inline static const QString kName = QStringLiteral("frozen-station");
+    qint64 m_attachment = 0;
+};
+
+// The longest any other attachment's lock statement has been running, in milliseconds, as the server's
+// monitoring tables tell it now. Each look is a transaction of its own, so a fresh picture.
+qint64 longestLockWaitNow(DbConnection& monitor, qint64 frozenAttachment) {
+    const auto rows =
+        monitor.Select(QStringLiteral("select max(datediff(millisecond from s.mon$timestamp to current_timestamp)) "
+                                      "from mon$statements s "
+                                      "where s.mon$state = 1 and s.mon$attachment_id <> current_connection "
+                                      "and s.mon$attachment_id <> :frozen and s.mon$sql_text containing 'with lock'"),
+                       {{QStringLiteral("frozen"), frozenAttachment}});
+    return rows.isEmpty() ? 0 : rows.first().value(0).toLongLong();
+}
+
 struct Totals {
     int decided = 0;
     int audit = 0;
@@ -95,7 +161,8 @@ Totals totals() {
             scalar(QStringLiteral("select count(*) from tbl_log_auditoria"))};
 }
 
-void runOnce(int stations, bool sameDocument, bool socket, const QString& templateDb, const BureauSandbox& sandbox) {
+void runOnce(int stations, bool sameDocument, bool socket, int frozenSeconds, const QString& templateDb,
+             const BureauSandbox& sandbox) {
     QTemporaryDir runDir;
     const QString database = runDir.filePath(QStringLiteral("LOAD.FDB"));
     if (!QFile::copy(templateDb, database))
@@ -122,6 +189,12 @@ void runOnce(int stations, bool sameDocument, bool socket, const QString& templa
     WriteConnectionFile(kAlias, QStringLiteral("127.0.0.1"), database, QStringLiteral("SYSDBA"), password());
     const Totals before = totals();
     const qsizetype requestsBefore = sandbox.Requests().size();
+    std::unique_ptr<FrozenStation> frozen;
+    std::unique_ptr<DbConnection> monitor;
+    if (frozenSeconds > 0) {
+        frozen = std::make_unique<FrozenStation>(database, code);
+        monitor = TConnection::CreateConnection(kAlias);
+    }
 
     std::vector<std::unique_ptr<QProcess>> hosts;
     QElapsedTimer wall;
@@ -153,6 +226,29 @@ void runOnce(int stations, bool sameDocument, bool socket, const QString& templa
                      QString::number(kStationLimitSeconds)});
         hosts.push_back(std::move(host));
     }
+    qint64 longestWaitMs = 0;
+    if (frozen) {
+        // Look at the server's waits while the stations run, and let the frozen station go when its time is up.
+        const auto running = [&hosts] {
+            return std::any_of(hosts.cbegin(), hosts.cend(),
+                               [](const auto& host) { return host->state() != QProcess::NotRunning; });
+        };
+        bool released = false;
+        while (running() && wall.elapsed() < (kStationLimitSeconds + 30) * 1000LL) {
+            longestWaitMs = std::max(longestWaitMs, longestLockWaitNow(*monitor, frozen->Attachment()));
+            if (!released && wall.elapsed() >= frozenSeconds * 1000LL) {
+                frozen->Release();
+                released = true;
+            }
+            for (auto& host : hosts)
+                if (host->state() != QProcess::NotRunning) {
+                    host->waitForFinished(200);
+                    break;
+                }
+        }
+        monitor.reset();
+        frozen.reset();
+    }
     for (auto& host : hosts)
         if (!host->waitForFinished((kStationLimitSeconds + 30) * 1000))
             host->kill();
@@ -162,6 +258,11 @@ void runOnce(int stations, bool sameDocument, bool socket, const QString& templa
     const qsizetype requests = sandbox.Requests().size() - requestsBefore;
     std::printf("stations %d: wall %.1f s, decided %d/%d, audit %d, bureau requests %lld\n", stations, seconds,
                 after.decided - before.decided, stations, after.audit - before.audit, static_cast<long long>(requests));
+    if (frozenSeconds > 0) {
+        const int decided = after.decided - before.decided;
+        std::printf("frozen %d s: decided %d/%d, refused %d, longest wait %.1f s\n", frozenSeconds, decided, stations,
+                    stations - decided, longestWaitMs / 1000.0);
+    }
     std::fflush(stdout);
     if (qEnvironmentVariableIsSet("STATION_LOAD_KEEP")) {
         runDir.setAutoRemove(false);
@@ -183,7 +284,11 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption socketOpt(QStringLiteral("socket"), QStringLiteral("consulta 205 pelo socket"));
     const QCommandLineOption slowOpt(QStringLiteral("slow"), QStringLiteral("o bureau responde após N segundos"),
                                      QStringLiteral("s"));
-    parser.addOptions({sameOpt, socketOpt, slowOpt});
+    const QCommandLineOption frozenOpt(
+        QStringLiteral("frozen-station"),
+        QStringLiteral("uma estação a mais segura o tipo de consulta por S segundos enquanto as outras consultam"),
+        QStringLiteral("s"));
+    parser.addOptions({sameOpt, socketOpt, slowOpt, frozenOpt});
     parser.addPositionalArgument(QStringLiteral("N"), QStringLiteral("número de estações (padrão: 1 4 8 16)"));
     parser.process(app);
     QList<int> counts;
@@ -198,6 +303,17 @@ int main(int argc, char* argv[]) {
     }
     if (counts.isEmpty())
         counts = {1, 4, 8, 16};
+
+    int frozenSeconds = 0;
+    if (parser.isSet(frozenOpt)) {
+        bool ok = false;
+        frozenSeconds = parser.value(frozenOpt).toInt(&ok);
+        if (!ok || frozenSeconds < 1) {
+            std::fprintf(stderr, "station-load: '%s' não é um número de segundos\n",
+                         qPrintable(parser.value(frozenOpt)));
+            return 2;
+        }
+    }
 
     QStringList faults;
     if (parser.isSet(slowOpt))
@@ -221,7 +337,7 @@ int main(int argc, char* argv[]) {
         BureauSandbox sandbox(faults);
         try {
             for (int n : counts)
-                runOnce(n, parser.isSet(sameOpt), parser.isSet(socketOpt), templateDb, sandbox);
+                runOnce(n, parser.isSet(sameOpt), parser.isSet(socketOpt), frozenSeconds, templateDb, sandbox);
         } catch (const ScpcError& error) {
             std::fprintf(stderr, "station-load: %s\n", qPrintable(error.message()));
             status = 1;
