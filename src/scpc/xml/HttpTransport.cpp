@@ -9,6 +9,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
 
@@ -130,6 +131,15 @@ QByteArray QtHttpTransport::Post(const QString& address, const QByteArray& body)
         r->disconnect();
         r->abort();
         r->deleteLater();
+    });
+    // An exchange left unfinished (too large, never ending, too slow) may leave its connection open in
+    // the manager's network thread, which then reads on, and the bureau writes on, for as long as the
+    // module runs, and the next consultation may wait behind it: the manager goes with its connections.
+    const auto dropUnfinished = qScopeGuard([this, &reply] {
+        if (reply && !reply->isFinished() && m_manager) {
+            m_manager->deleteLater();
+            m_manager = nullptr;
+        }
     });
 
     NestedWait wait;
