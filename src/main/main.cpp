@@ -10,6 +10,7 @@
 #include "workflow/Diagnostico.h"
 #include "workflow/Dialogs.h"
 #include "workflow/Launch.h"
+#include "workflow/Startup.h"
 
 #include "ScpcVersion.h"
 #include "TerminationSignals.h"
@@ -142,6 +143,7 @@ int main(int argc, char* argv[]) {
     } catch (...) {
         // Any start-up failure, memory running out included, ends the start-up with its message.
         const QString message = scpc::FailureText();
+        scpc::FinishFailedStart(form.Run(), std::current_exception());
         try {
             ShowStartupMessage(hooks, message);
         } catch (...) {

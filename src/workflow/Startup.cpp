@@ -1,5 +1,6 @@
 #include "workflow/Startup.h"
 
+#include "controller/ScpcError.h"
 #include "dao/DAO.Records.h"
 #include "workflow/InputPage.h"
 #include "workflow/StoredResult.h"
@@ -79,6 +80,21 @@ bool PrepareShownWindow(ConsultationRun& run, ConsultationView& view) {
 
 void FinishRun(const ConsultationRun& run) {
     MarkProcessed(run.Launch().ConsultationId, run.Launch().DatabaseName);
+}
+
+void FinishFailedStart(const ConsultationRun& run, std::exception_ptr failure) noexcept {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ScpcError&) {
+        return;
+    } catch (...) {
+    }
+    try {
+        if (!run.Launch().DatabaseName.isEmpty())
+            FinishRun(run);
+    } catch (...) {
+        // The database does not answer either: the start-up message is all that can be given.
+    }
 }
 
 } // namespace scpc

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <exception>
+
 namespace scpc {
 
 // Window creation: reads the host's arguments into the run, refuses a start without a known operator
@@ -20,5 +22,10 @@ bool PrepareShownWindow(ConsultationRun& run, ConsultationView& view);
 
 // The window is closing: the host's row is marked processed. Raises ScpcError when it could not be.
 void FinishRun(const ConsultationRun& run);
+
+// Start-up ended by `failure`. A refusal or error of the module's own ends it as it always has; anything
+// unforeseen (memory running out, a thread refused) still ends a run the host prepared, so its row is
+// marked processed when the launch was read and the database answers. Never throws.
+void FinishFailedStart(const ConsultationRun& run, std::exception_ptr failure) noexcept;
 
 } // namespace scpc

@@ -5,6 +5,7 @@
 #include "views/SlidingPages.h"
 #include "views/View.uSerasa.h"
 #include "workflow/Launch.h"
+#include "workflow/Startup.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,6 +15,9 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <new>
+#include <system_error>
 
 using namespace scpc;
 using namespace scpc::harness;
@@ -66,6 +70,39 @@ private slots:
         } catch (const ScpcError& e) {
             QVERIFY2(e.message().contains(QStringLiteral("sumiu.fdb")), qPrintable(e.message()));
         }
+    }
+
+    // A start-up the module did not foresee (memory running out, a thread refused) still ends the run
+    // the host prepared: its row is marked processed. Its own refusals and errors leave the row as
+    // they always have.
+    void unforeseenStartFailureMarksTheRow_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("processed");
+        QTest::newRow("memory ran out") << "bad_alloc" << "S";
+        QTest::newRow("a thread refused") << "system_error" << "S";
+        QTest::newRow("the module's own error") << "ScpcError" << "N";
+        QTest::newRow("a refusal") << "StartupRefused" << "N";
+    }
+    void unforeseenStartFailureMarksTheRow() {
+        QFETCH(QString, failure);
+        QFETCH(QString, processed);
+        TestDb db;
+        db.exec(QStringLiteral("update tbl_retornoconsultasserasa set str_processado = 'N' where n_id_consulta = 1"));
+        TfrmSerasa form;
+        form.FormCreate({"1", "5", db.alias(), "", "Consulta", "1"});
+        std::exception_ptr raised;
+        if (failure == u"bad_alloc")
+            raised = std::make_exception_ptr(std::bad_alloc());
+        else if (failure == u"system_error")
+            raised = std::make_exception_ptr(std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)));
+        else if (failure == u"ScpcError")
+            raised = std::make_exception_ptr(ScpcError(QStringLiteral("falha")));
+        else
+            raised = std::make_exception_ptr(StartupRefused());
+        FinishFailedStart(form.Run(), raised);
+        QCOMPARE(db.scalar(QStringLiteral("select str_processado from tbl_retornoconsultasserasa where n_id_consulta = 1"))
+                     .toString(),
+                 processed);
     }
 
     void prefillAndStoreName_data() {
