@@ -196,6 +196,12 @@ void TReportView::Adopt(std::unique_ptr<HtmlPage> page, quint64 generation) {
     m_loading = false;
     m_anchor = m_focus = -1;
     UpdateScrollBars();
+    // The area was resized (or minimised and restored) while the page was laid out: it is laid out again
+    // for the size it has now.
+    if (LaidOutForAnotherWidth()) {
+        Relayout();
+        return;
+    }
     viewport()->update();
     emit PageChanged();
 }
@@ -215,12 +221,19 @@ void TReportView::UpdateScrollBars() {
     horizontalScrollBar()->setSingleStep(40);
 }
 
-void TReportView::resizeEvent(QResizeEvent* event) {
-    QAbstractScrollArea::resizeEvent(event);
+bool TReportView::LaidOutForAnotherWidth() const {
+    if (!m_page || !isVisible())
+        return false;
     const int area = viewport()->width() + (verticalScrollBar()->isVisible() ? verticalScrollBar()->width() : 0);
     // The bars coming and going change the viewport, not the area the page is laid out for.
-    if (m_page && !m_loading && area != m_page->LaidOutWidth()
-        && area != m_page->LaidOutWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this))
+    return area != m_page->LaidOutWidth()
+           && area != m_page->LaidOutWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+}
+
+void TReportView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    // While a layout is under way the size is looked at again when it arrives.
+    if (!m_loading && LaidOutForAnotherWidth())
         Relayout();
     else
         UpdateScrollBars();

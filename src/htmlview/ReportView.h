@@ -89,6 +89,8 @@ private:
     void Adopt(std::unique_ptr<HtmlPage> page, quint64 generation);
     void ShowNotice(const QString& notice);
     void UpdateScrollBars();
+    // The page was laid out for another width than the area has now.
+    bool LaidOutForAnotherWidth() const;
     QPoint ToPage(QPoint viewportPoint) const;
     bool HasSelection() const { return m_anchor >= 0 && m_focus >= 0; }
 

@@ -56,6 +56,10 @@ void TfrmSerasa::ConnectReportHandlers() {
         const bool shown = ui.WebBrowser1->HasPage();
         ui.btImprimir->setEnabled(shown);
         ui.btSalvarPdf->setEnabled(shown);
+        // Nobody decides on a report not yet on screen: the decision waits for the page (or its notice).
+        const bool loading = ui.WebBrowser1->IsLoading();
+        ui.rtLiberar->setEnabled(!loading);
+        ui.rtBloquear->setEnabled(!loading);
     });
 }
 

@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -444,6 +445,24 @@ private slots:
         QVERIFY(WaitShown(view));
         QVERIFY(view.HasPage());
         QVERIFY(view.Text().endsWith(QStringLiteral("Linha 0040 do relatório - Valor: 280")));
+
+        // Resized while a large page is laid out, and again before it arrives: the page ends at the
+        // area's final width, wrapped for it.
+        view.ShowFile(path);
+        QVERIFY(view.IsLoading());
+        view.resize(600, kArea.height());
+        view.resize(420, kArea.height());
+        QVERIFY(WaitShown(view));
+        QTRY_VERIFY(view.HasPage());
+        const int area = view.viewport()->width() +
+                         (view.verticalScrollBar()->isVisible() ? view.verticalScrollBar()->width() : 0);
+        QVERIFY2(qAbs(view.Page()->LaidOutWidth() - area) <=
+                     view.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &view),
+                 qPrintable(QStringLiteral("%1 for %2").arg(view.Page()->LaidOutWidth()).arg(area)));
+        for (const TextRun& run : view.Page()->Runs())
+            QVERIFY2(run.Box.right() <= view.Page()->LaidOutWidth(), qPrintable(run.Text));
+        view.resize(kArea);
+        QVERIFY(WaitShown(view));
 
         const QString huge = m_program.filePath(QStringLiteral("enorme.html"));
         QFile file(huge);

@@ -44,6 +44,36 @@ private slots:
         }
     }
 
+    // A large page is laid out away from the window's thread: until it is on screen, "Crédito Liberado" and
+    // "Crédito Bloqueado" take no click, so nobody decides on a report not yet seen.
+    void noDecisionBeforeTheReportIsShown() {
+        TestDb db;
+        const ScopedProgramDirectory programDir(db.dir());
+        TfrmSerasa form;
+        form.FormCreate({"1", "5", db.alias(), "", "Consulta", "1"});
+        form.resize(1280, 900);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* browser = form.findChild<htmlview::TReportView*>(QStringLiteral("WebBrowser1"));
+        auto* liberar = form.findChild<QWidget*>(QStringLiteral("rtLiberar"));
+        auto* bloquear = form.findChild<QWidget*>(QStringLiteral("rtBloquear"));
+        QVERIFY(browser && liberar && bloquear);
+
+        auto page = WriteReportHead(QStringLiteral("<resposta/>"), {QDateTime::currentDateTime(), 1});
+        page->WriteLine(QStringLiteral("<!-- ") + QString(htmlview::TReportView::kLaidOutAtOnce, u'x') +
+                        QStringLiteral(" -->"));
+        WriteErrorBlock(*page, QStringLiteral("Relatório grande"), XmlPageStyle);
+        page->Close();
+        browser->ShowFile(page->Path());
+        QVERIFY(browser->IsLoading());
+        QVERIFY(!liberar->isEnabled());
+        QVERIFY(!bloquear->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!browser->IsLoading(), 60000);
+        QVERIFY(browser->HasPage());
+        QVERIFY(liberar->isEnabled());
+        QVERIFY(bloquear->isEnabled());
+    }
+
     void reportsReadAsPlainText_data() {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("code");
