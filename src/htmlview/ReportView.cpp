@@ -19,6 +19,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QStyle>
@@ -293,7 +294,11 @@ void TReportView::Copy() const {
 }
 
 QString TReportView::SuggestedPdfName() const {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // The user's documents, or their home where there is no such folder: never the program's folder,
+    // where a report would lie for anyone who can read the program.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
     QString document = m_documentName;
     document.remove(QRegularExpression(QStringLiteral("[^0-9A-Za-z]")));
     const QString name = QStringLiteral("Consulta_%1_%2.pdf")
@@ -302,28 +307,56 @@ QString TReportView::SuggestedPdfName() const {
     return QDir(folder).filePath(name);
 }
 
-bool TReportView::WritePdf(const QString& file) const {
+QString TReportView::WritePdfFile(const QString& file) const {
     if (!HasPage())
-        return false;
-    QPdfWriter writer(file);
-    writer.setResolution(300);
-    writer.setCreator(QStringLiteral("Consulta SCPC"));
-    writer.setTitle(QFileInfo(file).completeBaseName());
-    SetUpPrintedPage(writer);
-    const int pages = HtmlPage::Print(m_html, QFileInfo(m_path).absolutePath(), m_imageFolders, writer);
-    return pages > 0 && QFileInfo(file).size() > 0;
+        return QStringLiteral("não há relatório na tela");
+    // Written aside and put in place whole, readable by the user alone as the report page is: a folder
+    // that refuses it, a disk that fills up or a failed drawing leaves no file, not half of one.
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return out.errorString();
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    int pages = 0;
+    {
+        QPdfWriter writer(&out);
+        writer.setResolution(300);
+        writer.setCreator(QStringLiteral("Consulta SCPC"));
+        writer.setTitle(QFileInfo(file).completeBaseName());
+        SetUpPrintedPage(writer);
+        pages = HtmlPage::Print(m_html, QFileInfo(m_path).absolutePath(), m_imageFolders, writer);
+    }
+    if (pages <= 0) {
+        out.cancelWriting();
+        return QStringLiteral("o relatório não pôde ser desenhado");
+    }
+    if (!out.commit())
+        return out.errorString();
+    return QString();
+}
+
+bool TReportView::WritePdf(const QString& file) const {
+    return WritePdfFile(file).isEmpty();
 }
 
 bool TReportView::SaveAsPdf() {
     if (!HasPage())
         return false;
-    const QString file = SaveDialog()(this, SuggestedPdfName());
-    if (file.isEmpty())
-        return false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool written = WritePdf(file);
-    QApplication::restoreOverrideCursor();
-    return written;
+    QString suggested = SuggestedPdfName();
+    for (;;) {
+        const QString file = SaveDialog()(this, suggested);
+        if (file.isEmpty())
+            return false;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const QString failure = WritePdfFile(file);
+        QApplication::restoreOverrideCursor();
+        if (failure.isEmpty())
+            return true;
+        // Told, and asked again: the operator chooses another folder or gives up.
+        emit Failed(QStringLiteral("O PDF não foi salvo em \"%1\": %2. Escolha outra pasta (ou verifique o espaço "
+                                   "livre do disco) e tente de novo.")
+                        .arg(QDir::toNativeSeparators(file), failure));
+        suggested = file;
+    }
 }
 
 bool TReportView::Print() {

@@ -64,7 +64,8 @@ public:
     bool Print();
     // Asks for a file and writes the PDF there; false when nothing was written.
     bool SaveAsPdf();
-    // The page on A4 with margins, as a PDF file; false when the file cannot be written.
+    // The page on A4 with margins, as a PDF file readable by its owner alone; false when the file cannot
+    // be written, which leaves no file behind.
     bool WritePdf(const QString& file) const;
     // The file name offered when saving as PDF.
     QString SuggestedPdfName() const;
@@ -72,6 +73,9 @@ public:
 signals:
     // A page was shown, refused or cleared: the buttons that print and save follow HasPage().
     void PageChanged();
+    // Saving failed: what to tell the operator, in their words. The handler may show it modally; the save
+    // dialog opens again once it returns.
+    void Failed(const QString& message);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -89,6 +93,8 @@ private:
     void Adopt(std::unique_ptr<HtmlPage> page, quint64 generation);
     void ShowNotice(const QString& notice);
     void UpdateScrollBars();
+    // Writes the PDF; empty when it was written, else why not.
+    QString WritePdfFile(const QString& file) const;
     // The page was laid out for another width than the area has now.
     bool LaidOutForAnotherWidth() const;
     QPoint ToPage(QPoint viewportPoint) const;

@@ -52,6 +52,8 @@ void TfrmSerasa::ConnectReportHandlers() {
     htmlview::TReportView* report = ui.WebBrowser1;
     connect(ui.btImprimir, &QToolButton::clicked, report, &htmlview::TReportView::Print);
     connect(ui.btSalvarPdf, &QToolButton::clicked, report, &htmlview::TReportView::SaveAsPdf);
+    connect(report, &htmlview::TReportView::Failed, this,
+            [this](const QString& message) { ShowAlert(this, message, AlertKind::Error); });
     connect(report, &htmlview::TReportView::PageChanged, this, [this] {
         const bool shown = ui.WebBrowser1->HasPage();
         ui.btImprimir->setEnabled(shown);

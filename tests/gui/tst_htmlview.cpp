@@ -550,19 +550,54 @@ private slots:
         view.SetDocumentName(QStringLiteral("529.982.247-25"));
         view.ShowFile(path);
         QVERIFY(WaitShown(view));
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY(QDir().mkpath(documents));
         QTemporaryDir out;
-        QString offered;
-        const QString target = QDir(out.path()).filePath(QStringLiteral("salvo.pdf"));
+        const QString notAFolder = QDir(out.path()).filePath(QStringLiteral("arquivo.txt"));
+        WriteFile(notAFolder, "x");
+        // A folder that cannot take the file, one that does not exist, then one that can: each refusal is
+        // told, leaves nothing, and the dialog opens again where the operator left it.
+        const QStringList answers{notAFolder + QStringLiteral("/salvo.pdf"),
+                                  QDir(out.path()).filePath(QStringLiteral("nao-existe/salvo.pdf")),
+                                  QDir(out.path()).filePath(QStringLiteral("salvo.pdf"))};
+        QStringList offered;
         TReportView::SaveDialogFunction previous = std::exchange(TReportView::SaveDialog(),
-            [&](QWidget*, const QString& suggested) { offered = suggested; return target; });
+            [&](QWidget*, const QString& suggested) {
+                offered << suggested;
+                return answers.value(offered.size() - 1);
+            });
+        QSignalSpy failed(&view, &TReportView::Failed);
         const bool saved = view.SaveAsPdf();
-        TReportView::SaveDialog() = previous;
+        QCOMPARE(offered.size(), 3);
+        QCOMPARE(failed.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const QString message = failed[i].first().toString();
+            QVERIFY2(message.startsWith(QStringLiteral("O PDF não foi salvo em \"%1\"").arg(answers[i])), qPrintable(message));
+            QCOMPARE(offered[i + 1], answers[i]);
+        }
         QVERIFY(saved);
-        QVERIFY(QFileInfo(target).size() > 0);
-        QCOMPARE(QFileInfo(offered).absolutePath(),
-                 QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absolutePath());
+        const QFileInfo pdf(answers[2]);
+        QVERIFY(pdf.size() > 0);
+        // Readable by the user alone, as the report page is.
+        QCOMPARE(pdf.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                                      QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("arquivo.txt"), QStringLiteral("salvo.pdf")}));
+        QCOMPARE(QFileInfo(offered.first()).absolutePath(), QDir(documents).absolutePath());
         QVERIFY2(QRegularExpression(QStringLiteral("^Consulta_52998224725_\\d{4}-\\d\\d-\\d\\d_\\d{4}\\.pdf$"))
-                     .match(QFileInfo(offered).fileName()).hasMatch(), qPrintable(offered));
+                     .match(QFileInfo(offered.first()).fileName()).hasMatch(), qPrintable(offered.first()));
+
+        // Without a documents folder the home folder is offered, never the program's.
+        QVERIFY(QDir(documents).removeRecursively());
+        offered.clear();
+        TReportView::SaveDialog() = [&](QWidget*, const QString& suggested) {
+            offered << suggested;
+            return QString();
+        };
+        QVERIFY(!view.SaveAsPdf());
+        TReportView::SaveDialog() = previous;
+        QCOMPARE(QFileInfo(offered.value(0)).absolutePath(), QDir::home().absolutePath());
     }
 };
 
