@@ -212,7 +212,6 @@ BureauExchangeLog::BureauExchangeLog(const QString& channel, const QString& addr
     // A user name and password written into the service's address, or a key in its query, stay out of
     // the log, whether the address could be used or not.
     m_entry.Address = ShownAddress(address);
-    m_rawAddress = address;
     m_entry.Request = maskedRequest;
     m_clock.start();
 }
@@ -244,9 +243,7 @@ void BureauExchangeLog::Write(const QString& status, const QString& message) {
         m_entry.DurationMs = m_clock.elapsed();
     m_entry.Status = status;
     m_entry.Message = message;
-    // A message that quotes the address as configured quotes it as shown.
-    if (m_rawAddress != m_entry.Address && !m_rawAddress.isEmpty())
-        m_entry.Message.replace(m_rawAddress, m_entry.Address);
+    // A message that quotes the address quotes it as shown.
     m_entry.Message = ShownAddresses(m_entry.Message);
     WriteRequestLog(m_entry);
 }

@@ -95,7 +95,6 @@ private:
     void Write(const QString& status, const QString& message);
 
     RequestLogEntry m_entry;
-    QString m_rawAddress;
     QElapsedTimer m_clock;
     bool m_answered = false;
     bool m_written = false;

@@ -1,7 +1,8 @@
 #include "AlertRecorder.h"
 #include "ApplicationQuitting.h"
 #include "ScriptedDialogs.h"
-#include "TypeHolder.h"
+#include "ScopedEnvironment.h"
+#include "harness/TypeHolder.h"
 #include "controller/Platform.h"
 #include "controller/ScpcError.h"
 #include "harness/BureauSandbox.h"
@@ -22,7 +23,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -101,6 +101,9 @@ private slots:
 private:
     // A run started as the host starts the module, with the document typed and the type chosen.
     void start(const QString& document, const QString& code);
+    // Consults as the operator does, the complementary data accepted and the bureau answering with fault
+    // (none when empty); fails the test on any alert.
+    void consultWithoutAlert(const QString& document, const QString& code, const QString& fault);
     int auditCount(const QString& like) const;
     QString processed() const;
     // The request log's newest entry.
@@ -139,6 +142,18 @@ void TestPipeline::init() {
 void TestPipeline::start(const QString& document, const QString& code) {
     const QString failure = StartHeadlessRun(m_run, m_view, HostArguments(m_db->alias()), document, code);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+void TestPipeline::consultWithoutAlert(const QString& document, const QString& code, const QString& fault) {
+    if (!fault.isEmpty())
+        m_sandbox->SetFaults({fault});
+    start(document, code);
+    if (QTest::currentTestFailed())
+        return;
+    AlertRecorder alerts;
+    ScriptedComplement complement(true);
+    ConsultarClicked(m_run, m_view);
+    QVERIFY2(alerts.isEmpty(), alerts.isEmpty() ? "" : qPrintable(alerts.last().message));
 }
 
 int TestPipeline::auditCount(const QString& like) const {
@@ -185,15 +200,9 @@ void TestPipeline::performedConsultationReachesTheDecisionPage() {
     QFETCH(QString, code);
     QFETCH(QString, via);
     QFETCH(QString, fault);
-    if (!fault.isEmpty())
-        m_sandbox->SetFaults({fault});
-    start(document, code);
-    AlertRecorder alerts;
-    ScriptedComplement complement(true);
-
-    ConsultarClicked(m_run, m_view);
-
-    QVERIFY2(alerts.isEmpty(), alerts.isEmpty() ? "" : qPrintable(alerts.last().message));
+    consultWithoutAlert(document, code, fault);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(m_view.m_page, WorkflowPage::Decision);
     QCOMPARE(m_view.m_closeEnabled, false);
     QVERIFY(m_run.wUmClick);
@@ -262,13 +271,9 @@ void TestPipeline::customerCodeReachesTheRow() {
     QFETCH(QString, code);
     QFETCH(QString, fault);
     QFETCH(QString, customer);
-    if (!fault.isEmpty())
-        m_sandbox->SetFaults({fault});
-    start(document, code);
-    AlertRecorder alerts;
-    ScriptedComplement complement(true);
-    ConsultarClicked(m_run, m_view);
-    QVERIFY2(alerts.isEmpty(), alerts.isEmpty() ? "" : qPrintable(alerts.last().message));
+    consultWithoutAlert(document, code, fault);
+    if (QTest::currentTestFailed())
+        return;
     const QString row = QStringLiteral("select coalesce(str_cad_codigo, '') from tbl_retornoconsultasserasa "
                                        "where n_id_consulta = 1");
     // An error answer is in the row at once; any other waits for the decision.
@@ -658,8 +663,7 @@ void TestPipeline::failureFreesTheRetryAtOnce() {
     QFETCH(QString, message);
     m_sandbox->SetFaults({fault});
     const ScopedXmlTimeouts shortWait({5000, 1000});
-    qputenv(kXmlAnswerLimitVariable, "1");
-    const auto restore = qScopeGuard([] { qunsetenv(kXmlAnswerLimitVariable); });
+    const ScopedEnvironment smallLimit(kXmlAnswerLimitVariable, "1");
     start(QStringLiteral("529.982.247-25"), code);
     AlertRecorder alerts;
     ScriptedComplement complement(true);

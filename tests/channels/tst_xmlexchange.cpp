@@ -1,6 +1,7 @@
 // The SPCA-XML exchange against the bureau sandbox on loopback: what leaves, what comes back, and how
 // every kind of failure reaches the operator.
 #include "ApplicationQuitting.h"
+#include "ScopedEnvironment.h"
 #include "controller/ScpcError.h"
 #include "harness/BureauSandbox.h"
 #include "harness/TestDb.h"
@@ -12,13 +13,13 @@
 #include "workflow/ChannelXml.h"
 
 #include <QElapsedTimer>
-#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 
 using namespace scpc;
 using namespace scpc::harness;
+using scpc::test::ScopedEnvironment;
 
 namespace {
 
@@ -266,8 +267,7 @@ void TestXmlExchange::answerPastTheSizeLimitIsStopped() {
         SetConfigText(db, 1077, QString(plain).replace(QStringLiteral("://"), QStringLiteral("://scpc:segredo@")) +
                                     QStringLiteral("?senha=segredo"));
     sandbox.SetFaults(faults);
-    qputenv(kXmlAnswerLimitVariable, "1");
-    const auto restore = qScopeGuard([] { qunsetenv(kXmlAnswerLimitVariable); });
+    const ScopedEnvironment smallLimit(kXmlAnswerLimitVariable, "1");
 
     if (refusal.isEmpty()) {
         const QString answer = Exchange(PersonRequest(), db.alias());

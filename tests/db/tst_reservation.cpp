@@ -3,7 +3,8 @@
 // the Firebird server on loopback.
 #include "ApplicationQuitting.h"
 #include "FirebirdServer.h"
-#include "TypeHolder.h"
+#include "ScopedEnvironment.h"
+#include "harness/TypeHolder.h"
 #include "controller/ScpcError.h"
 #include "dao/DAO.Connection.h"
 #include "dao/DAO.Services.h"

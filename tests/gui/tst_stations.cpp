@@ -3,7 +3,8 @@
 // database on the Firebird server on loopback (the test command starts one; without it these are
 // skipped) and the bureau sandbox.
 #include "FirebirdServer.h"
-#include "TypeHolder.h"
+#include "ScopedEnvironment.h"
+#include "harness/TypeHolder.h"
 #include "dao/DAO.Connection.h"
 #include "harness/BureauSandbox.h"
 #include "harness/DirectSql.h"

@@ -29,6 +29,7 @@
 #include "harness/BureauSandbox.h"
 #include "harness/DirectSql.h"
 #include "harness/TestDb.h"
+#include "harness/TypeHolder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -99,46 +100,6 @@ int scalar(const QString& sql) {
     return connection->Select(sql).first().value(0).toInt();
 }
 
-// The frozen station: its own attachment, a transaction that took the type's row with lock, as a
-// reservation does, and that stays open until Release.
-class FrozenStation {
-public:
-    FrozenStation(const QString& database, const QString& code) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), kName);
-        db.setHostName(QStringLiteral("127.0.0.1"));
-        db.setDatabaseName(database);
-        db.setUserName(QStringLiteral("SYSDBA"));
-        db.setPassword(password());
-        if (!db.open() || !db.transaction())
-            qFatal("the frozen station cannot attach: %s", qPrintable(db.lastError().text()));
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("select str_codigo_scpc, current_connection from tbl_tarifa_consulta_scpc "
-                                 "where str_fisico_juridico = 'F' and str_codigo_scpc = :code with lock"));
-        q.bindValue(QStringLiteral(":code"), code);
-        if (!q.exec() || !q.next())
-            qFatal("the frozen station cannot lock type %s: %s", qPrintable(code), qPrintable(q.lastError().text()));
-        m_attachment = q.value(1).toLongLong();
-    }
-    FrozenStation(const FrozenStation&) = delete;
-    FrozenStation& operator=(const FrozenStation&) = delete;
-    ~FrozenStation() {
-        Release();
-        QSqlDatabase::removeDatabase(kName);
-    }
-    qint64 Attachment() const { return m_attachment; }
-    void Release() {
-        QSqlDatabase db = QSqlDatabase::database(kName, false);
-        if (db.isOpen()) {
-            db.rollback();
-            db.close();
-        }
-    }
-
-private:
-    inline static const QString kName = QStringLiteral("frozen-station");
-    qint64 m_attachment = 0;
-};
-
 // The longest any other attachment's lock statement has been running, in milliseconds, as the server's
 // monitoring tables tell it now. Each look is a transaction of its own, so a fresh picture.
 qint64 longestLockWaitNow(DbConnection& monitor, qint64 frozenAttachment) {
@@ -189,10 +150,19 @@ void runOnce(int stations, bool sameDocument, bool socket, int frozenSeconds, co
     WriteConnectionFile(kAlias, QStringLiteral("127.0.0.1"), database, QStringLiteral("SYSDBA"), password());
     const Totals before = totals();
     const qsizetype requestsBefore = sandbox.Requests().size();
-    std::unique_ptr<FrozenStation> frozen;
+    std::unique_ptr<TypeHolder> frozen;
     std::unique_ptr<DbConnection> monitor;
     if (frozenSeconds > 0) {
-        frozen = std::make_unique<FrozenStation>(database, code);
+        // The frozen station: a transaction that took the type's row as a reservation does, held until
+        // its time is up.
+        ConnectionDefinition where;
+        where.Server = QStringLiteral("127.0.0.1");
+        where.Database = database;
+        where.UserName = QStringLiteral("SYSDBA");
+        where.Password = password();
+        frozen = std::make_unique<TypeHolder>(where, QStringLiteral("F"), code);
+        if (!frozen->Holding())
+            qFatal("the frozen station cannot lock type %s: %s", qPrintable(code), qPrintable(frozen->Error()));
         monitor = TConnection::CreateConnection(kAlias);
     }
 
