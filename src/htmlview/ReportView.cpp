@@ -92,28 +92,44 @@ void TReportView::Abandon() {
 }
 
 void TReportView::ShowFile(const QString& path) {
-    m_path = path;
-    m_anchor = m_focus = -1;
     const QFileInfo info(path);
     if (info.size() > kLargestPage) {
-        const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
-        ShowNotice(QStringLiteral("Este relatório tem %1 MB, mais do que esta janela mostra (até %2 MB). "
-                                  "Ele está gravado em \"%3\": abra-o num navegador ou avise o suporte.")
-                       .arg(brazil.toString(info.size() / (1024.0 * 1024.0), 'f', 1))
-                       .arg(kLargestPage / (1024 * 1024))
-                       .arg(QDir::toNativeSeparators(info.absoluteFilePath())));
+        m_path = path;
+        ShowTooLarge(info.size());
         return;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
+        m_path = path;
+        m_anchor = m_focus = -1;
         ShowNotice(QStringLiteral("Não foi possível abrir o relatório \"%1\": %2. Avise o suporte.")
                        .arg(QDir::toNativeSeparators(path), file.errorString()));
         return;
     }
-    m_html = file.readAll();
+    ShowHtml(file.readAll(), path);
+}
+
+void TReportView::ShowHtml(const QByteArray& html, const QString& path) {
+    m_path = path;
+    m_anchor = m_focus = -1;
+    if (html.size() > kLargestPage) {
+        ShowTooLarge(html.size());
+        return;
+    }
+    m_html = html;
     m_notice.clear();
     m_page.reset();
     Relayout();
+}
+
+void TReportView::ShowTooLarge(qint64 bytes) {
+    m_anchor = m_focus = -1;
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    ShowNotice(QStringLiteral("Este relatório tem %1 MB, mais do que esta janela mostra (até %2 MB). "
+                              "Ele está gravado em \"%3\": abra-o num navegador ou avise o suporte.")
+                   .arg(brazil.toString(bytes / (1024.0 * 1024.0), 'f', 1))
+                   .arg(kLargestPage / (1024 * 1024))
+                   .arg(QDir::toNativeSeparators(QFileInfo(m_path).absoluteFilePath())));
 }
 
 void TReportView::Clear() {

@@ -45,6 +45,10 @@ public:
 
     // Shows the page in `path`; showing the same path again shows the file as it is now.
     void ShowFile(const QString& path);
+    // Shows `html` as the page at `path` would be shown (its folder gives the images, its name the
+    // notices), without reading the file: what a caller wrote is what is shown, whatever the file holds
+    // by now.
+    void ShowHtml(const QByteArray& html, const QString& path);
     void Clear();
 
     // A page is on show (not loading, not refused, not cleared): what printing and saving need.
@@ -92,6 +96,7 @@ private:
     void Abandon();
     void Adopt(std::unique_ptr<HtmlPage> page, quint64 generation);
     void ShowNotice(const QString& notice);
+    void ShowTooLarge(qint64 bytes);
     void UpdateScrollBars();
     // Writes the PDF; empty when it was written, else why not.
     QString WritePdfFile(const QString& file) const;
