@@ -2,7 +2,7 @@
 
 #include "htmlview/BrowserStyle.h"
 
-#include <QPagedPaintDevice>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QRegularExpression>
 #include <algorithm>
@@ -41,6 +41,26 @@ litehtml::context& BrowserContext() {
 
 } // namespace
 
+QString FoldForFind(const QString& text) {
+    QString folded(text.size(), Qt::Uninitialized);
+    QChar* out = folded.data();
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            *out++ = c.toLower();
+            continue;
+        }
+        QChar base = c;
+        // "Ç" is "C" and a cedilla, "ã" is "a" and a tilde: the letter under the marks is what counts.
+        if (c.decompositionTag() == QChar::Canonical) {
+            const QString parts = c.decomposition();
+            if (!parts.isEmpty() && !parts[0].isSurrogate())
+                base = parts[0];
+        }
+        *out++ = base.toCaseFolded();
+    }
+    return folded;
+}
+
 QString DecodeHtml(const QByteArray& html) {
     if (DeclaresUtf8(html))
         return QString::fromUtf8(html);
@@ -78,6 +98,9 @@ void HtmlPage::Layout(int width, int height) {
     m_size = QSize(std::max(width, m_document->width()), m_document->height());
     m_runs.clear();
     m_runsFound = false;
+    m_text.clear();
+    m_runStarts.clear();
+    m_folded.clear();
 }
 
 const std::vector<TextRun>& HtmlPage::Runs() const {
@@ -100,6 +123,31 @@ void HtmlPage::Draw(QPainter& painter, const QRect& clip) {
     m_container->SetPainter(nullptr);
 }
 
+const QString& HtmlPage::FullText() const {
+    const std::vector<TextRun>& runs = Runs();
+    if (!m_runStarts.empty() || runs.empty())
+        return m_text;
+    m_runStarts.reserve(runs.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const TextRun& run = runs[i];
+        if (i > 0) {
+            const TextRun& before = runs[i - 1];
+            if (run.Box.top() >= before.Box.bottom() || run.Box.left() < before.Box.left())
+                m_text += QLatin1Char('\n');
+            else if (run.Box.left() > before.Box.right() + 1)
+                m_text += QLatin1Char(' ');
+        }
+        m_runStarts.push_back(m_text.size());
+        m_text += run.Text;
+    }
+    return m_text;
+}
+
+qsizetype HtmlPage::RunStart(qsizetype run) const {
+    FullText();
+    return run >= 0 && run < qsizetype(m_runStarts.size()) ? m_runStarts[size_t(run)] : m_text.size();
+}
+
 QString HtmlPage::Text(qsizetype from, qsizetype to) const {
     const std::vector<TextRun>& runs = Runs();
     if (runs.empty())
@@ -108,19 +156,92 @@ QString HtmlPage::Text(qsizetype from, qsizetype to) const {
     to = std::clamp<qsizetype>(to, 0, qsizetype(runs.size()) - 1);
     if (from > to)
         std::swap(from, to);
-    QString text;
-    for (qsizetype i = from; i <= to; ++i) {
-        const TextRun& run = runs[size_t(i)];
-        if (i > from) {
-            const TextRun& before = runs[size_t(i - 1)];
-            if (run.Box.top() >= before.Box.bottom() || run.Box.left() < before.Box.left())
-                text += QLatin1Char('\n');
-            else if (run.Box.left() > before.Box.right() + 1)
-                text += QLatin1Char(' ');
-        }
-        text += run.Text;
+    const qsizetype start = RunStart(from);
+    return FullText().mid(start, RunStart(to) + runs[size_t(to)].Text.size() - start);
+}
+
+qsizetype HtmlPage::RunOfOffset(qsizetype at) const {
+    FullText();
+    // The last run starting at or before `at`; when `at` lies in the separator after it, the next one.
+    const auto after = std::upper_bound(m_runStarts.begin(), m_runStarts.end(), at);
+    if (after == m_runStarts.begin())
+        return 0;
+    const qsizetype run = qsizetype(after - m_runStarts.begin()) - 1;
+    return at < m_runStarts[size_t(run)] + m_runs[size_t(run)].Text.size() ? run : run + 1;
+}
+
+qreal HtmlPage::CharacterX(const TextRun& run, qsizetype index) const {
+    if (index <= 0 || run.Text.isEmpty())
+        return run.Box.left();
+    if (index >= run.Text.size())
+        return run.Box.left() + run.Box.width();
+    // Measured with the run's face and fitted to the box the layout gave the whole run.
+    const QFontMetricsF metrics(run.Face);
+    const qreal whole = metrics.horizontalAdvance(run.Text);
+    const qreal part = metrics.horizontalAdvance(run.Text.left(index));
+    return run.Box.left() + (whole > 0 ? part * run.Box.width() / whole : 0);
+}
+
+qsizetype HtmlPage::OffsetAt(QPointF point) const {
+    const qsizetype index = RunAt(point.toPoint());
+    if (index < 0)
+        return -1;
+    const TextRun& run = m_runs[size_t(index)];
+    // The first boundary right of the point, then whichever of it and the one before is nearer.
+    qsizetype low = 0, high = run.Text.size();
+    while (low < high) {
+        const qsizetype middle = (low + high) / 2;
+        if (CharacterX(run, middle) < point.x())
+            low = middle + 1;
+        else
+            high = middle;
     }
-    return text;
+    if (low > 0 && point.x() - CharacterX(run, low - 1) < CharacterX(run, low) - point.x())
+        --low;
+    return RunStart(index) + low;
+}
+
+QList<QRectF> HtmlPage::Boxes(qsizetype from, qsizetype to) const {
+    QList<QRectF> boxes;
+    if (from > to)
+        std::swap(from, to);
+    FullText();
+    for (qsizetype i = RunOfOffset(from); i < qsizetype(m_runs.size()) && m_runStarts[size_t(i)] < to; ++i) {
+        const TextRun& run = m_runs[size_t(i)];
+        const qsizetype start = m_runStarts[size_t(i)];
+        const qreal left = CharacterX(run, std::max<qsizetype>(0, from - start));
+        const qreal right = CharacterX(run, std::min<qsizetype>(run.Text.size(), to - start));
+        if (right > left)
+            boxes << QRectF(left, run.Box.top(), right - left, run.Box.height());
+    }
+    return boxes;
+}
+
+std::pair<qsizetype, qsizetype> HtmlPage::WordAt(qsizetype at) const {
+    const QString& text = FullText();
+    const auto inWord = [&](qsizetype i) { return i >= 0 && i < text.size() && text[i].isLetterOrNumber(); };
+    if (!inWord(at) && inWord(at - 1))
+        --at;
+    if (!inWord(at))
+        return {at, at};
+    qsizetype first = at, end = at;
+    while (inWord(first - 1))
+        --first;
+    while (inWord(end))
+        ++end;
+    return {first, end};
+}
+
+QList<std::pair<qsizetype, qsizetype>> HtmlPage::Find(const QString& needle) const {
+    QList<std::pair<qsizetype, qsizetype>> found;
+    const QString sought = FoldForFind(needle);
+    if (sought.isEmpty())
+        return found;
+    if (m_folded.isEmpty())
+        m_folded = FoldForFind(FullText());
+    for (qsizetype at = m_folded.indexOf(sought); at >= 0; at = m_folded.indexOf(sought, at + sought.size()))
+        found.append({at, at + sought.size()});
+    return found;
 }
 
 qsizetype HtmlPage::RunAt(QPoint point) const {
@@ -162,36 +283,14 @@ QList<int> HtmlPage::PageBreaks(int pageHeight) const {
     return breaks;
 }
 
-int HtmlPage::Print(const QByteArray& html, const QString& folder, const QStringList& imageFolders,
-                    QPagedPaintDevice& device) {
-    // The layout works in CSS pixels (96 to the inch); the painter scales them to the device.
-    const QRectF paintable = device.pageLayout().paintRectPixels(device.logicalDpiX());
-    const qreal scale = device.logicalDpiX() / 96.0;
-    const int width = int(paintable.width() / scale);
-    const int height = int(paintable.height() / scale);
-    HtmlPage page(html, folder, imageFolders);
-    page.Layout(width, height);
-    const QList<int> breaks = page.PageBreaks(height);
-
-    QPainter painter(&device);
-    if (!painter.isActive())
-        return 0;
-    painter.scale(scale, scale);
-    int top = 0;
-    for (qsizetype i = 0; i < breaks.size(); ++i) {
-        if (i > 0)
-            device.newPage();
-        const int bottom = breaks[i];
-        painter.save();
-        painter.setClipRect(QRect(0, 0, page.Size().width(), bottom - top));
-        painter.translate(0, -top);
-        page.m_container->SetTextBand(top, bottom);
-        page.Draw(painter, QRect(0, top, page.Size().width(), bottom - top));
-        page.m_container->SetTextBand(0, 0);
-        painter.restore();
-        top = bottom;
-    }
-    return int(breaks.size());
+void HtmlPage::DrawBand(QPainter& painter, int top, int bottom) {
+    painter.save();
+    painter.setClipRect(QRect(0, 0, m_size.width(), bottom - top));
+    painter.translate(0, -top);
+    m_container->SetTextBand(top, bottom);
+    Draw(painter, QRect(0, top, m_size.width(), bottom - top));
+    m_container->SetTextBand(0, 0);
+    painter.restore();
 }
 
 } // namespace scpc::htmlview

@@ -28,6 +28,7 @@ struct TextRun {
     QRect Box;       // the run's line box: its width and the font's full height
     QString Text;
     bool Space = false;
+    QFont Face;      // what it is drawn in: where each of its characters lies
 };
 
 // The drawing side of the layout engine, on QPainter: fonts, text, images, backgrounds and borders.

@@ -1,6 +1,7 @@
 #include "htmlview/ReportView.h"
 
 #include "htmlview/HtmlPage.h"
+#include "htmlview/PrintJob.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,16 +15,17 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QThreadPool>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QtMath>
 
 namespace scpc::htmlview {
 
@@ -31,9 +33,6 @@ namespace {
 
 // The report area in the main window.
 constexpr QSize kUsualArea(980, 674);
-
-// A4 with the margins browsers print with.
-constexpr QMarginsF kPrintMargins(12.7, 12.7, 12.7, 12.7);
 
 // Lays the page out as a browser window of `viewport` (the whole area, bars included) would: beside
 // the vertical bar when the page is taller than the area (most reports), else at the full width. A page
@@ -46,29 +45,7 @@ void LayOut(HtmlPage& page, QSize viewport, int barExtent) {
         page.Layout(viewport.width(), viewport.height());
 }
 
-void SetUpPrintedPage(QPagedPaintDevice& device) {
-    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, kPrintMargins,
-                                     QPageLayout::Millimeter));
-}
-
 } // namespace
-
-TReportView::PrintDialogFunction& TReportView::PrintDialog() {
-    static PrintDialogFunction dialog = [](QPrinter& printer, QWidget* parent) {
-        QPrintDialog ask(&printer, parent);
-        ask.setWindowTitle(QStringLiteral("Imprimir o relatório"));
-        return ask.exec() == QDialog::Accepted;
-    };
-    return dialog;
-}
-
-TReportView::SaveDialogFunction& TReportView::SaveDialog() {
-    static SaveDialogFunction dialog = [](QWidget* parent, const QString& suggested) {
-        return QFileDialog::getSaveFileName(parent, QStringLiteral("Salvar o relatório como PDF"), suggested,
-                                            QStringLiteral("PDF (*.pdf)"));
-    };
-    return dialog;
-}
 
 TReportView::TReportView(QWidget* parent) : QAbstractScrollArea(parent) {
     setFocusPolicy(Qt::StrongFocus);
@@ -119,6 +96,7 @@ void TReportView::ShowHtml(const QByteArray& html, const QString& path) {
     m_html = html;
     m_notice.clear();
     m_page.reset();
+    m_keepOffset = -1;
     Relayout();
 }
 
@@ -161,57 +139,77 @@ bool TReportView::HasPage() const {
     return m_page && !m_loading;
 }
 
-void TReportView::Relayout() {
-    if (m_html.isEmpty() && m_path.isEmpty())
-        return;
-    Abandon();
-    const quint64 generation = m_generation;
+// The area in CSS pixels: what the page is laid out for at the zoom on show, as a browser divides its
+// window by its zoom.
+QSize TReportView::CssArea() const {
     // A view not on screen yet has no size of its own: it lays the page out for the report area's usual
     // size, and again when it is shown at another.
     const QSize area = !isVisible() ? kUsualArea
                                     : viewport()->size()
                                           + QSize(verticalScrollBar()->isVisible() ? verticalScrollBar()->width() : 0,
                                                   horizontalScrollBar()->isVisible() ? horizontalScrollBar()->height() : 0);
-    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return QSize(std::max(1, int(area.width() / m_zoom)), std::max(1, int(area.height() / m_zoom)));
+}
+
+int TReportView::CssBar() const {
+    return qRound(style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) / m_zoom);
+}
+
+void TReportView::Relayout() {
+    if (m_html.isEmpty() && m_path.isEmpty())
+        return;
+    // The reading position survives a new layout: the text at the top stays at the top.
+    if (m_page && !m_loading && m_keepOffset < 0)
+        m_keepOffset = TopOffset();
+    Abandon();
+    const quint64 generation = m_generation;
+    const QSize area = CssArea();
+    const int bar = CssBar();
     const QString folder = QFileInfo(m_path).absolutePath();
+    // When only the area or the zoom changed, the page already parsed (its images decoded) is laid out
+    // again; only a new page is parsed.
+    std::shared_ptr<HtmlPage> parsed = std::move(m_page);
     if (m_html.size() <= kLaidOutAtOnce) {
-        // When only the area changed, the page already parsed (its images decoded) is laid out again.
-        auto page = m_page ? std::move(m_page) : std::make_unique<HtmlPage>(m_html, folder, m_imageFolders);
-        LayOut(*page, area, bar);
-        Adopt(std::move(page), generation);
+        if (!parsed)
+            parsed = std::make_shared<HtmlPage>(m_html, folder, m_imageFolders);
+        LayOut(*parsed, area, bar);
+        Adopt(std::move(parsed), generation);
         return;
     }
-    // Large pages are parsed and laid out on a worker thread. Meanwhile the area says the report is on its
-    // way, or, when only the area's size changed, keeps showing the page as it was laid out before.
+    // Large pages are parsed and laid out on a worker thread, which has the page to itself meanwhile. The
+    // area says the report is on its way, over what it showed last when only the size or the zoom changed.
+    m_stale = parsed ? viewport()->grab() : QPixmap();
     m_loading = true;
     viewport()->update();
     emit PageChanged();
     QPointer<TReportView> self(this);
     m_cancelLayout = std::make_shared<std::atomic<bool>>(false);
     QThreadPool::globalInstance()->start([self, html = m_html, folder, folders = m_imageFolders, area, bar,
-                                          generation, cancel = m_cancelLayout] {
-        auto page = std::make_shared<std::unique_ptr<HtmlPage>>();
+                                          generation, cancel = m_cancelLayout, page = std::move(parsed)]() mutable {
         try {
-            *page = std::make_unique<HtmlPage>(html, folder, folders, cancel);
-            LayOut(**page, area, bar);
-            // Found here, so that the first selection on a large page does not stall the window.
-            (*page)->Runs();
+            if (page)
+                page->SetCancel(cancel);
+            else
+                page = std::make_shared<HtmlPage>(html, folder, folders, cancel);
+            LayOut(*page, area, bar);
+            // Found here, so that the first selection or search on a large page does not stall the window.
+            page->FullText();
         } catch (const LayoutCancelled&) {
             return;
         }
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, page, generation] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, page = std::move(page), generation] {
             if (self)
-                self->Adopt(std::move(*page), generation);
+                self->Adopt(page, generation);
         }, Qt::QueuedConnection);
     });
 }
 
-void TReportView::Adopt(std::unique_ptr<HtmlPage> page, quint64 generation) {
+void TReportView::Adopt(std::shared_ptr<HtmlPage> page, quint64 generation) {
     if (generation != m_generation)
         return;
     m_page = std::move(page);
     m_loading = false;
-    m_anchor = m_focus = -1;
+    m_stale = QPixmap();
     UpdateScrollBars();
     // The area was resized (or minimised and restored) while the page was laid out: it is laid out again
     // for the size it has now.
@@ -219,14 +217,25 @@ void TReportView::Adopt(std::unique_ptr<HtmlPage> page, quint64 generation) {
         Relayout();
         return;
     }
+    if (m_keepOffset >= 0) {
+        const QList<QRectF> at = m_page->Boxes(m_keepOffset, m_keepOffset + 1);
+        if (!at.isEmpty()) {
+            verticalScrollBar()->setValue(qRound(at.first().top() * m_zoom));
+            horizontalScrollBar()->setValue(0);
+        }
+        m_keepOffset = -1;
+    }
+    RefreshFind();
     viewport()->update();
     emit PageChanged();
 }
 
 void TReportView::UpdateScrollBars() {
-    const QSize size = m_page ? m_page->Size() : QSize();
+    // The page's extent on screen, at the zoom on show.
+    const QSize size = m_page ? QSize(qCeil(m_page->Size().width() * m_zoom), qCeil(m_page->Size().height() * m_zoom))
+                              : QSize();
     const bool tall = m_page && size.height() > viewport()->height() + (horizontalScrollBar()->isVisible() ? horizontalScrollBar()->height() : 0);
-    const bool wide = m_page && size.width() > m_page->LaidOutWidth();
+    const bool wide = m_page && m_page->Size().width() > m_page->LaidOutWidth();
     setVerticalScrollBarPolicy(tall ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(wide ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     const QSize visible = viewport()->size();
@@ -241,10 +250,9 @@ void TReportView::UpdateScrollBars() {
 bool TReportView::LaidOutForAnotherWidth() const {
     if (!m_page || !isVisible())
         return false;
-    const int area = viewport()->width() + (verticalScrollBar()->isVisible() ? verticalScrollBar()->width() : 0);
     // The bars coming and going change the viewport, not the area the page is laid out for.
-    return area != m_page->LaidOutWidth()
-           && area != m_page->LaidOutWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int area = CssArea().width();
+    return m_page->LaidOutWidth() != area && m_page->LaidOutWidth() != std::max(1, area - CssBar());
 }
 
 void TReportView::resizeEvent(QResizeEvent* event) {
@@ -256,35 +264,72 @@ void TReportView::resizeEvent(QResizeEvent* event) {
         UpdateScrollBars();
 }
 
-QPoint TReportView::ToPage(QPoint viewportPoint) const {
-    return viewportPoint + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+QPointF TReportView::ToPage(QPointF viewportPoint) const {
+    return (viewportPoint + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value())) / m_zoom;
+}
+
+qsizetype TReportView::TopOffset() const {
+    return m_page ? m_page->OffsetAt(ToPage(QPointF(0, 0))) : -1;
 }
 
 void TReportView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     painter.fillRect(event->rect(), Qt::white);
     if (!m_page) {
+        if (m_loading && !m_stale.isNull())
+            painter.drawPixmap(0, 0, m_stale);
         const QString message = m_loading ? QStringLiteral("Carregando o relatório…") : m_notice;
-        if (!message.isEmpty()) {
-            painter.setPen(QColor(0x33, 0x33, 0x33));
-            painter.drawText(viewport()->rect().adjusted(40, 40, -40, -40), Qt::AlignCenter | Qt::TextWordWrap, message);
-        }
+        if (!message.isEmpty())
+            DrawMessage(painter, message, !m_stale.isNull());
         return;
     }
     const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    const QRect clip = event->rect().translated(offset);
+    // Page coordinates of what is to be painted: the zoom scales the page as a browser's does, text and
+    // images drawn at the screen's own resolution.
+    const QRect clip = QRectF(QRectF(event->rect().translated(offset)).topLeft() / m_zoom,
+                              QRectF(event->rect().translated(offset)).bottomRight() / m_zoom)
+                           .toAlignedRect()
+                           .adjusted(-1, -1, 1, 1);
     painter.translate(-offset);
+    painter.scale(m_zoom, m_zoom);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setClipRect(clip);
     m_page->Draw(painter, clip);
-    if (HasSelection()) {
-        // The selection tints what is drawn, as a browser's does.
-        painter.setCompositionMode(QPainter::CompositionMode_Multiply);
-        const QColor tint(0xB4, 0xD5, 0xFE);
-        const auto& runs = m_page->Runs();
-        for (qsizetype i = std::min(m_anchor, m_focus); i <= std::max(m_anchor, m_focus); ++i)
-            if (runs[size_t(i)].Box.intersects(clip))
-                painter.fillRect(runs[size_t(i)].Box, tint);
+    // Matches and the selection tint what is drawn, as a browser's do.
+    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+    for (qsizetype i = 0; i < m_matchBoxes.size(); ++i) {
+        const QColor tint = i == m_currentMatch ? QColor(0xFF, 0x96, 0x32) : QColor(0xFF, 0xFF, 0x00);
+        for (const QRectF& box : m_matchBoxes[i])
+            if (box.intersects(clip))
+                painter.fillRect(box, tint);
     }
+    if (HasSelection())
+        for (const QRectF& box : m_page->Boxes(m_anchor, m_focus))
+            if (box.intersects(clip))
+                painter.fillRect(box, QColor(0xB4, 0xD5, 0xFE));
+    painter.resetTransform();
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setClipping(false);
+    if (m_zoomShown.isValid() && m_zoomShown.elapsed() < kZoomShownMs)
+        DrawMessage(painter, QStringLiteral("%1 %").arg(ZoomPercent()), true);
+}
+
+// A message in the area: centred on an empty area, or as a small tag over the page.
+void TReportView::DrawMessage(QPainter& painter, const QString& message, bool overPage) const {
+    if (!overPage) {
+        painter.setPen(QColor(0x33, 0x33, 0x33));
+        painter.drawText(viewport()->rect().adjusted(40, 40, -40, -40), Qt::AlignCenter | Qt::TextWordWrap, message);
+        return;
+    }
+    const QFontMetrics metrics(font());
+    const QSize box = metrics.size(0, message) + QSize(24, 12);
+    const QRect tag(QPoint((viewport()->width() - box.width()) / 2, 12), box);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x33, 0x33, 0x33, 0xE0));
+    painter.drawRoundedRect(tag, 6, 6);
+    painter.setPen(Qt::white);
+    painter.drawText(tag, Qt::AlignCenter, message);
 }
 
 QString TReportView::Text() const {
@@ -292,14 +337,25 @@ QString TReportView::Text() const {
 }
 
 QString TReportView::SelectedText() const {
-    return m_page && HasSelection() ? m_page->Text(m_anchor, m_focus) : QString();
+    if (!m_page || !HasSelection())
+        return {};
+    return m_page->FullText().mid(std::min(m_anchor, m_focus), std::abs(m_focus - m_anchor));
 }
 
 void TReportView::SelectAll() {
-    if (!m_page || m_page->Runs().empty())
+    if (!m_page || m_page->FullText().isEmpty())
         return;
     m_anchor = 0;
-    m_focus = qsizetype(m_page->Runs().size()) - 1;
+    m_focus = m_page->FullText().size();
+    viewport()->update();
+}
+
+void TReportView::Select(qsizetype from, qsizetype to) {
+    if (!m_page)
+        return;
+    const qsizetype end = m_page->FullText().size();
+    m_anchor = std::clamp<qsizetype>(from, 0, end);
+    m_focus = std::clamp<qsizetype>(to, 0, end);
     viewport()->update();
 }
 
@@ -309,108 +365,21 @@ void TReportView::Copy() const {
         QGuiApplication::clipboard()->setText(text);
 }
 
-QString TReportView::SuggestedPdfName() const {
-    // The user's documents, or their home where there is no such folder: never the program's folder,
-    // where a report would lie for anyone who can read the program.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QDir::homePath();
-    QString document = m_documentName;
-    document.remove(QRegularExpression(QStringLiteral("[^0-9A-Za-z]")));
-    const QString name = QStringLiteral("Consulta_%1_%2.pdf")
-                             .arg(document.isEmpty() ? QStringLiteral("relatorio") : document,
-                                  QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmm")));
-    return QDir(folder).filePath(name);
-}
-
-QString TReportView::WritePdfFile(const QString& file) const {
-    if (!HasPage())
-        return QStringLiteral("não há relatório na tela");
-    // Written aside and put in place whole, readable by the user alone as the report page is: a folder
-    // that refuses it, a disk that fills up or a failed drawing leaves no file, not half of one.
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return out.errorString();
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    int pages = 0;
-    {
-        QPdfWriter writer(&out);
-        writer.setResolution(300);
-        writer.setCreator(QStringLiteral("Consulta SCPC"));
-        writer.setTitle(QFileInfo(file).completeBaseName());
-        SetUpPrintedPage(writer);
-        pages = HtmlPage::Print(m_html, QFileInfo(m_path).absolutePath(), m_imageFolders, writer);
-    }
-    if (pages <= 0) {
-        out.cancelWriting();
-        return QStringLiteral("o relatório não pôde ser desenhado");
-    }
-    if (!out.commit())
-        return out.errorString();
-    return QString();
-}
-
-bool TReportView::WritePdf(const QString& file) const {
-    return WritePdfFile(file).isEmpty();
-}
-
-bool TReportView::SaveAsPdf() {
-    if (!HasPage())
-        return false;
-    QString suggested = SuggestedPdfName();
-    for (;;) {
-        const QString file = SaveDialog()(this, suggested);
-        if (file.isEmpty())
-            return false;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const QString failure = WritePdfFile(file);
-        QApplication::restoreOverrideCursor();
-        if (failure.isEmpty())
-            return true;
-        // Told, and asked again: the operator chooses another folder or gives up.
-        emit Failed(QStringLiteral("O PDF não foi salvo em \"%1\": %2. Escolha outra pasta (ou verifique o espaço "
-                                   "livre do disco) e tente de novo.")
-                        .arg(QDir::toNativeSeparators(file), failure));
-        suggested = file;
-    }
-}
-
-bool TReportView::Print() {
-    if (!HasPage())
-        return false;
-    QPrinter printer(QPrinter::HighResolution);
-    SetUpPrintedPage(printer);
-    printer.setDocName(QFileInfo(SuggestedPdfName()).completeBaseName());
-    if (!PrintDialog()(printer, this))
-        return false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int pages = HtmlPage::Print(m_html, QFileInfo(m_path).absolutePath(), m_imageFolders, printer);
-    QApplication::restoreOverrideCursor();
-    return pages > 0;
-}
-
 void TReportView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !m_page) {
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
-    m_anchor = m_focus = -1;
+    // From the character boundary under the press: a drag selects characters, not whole lines.
+    m_anchor = m_focus = m_page->OffsetAt(ToPage(event->position()));
     m_selecting = true;
-    const qsizetype run = m_page->RunAt(ToPage(event->position().toPoint()));
-    if (run >= 0 && m_page->Runs()[size_t(run)].Box.contains(ToPage(event->position().toPoint())))
-        m_anchor = m_focus = run;
     viewport()->update();
 }
 
 void TReportView::mouseMoveEvent(QMouseEvent* event) {
-    if (!m_selecting || !m_page)
+    if (!m_selecting || !m_page || m_anchor < 0)
         return;
-    const qsizetype run = m_page->RunAt(ToPage(event->position().toPoint()));
-    if (run < 0)
-        return;
-    if (m_anchor < 0)
-        m_anchor = run;
-    m_focus = run;
+    m_focus = m_page->OffsetAt(ToPage(event->position()));
     // Dragging past the edge scrolls on.
     const int y = event->position().toPoint().y();
     if (y < 0)
@@ -430,12 +399,34 @@ void TReportView::mouseReleaseEvent(QMouseEvent* event) {
 void TReportView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (!m_page)
         return;
-    const QPoint point = ToPage(event->position().toPoint());
-    const qsizetype run = m_page->RunAt(point);
-    if (run >= 0 && m_page->Runs()[size_t(run)].Box.contains(point)) {
-        m_anchor = m_focus = run;
+    const QPointF point = ToPage(event->position());
+    const qsizetype run = m_page->RunAt(point.toPoint());
+    if (run < 0 || !m_page->Runs()[size_t(run)].Box.contains(point.toPoint()))
+        return;
+    const auto [first, end] = m_page->WordAt(m_page->OffsetAt(point));
+    if (end > first) {
+        m_anchor = first;
+        m_focus = end;
         viewport()->update();
     }
+}
+
+void TReportView::wheelEvent(QWheelEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    // Ctrl and the wheel zoom a step per notch, as a browser's do.
+    m_wheelZoom += event->angleDelta().y();
+    while (m_wheelZoom >= 120) {
+        m_wheelZoom -= 120;
+        ZoomIn();
+    }
+    while (m_wheelZoom <= -120) {
+        m_wheelZoom += 120;
+        ZoomOut();
+    }
+    event->accept();
 }
 
 void TReportView::keyPressEvent(QKeyEvent* event) {
@@ -450,6 +441,30 @@ void TReportView::keyPressEvent(QKeyEvent* event) {
     if (event == QKeySequence::Print) {
         Print();
         return;
+    }
+    if (event == QKeySequence::Find) {
+        emit FindRequested();
+        return;
+    }
+    if (event->key() == Qt::Key_F3 && !m_findText.isEmpty()) {
+        event->modifiers() & Qt::ShiftModifier ? FindPrevious() : FindNext();
+        return;
+    }
+    if (event->modifiers() & Qt::ControlModifier) {
+        switch (event->key()) {
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            ZoomIn();
+            return;
+        case Qt::Key_Minus:
+            ZoomOut();
+            return;
+        case Qt::Key_0:
+            SetZoomPercent(100);
+            return;
+        default:
+            break;
+        }
     }
     switch (event->key()) {
     case Qt::Key_Home:
@@ -475,6 +490,16 @@ void TReportView::contextMenuEvent(QContextMenuEvent* event) {
     QAction* all = menu.addAction(QStringLiteral("Selecionar tudo"), this, &TReportView::SelectAll);
     all->setShortcut(QKeySequence::SelectAll);
     all->setEnabled(HasPage());
+    QAction* find = menu.addAction(QStringLiteral("Localizar…"), this, &TReportView::FindRequested);
+    find->setShortcut(QKeySequence::Find);
+    find->setEnabled(HasPage());
+    menu.addSeparator();
+    QAction* larger = menu.addAction(QStringLiteral("Aumentar o zoom"), this, &TReportView::ZoomIn);
+    larger->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Plus));
+    QAction* smaller = menu.addAction(QStringLiteral("Diminuir o zoom"), this, &TReportView::ZoomOut);
+    smaller->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    QAction* normal = menu.addAction(QStringLiteral("Tamanho normal (100 %)"), this, [this] { SetZoomPercent(100); });
+    normal->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     menu.addSeparator();
     QAction* print = menu.addAction(QStringLiteral("Imprimir…"), this, &TReportView::Print);
     print->setShortcut(QKeySequence::Print);

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "htmlview/PagePrinter.h"
+#include "htmlview/PrintJob.h"
+
 #include <QAbstractScrollArea>
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -27,6 +32,8 @@ public:
     // Pages up to this size are laid out at once; larger ones away from the window's thread, so the
     // window keeps answering meanwhile.
     static constexpr qint64 kLaidOutAtOnce = 512 * 1024;
+    // How long the zoom level stays on show after it changed.
+    static constexpr int kZoomShownMs = 1200;
 
     // What asks the operator for a printer (true to print) and for the PDF's file name (empty to give
     // up); replaceable for tests, where no dialog can be answered.
@@ -40,8 +47,9 @@ public:
 
     // Folders besides the page's own that images may come from.
     void SetImageFolders(const QStringList& folders) { m_imageFolders = folders; }
-    // The consulted document, for the PDF's default file name.
-    void SetDocumentName(const QString& document) { m_documentName = document; }
+    // What printed pages and the PDF say of the report: its name, header and creator.
+    void SetPrintIdentity(const PrintIdentity& identity) { m_identity = identity; }
+    const PrintIdentity& Identity() const { return m_identity; }
 
     // Shows the page in `path`; showing the same path again shows the file as it is now.
     void ShowFile(const QString& path);
@@ -62,15 +70,40 @@ public:
     // The page shown, for inspecting its layout; null when none.
     const HtmlPage* Page() const { return m_page.get(); }
 
+    // The selection, as offsets into the page's text (HtmlPage::FullText); equal when nothing is selected.
+    qsizetype SelectionStart() const { return std::min(m_anchor, m_focus); }
+    qsizetype SelectionEnd() const { return std::max(m_anchor, m_focus); }
+    void Select(qsizetype from, qsizetype to);
     void SelectAll();
     void Copy() const;
-    // Asks for a printer and prints; false when nothing was printed.
+
+    // Zoom, in a browser's steps; the page is laid out again for the area divided by the zoom, keeping
+    // the text at the top where it was. Printing and the PDF are never zoomed.
+    static const QList<int>& ZoomSteps();
+    int ZoomPercent() const;
+    void SetZoomPercent(int percent);
+    void ZoomIn();
+    void ZoomOut();
+
+    // Finding: every match of `text`, ignoring case and accents, is highlighted, and the first from the
+    // reading position on becomes the current one, scrolled into view. Returns how many there are.
+    int Find(const QString& text);
+    void FindNext();
+    void FindPrevious();
+    void ClearFind();
+    int MatchCount() const { return int(m_matches.size()); }
+    // The current match, from 0; -1 when none.
+    int CurrentMatch() const { return int(m_currentMatch); }
+    // Where match `index` lies in the page's text, as [first, end).
+    std::pair<qsizetype, qsizetype> Match(int index) const { return m_matches.value(index); }
+    // Asks for a printer and prints, showing the pages done with a "Cancelar"; false when nothing was
+    // printed (a failure is told through Failed).
     bool Print();
-    // Asks for a file and writes the PDF there; false when nothing was written.
+    // Asks for a file and writes the PDF there, as printing does; false when nothing was written.
     bool SaveAsPdf();
     // The page on A4 with margins, as a PDF file readable by its owner alone; false when the file cannot
     // be written, which leaves no file behind.
-    bool WritePdf(const QString& file) const;
+    bool WritePdf(const QString& file);
     // The file name offered when saving as PDF.
     QString SuggestedPdfName() const;
 
@@ -80,6 +113,12 @@ signals:
     // Saving failed: what to tell the operator, in their words. The handler may show it modally; the save
     // dialog opens again once it returns.
     void Failed(const QString& message);
+    // Ctrl+F or "Localizar…": the find bar opens.
+    void FindRequested();
+    // The matches or the current one changed.
+    void FindChanged();
+    // The zoom changed, to keep for the next report.
+    void ZoomChanged(int percent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -89,27 +128,39 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void Relayout();
     void Abandon();
-    void Adopt(std::unique_ptr<HtmlPage> page, quint64 generation);
+    void Adopt(std::shared_ptr<HtmlPage> page, quint64 generation);
+    QSize CssArea() const;
+    int CssBar() const;
     void ShowNotice(const QString& notice);
+    void DrawMessage(QPainter& painter, const QString& message, bool overPage) const;
+    // The text offset at the top left of what is on show.
+    qsizetype TopOffset() const;
+    void RefreshFind();
+    void ShowCurrentMatch();
     void ShowTooLarge(qint64 bytes);
     void UpdateScrollBars();
-    // Writes the PDF; empty when it was written, else why not.
-    QString WritePdfFile(const QString& file) const;
+    // Writes the PDF with the pages done on show.
+    PrintJobOutcome WritePdfFile(const QString& file);
+    PrintablePage Printable() const;
     // The page was laid out for another width than the area has now.
     bool LaidOutForAnotherWidth() const;
-    QPoint ToPage(QPoint viewportPoint) const;
-    bool HasSelection() const { return m_anchor >= 0 && m_focus >= 0; }
+    QPointF ToPage(QPointF viewportPoint) const;
+    bool HasSelection() const { return m_anchor >= 0 && m_focus >= 0 && m_anchor != m_focus; }
 
     QString m_path;
     QByteArray m_html;
     QStringList m_imageFolders;
-    QString m_documentName;
-    std::unique_ptr<HtmlPage> m_page;
+    PrintIdentity m_identity;
+    // Shared only with the worker that lays it out again, while the view holds none.
+    std::shared_ptr<HtmlPage> m_page;
+    // What was on show while a large page is laid out again for a new size or zoom.
+    QPixmap m_stale;
     QString m_notice;
     bool m_loading = false;
     // Counts the layouts asked for; a layout that finishes after a newer one was asked for is dropped.
@@ -120,6 +171,15 @@ private:
     qsizetype m_anchor = -1;
     qsizetype m_focus = -1;
     bool m_selecting = false;
+    qreal m_zoom = 1.0;
+    int m_wheelZoom = 0;
+    QElapsedTimer m_zoomShown;
+    // The text offset to keep at the top once the page is laid out again.
+    qsizetype m_keepOffset = -1;
+    QString m_findText;
+    QList<std::pair<qsizetype, qsizetype>> m_matches;
+    QList<QList<QRectF>> m_matchBoxes;
+    qsizetype m_currentMatch = -1;
 };
 
 } // namespace scpc::htmlview

@@ -1,5 +1,6 @@
 #include "views/View.uSerasa.Ui.h"
 
+#include "htmlview/FindBar.h"
 #include "htmlview/ReportView.h"
 #include "views/View.DialogParts.h"
 
@@ -428,6 +429,8 @@ void TfrmSerasaUi::setupReportArea(QWidget* parent) {
     auto* reportButtons = NoMargins(new QHBoxLayout(RecBotoes));
     reportButtons->setContentsMargins(10, 2, 15, 6);
     reportButtons->setSpacing(6);
+    FindBar = new htmlview::TFindBar(WebBrowser1, RecBotoes);
+    reportButtons->addWidget(FindBar);
     reportButtons->addStretch(1);
     btImprimir = Named<QToolButton>(RecBotoes, "btImprimir");
     btImprimir->setIcon(QIcon(QStringLiteral(":/icons/imprimir.svg")));

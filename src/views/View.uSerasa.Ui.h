@@ -7,6 +7,7 @@
 
 namespace scpc::htmlview {
 class TReportView;
+class TFindBar;
 }
 
 class QComboBox;
@@ -87,6 +88,8 @@ struct TfrmSerasaUi {
     TClickRect* RecBotoes = nullptr;
     QToolButton* btImprimir = nullptr;
     QToolButton* btSalvarPdf = nullptr;
+    // Finding in the report, at the left of the strip under it.
+    htmlview::TFindBar* FindBar = nullptr;
 
     void setupUi(QWidget* form);
 

@@ -1,11 +1,13 @@
 #include "views/View.uSerasa.h"
 
+#include "controller/Controller.Format.h"
 #include "controller/FailureText.h"
 #include "controller/Platform.h"
 #include "htmlview/ReportView.h"
 #include "views/ClickRect.h"
 #include "views/Formatar.h"
 #include "views/SlidingPages.h"
+#include "views/StationPreferences.h"
 #include "workflow/Dialogs.h"
 #include "workflow/InputPage.h"
 #include "workflow/Pipeline.h"
@@ -52,6 +54,9 @@ void TfrmSerasa::ConnectReportHandlers() {
     htmlview::TReportView* report = ui.WebBrowser1;
     connect(ui.btImprimir, &QToolButton::clicked, report, &htmlview::TReportView::Print);
     connect(ui.btSalvarPdf, &QToolButton::clicked, report, &htmlview::TReportView::SaveAsPdf);
+    // The zoom the operator chose last, on this station, for every report from now on.
+    report->SetZoomPercent(StationPreferences::ReportZoom());
+    connect(report, &htmlview::TReportView::ZoomChanged, this, &StationPreferences::SetReportZoom);
     connect(report, &htmlview::TReportView::Failed, this,
             [this](const QString& message) { ShowAlert(this, message, AlertKind::Error); });
     connect(report, &htmlview::TReportView::PageChanged, this, [this] {
@@ -225,6 +230,8 @@ QString TfrmSerasa::DocumentText() const {
 
 void TfrmSerasa::SetDocumentText(const QString& text) {
     ui.eCPF->setText(text);
+    if (!ui.cbConsultas->isVisibleTo(this) && !text.isEmpty())
+        NamePrintedReport(text);
 }
 
 bool TfrmSerasa::DocumentIsCpf() const {
@@ -317,8 +324,25 @@ void TfrmSerasa::SetCloseMinimiseEnabled(bool enabled) {
 // are the logos.
 void TfrmSerasa::ShowReport(const QString& path) {
     ui.WebBrowser1->SetImageFolders({LogoDirectory()});
-    ui.WebBrowser1->SetDocumentName(ui.eCPF->text());
+    NamePrintedReport(ui.eCPF->text());
     ui.WebBrowser1->ShowFile(path);
+}
+
+// What the printed report and its PDF say of it: the document it is about, masked as the field shows it,
+// and its type. In result mode the stored document reaches the field after the page is shown.
+void TfrmSerasa::NamePrintedReport(const QString& document) {
+    const QString characters = CaracteresCNPJ(document);
+    QString shown = document.trimmed();
+    if (characters.size() == 11)
+        shown = FormatarCPF(characters);
+    else if (characters.size() == 14)
+        shown = FormatarCNPJ(characters);
+    const QString type = !ui.cbConsultas->isVisibleTo(this) ? ui.lbConsulta->text() : ui.cbConsultas->currentText();
+    htmlview::PrintIdentity identity;
+    identity.BaseName = characters.isEmpty() ? QString() : QStringLiteral("Consulta_") + characters;
+    identity.Header = type.trimmed().isEmpty() ? shown : shown + QStringLiteral(" — ") + type.trimmed();
+    identity.Creator = QStringLiteral("Consulta SCPC");
+    ui.WebBrowser1->SetPrintIdentity(identity);
 }
 
 void TfrmSerasa::ShowStoredType(const QString& description, const QString& details) {

@@ -53,6 +53,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void NamePrintedReport(const QString& document);
     // The window's controls; tests reach them by their names, as a person does by sight.
     TfrmSerasaUi ui;
 

@@ -2,6 +2,7 @@
 // or read beyond the page's and the logos' folders, selection and copy, the keys, large pages, PDF.
 #include "controller/Platform.h"
 #include "harness/TestDb.h"
+#include "htmlview/FindBar.h"
 #include "htmlview/HtmlPage.h"
 #include "htmlview/PainterContainer.h"
 #include "htmlview/ReportView.h"
@@ -9,10 +10,14 @@
 #include "SocketAnswerPage.h"
 #include "XmlFixturePage.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QMap>
 #include <QProcess>
 #include <QScrollBar>
@@ -23,6 +28,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 
 using namespace scpc;
 using namespace scpc::htmlview;
@@ -392,8 +400,10 @@ private slots:
         const qsizetype from = FindRun(*view.Page(), QStringLiteral("0002"));
         const qsizetype to = FindRun(*view.Page(), QStringLiteral("Valor:"), from);
         QVERIFY(from >= 0 && to > from);
-        const QPoint start = runs[size_t(from)].Box.center();
-        const QPoint end = runs[size_t(to)].Box.center();
+        const QRect first = runs[size_t(from)].Box;
+        const QRect last = runs[size_t(to)].Box;
+        const QPoint start(first.left() + 1, first.center().y());
+        const QPoint end(last.right() - 1, last.center().y());
         QTest::mousePress(view.viewport(), Qt::LeftButton, {}, start);
         QMouseEvent move(QEvent::MouseMove, QPointF(end), QPointF(view.viewport()->mapToGlobal(end)), Qt::LeftButton,
                          Qt::LeftButton, {});
@@ -516,10 +526,13 @@ private slots:
         WriteFile(path, html);
         TReportView view;
         view.SetImageFolders({dir.filePath(QStringLiteral("logos"))});
+        const QString header = QStringLiteral("529.982.247-25 — Consulta Completa PF");
+        view.SetPrintIdentity({QStringLiteral("Consulta_52998224725"), header, QStringLiteral("Teste")});
         view.resize(kArea);
         view.ShowFile(path);
         QVERIFY(WaitShown(view));
         const QString pdf = dir.filePath(QStringLiteral("relatorio.pdf"));
+        const QDateTime before = QDateTime::currentDateTime();
         QVERIFY(view.WritePdf(pdf));
 
         QProcess text;
@@ -527,6 +540,15 @@ private slots:
         QVERIFY2(text.waitForFinished(30000) && text.exitCode() == 0, "pdftotext (poppler-utils) must be installed");
         const QString extracted = QString::fromUtf8(text.readAllStandardOutput());
         QVERIFY(extracted.count(QLatin1Char('\f')) >= 3);
+        // Every page says whose report it is, when it was printed and which page of how many it is.
+        const QStringList pages = extracted.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        const QString printedAt = before.toString(QStringLiteral("dd/MM/yyyy HH:"));
+        for (int i = 0; i < pages.size(); ++i) {
+            QVERIFY2(pages[i].contains(header), qPrintable(pages[i].left(200)));
+            QVERIFY2(pages[i].contains(printedAt), qPrintable(pages[i].left(200)));
+            QVERIFY2(pages[i].contains(QStringLiteral("Página %1 de %2").arg(i + 1).arg(pages.size())),
+                     qPrintable(pages[i].right(200)));
+        }
         qsizetype at = 0;
         for (int i = 1; i <= 250; ++i) {
             const QString line = QStringLiteral("Linha %1 do relatório - Valor: %2").arg(i, 4, 10, QLatin1Char('0')).arg(i * 7);
@@ -547,7 +569,7 @@ private slots:
         const QString path = m_program.filePath(QStringLiteral("nome.html"));
         WriteFile(path, NumberedPage(2));
         TReportView view;
-        view.SetDocumentName(QStringLiteral("529.982.247-25"));
+        view.SetPrintIdentity({QStringLiteral("Consulta_52998224725"), QString(), QString()});
         view.ShowFile(path);
         QVERIFY(WaitShown(view));
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -598,6 +620,222 @@ private slots:
         QVERIFY(!view.SaveAsPdf());
         TReportView::SaveDialog() = previous;
         QCOMPARE(QFileInfo(offered.value(0)).absolutePath(), QDir::home().absolutePath());
+    }
+
+    // In preformatted text a drag selects from the character under the press to the one under the release,
+    // blanks kept and line ends between lines; a double click selects a word.
+    void selectionGoesByCharacter_data() {
+        QTest::addColumn<int>("fromLine");
+        QTest::addColumn<int>("fromColumn");
+        QTest::addColumn<int>("toLine");
+        QTest::addColumn<int>("toColumn");
+        QTest::addColumn<QString>("selected");
+
+        QTest::newRow("inside a line") << 0 << 5 << 0 << 19 << "123.456.789-09";
+        QTest::newRow("blanks kept") << 0 << 13 << 0 << 27 << "789-09  NOME: ";
+        QTest::newRow("across lines") << 0 << 27 << 1 << 8 << "JOSE\nSITUACAO";
+        QTest::newRow("backwards") << 1 << 8 << 0 << 27 << "JOSE\nSITUACAO";
+    }
+    void selectionGoesByCharacter() {
+        QFETCH(int, fromLine);
+        QFETCH(int, fromColumn);
+        QFETCH(int, toLine);
+        QFETCH(int, toColumn);
+        QFETCH(QString, selected);
+        TReportView view;
+        ShowOnScreen(view, m_program.filePath(QStringLiteral("caracteres.html")),
+                     "<html><body><pre><font face=\"Courier New\">CPF: 123.456.789-09  NOME: JOSE</font>\n"
+                     "<font face=\"Courier New\">SITUACAO: REGULAR</font>\n</pre></body></html>");
+        if (QTest::currentTestFailed())
+            return;
+        const auto& runs = view.Page()->Runs();
+        QCOMPARE(runs.size(), size_t(2));
+        // The boundary before a column: the run's left edge plus that many advances of its face.
+        const auto at = [&](int line, int column) {
+            const TextRun& run = runs[size_t(line)];
+            const qreal advance = qreal(run.Box.width()) / run.Text.size();
+            return QPoint(qRound(run.Box.left() + advance * column), run.Box.center().y());
+        };
+        QTest::mousePress(view.viewport(), Qt::LeftButton, {}, at(fromLine, fromColumn));
+        QMouseEvent move(QEvent::MouseMove, QPointF(at(toLine, toColumn)),
+                         QPointF(view.viewport()->mapToGlobal(at(toLine, toColumn))), Qt::LeftButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(view.viewport(), &move);
+        QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, at(toLine, toColumn));
+        QCOMPARE(view.SelectedText(), selected);
+        QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), selected);
+
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, at(1, 12));
+        QCOMPARE(view.SelectedText(), QStringLiteral("REGULAR"));
+    }
+
+    // Finding ignores case and accents, finds across words, and says when there is nothing.
+    void findIgnoresCaseAndAccents_data() {
+        QTest::addColumn<QString>("sought");
+        QTest::addColumn<int>("count");
+
+        QTest::newRow("plain") << "goncalves" << 3;
+        QTest::newRow("accented") << "Gonçalves" << 3;
+        QTest::newRow("capitals") << "GONCALVES" << 3;
+        QTest::newRow("across words") << "gonçalves da s" << 1;
+        QTest::newRow("accent in the page only") << "jose" << 2;
+        QTest::newRow("no match") << "pereira" << 0;
+    }
+    void findIgnoresCaseAndAccents() {
+        QFETCH(QString, sought);
+        QFETCH(int, count);
+        TReportView view;
+        ShowOnScreen(view, m_program.filePath(QStringLiteral("nomes.html")),
+                     "<html><body><p>JOS\xC9 GON\xC7" "ALVES</p><pre>GONCALVES DA SILVA\nJOSE DE Gon\xE7" "alves</pre>"
+                     "</body></html>");
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(view.Find(sought), count);
+        QCOMPARE(view.CurrentMatch(), count > 0 ? 0 : -1);
+        const QString folded = FoldForFind(sought);
+        for (int i = 0; i < count; ++i) {
+            const auto [first, end] = view.Match(i);
+            QCOMPARE(FoldForFind(view.Text().mid(first, end - first)), folded);
+        }
+    }
+
+    // The find bar: Ctrl+F opens it, Enter and F3 go on, Shift goes back and wraps around, the current match
+    // comes into view, Esc closes it and gives the focus back; a page too large to lay out at once is
+    // searched the same.
+    void findBarKeys() {
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* view = new TReportView(&window);
+        auto* bar = new TFindBar(view, &window);
+        column->addWidget(view);
+        column->addWidget(bar);
+        window.resize(kArea + QSize(0, 40));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString path = m_program.filePath(QStringLiteral("busca.html"));
+        const QByteArray html = NumberedPage(9000);
+        QVERIFY(html.size() > TReportView::kLaidOutAtOnce);
+        WriteFile(path, html);
+        view->ShowFile(path);
+        QVERIFY(WaitShown(*view));
+        view->setFocus();
+
+        QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(bar->isVisible());
+        QCOMPARE(QApplication::focusWidget(), bar->Field());
+        QTest::keyClicks(bar->Field(), QStringLiteral("relatorio - valor: 7"));
+        // "Valor: 7", "Valor: 70", "Valor: 700" … every number that starts with 7.
+        const int count = int(view->Text().count(QStringLiteral("relatório - Valor: 7")));
+        QVERIFY(count > 100);
+        QCOMPARE(view->MatchCount(), count);
+        QCOMPARE(bar->CountText(), QStringLiteral("1 de %1").arg(count));
+        QTest::keyClick(bar->Field(), Qt::Key_Return);
+        QCOMPARE(bar->CountText(), QStringLiteral("2 de %1").arg(count));
+        QTest::keyClick(bar->Field(), Qt::Key_F3);
+        QCOMPARE(view->CurrentMatch(), 2);
+        QTest::keyClick(bar->Field(), Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClick(bar->Field(), Qt::Key_F3, Qt::ShiftModifier);
+        QTest::keyClick(bar->Field(), Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(bar->CountText(), QStringLiteral("%1 de %1").arg(count));
+        // The last match is far down the page, and on screen.
+        const auto [first, end] = view->Match(count - 1);
+        const QList<QRectF> boxes = view->Page()->Boxes(first, end);
+        QVERIFY(!boxes.isEmpty());
+        const int top = view->verticalScrollBar()->value();
+        QVERIFY2(boxes.first().top() >= top && boxes.first().bottom() <= top + view->viewport()->height(),
+                 qPrintable(QStringLiteral("%1 not in %2").arg(boxes.first().top()).arg(top)));
+        QTest::keyClick(bar->Field(), Qt::Key_Return);
+        QCOMPARE(bar->CountText(), QStringLiteral("1 de %1").arg(count));
+
+        QTest::keyClick(bar->Field(), Qt::Key_Escape);
+        QVERIFY(!bar->isVisible());
+        QCOMPARE(QApplication::focusWidget(), view);
+        QCOMPARE(view->MatchCount(), 0);
+        bar->Field()->clear();
+        QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(bar->Field(), QStringLiteral("pereira"));
+        QCOMPARE(bar->CountText(), QStringLiteral("Nenhum resultado"));
+    }
+
+    // Zoom lays the page out again for the area divided by the zoom: lines rewrap, no horizontal bar, the
+    // text at the top stays at the top; Ctrl 0 goes back, and Ctrl and the wheel zoom too.
+    void zoomLaysThePageOutAgain() {
+        const QString path = test::RenderXmlFixture(QStringLiteral("answer_621.xml"), QStringLiteral("621")).PagePath;
+        QVERIFY(!path.isEmpty());
+        TReportView view;
+        view.resize(kArea);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.ShowFile(path);
+        QVERIFY(WaitShown(view));
+        QSignalSpy changed(&view, &TReportView::ZoomChanged);
+        view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() / 2);
+        const qsizetype top = view.Page()->OffsetAt(QPointF(0, view.verticalScrollBar()->value()));
+        const int width = view.Page()->LaidOutWidth();
+
+        QTest::keyClick(&view, Qt::Key_Plus, Qt::ControlModifier);
+        QTest::keyClick(&view, Qt::Key_Plus, Qt::ControlModifier);
+        QVERIFY(WaitShown(view));
+        QCOMPARE(view.ZoomPercent(), 125);
+        // Every line fits at 125 %: no horizontal bar.
+        QCOMPARE(view.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QTest::keyClick(&view, Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(view.ZoomPercent(), 150);
+        QCOMPARE(changed.size(), 3);
+        QCOMPARE(changed.last().first().toInt(), 150);
+        QVERIFY(WaitShown(view));
+        QVERIFY2(qAbs(view.Page()->LaidOutWidth() - width / 1.5) <= 2,
+                 qPrintable(QStringLiteral("%1 at 150 %").arg(view.Page()->LaidOutWidth())));
+        // Lines rewrap; only the rows of "=" that cannot wrap run past the area, as in a browser's window of
+        // the same width.
+        for (const TextRun& run : view.Page()->Runs())
+            QVERIFY2(run.Box.right() <= view.Page()->LaidOutWidth() || run.Text.count(QLatin1Char('=')) == run.Text.size(),
+                     qPrintable(run.Text));
+        // The text that was at the top is at the top, now half as large again.
+        const QList<QRectF> kept = view.Page()->Boxes(top, top + 1);
+        QVERIFY(!kept.isEmpty());
+        QVERIFY2(qAbs(kept.first().top() * 1.5 - view.verticalScrollBar()->value()) <= 2,
+                 qPrintable(QStringLiteral("%1 against %2").arg(kept.first().top() * 1.5).arg(view.verticalScrollBar()->value())));
+
+        QTest::keyClick(&view, Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(view.ZoomPercent(), 100);
+        QCOMPARE(view.Page()->LaidOutWidth(), width);
+        QWheelEvent wheel(QPointF(100, 100), view.viewport()->mapToGlobal(QPointF(100, 100)), {}, QPoint(0, 120),
+                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view.viewport(), &wheel);
+        QCOMPARE(view.ZoomPercent(), 110);
+        QTest::keyClick(&view, Qt::Key_Minus, Qt::ControlModifier);
+        QTest::keyClick(&view, Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(view.ZoomPercent(), 90);
+        for (int i = 0; i < 10; ++i)
+            view.ZoomOut();
+        QCOMPARE(view.ZoomPercent(), TReportView::ZoomSteps().front());
+    }
+
+    // Saving a long PDF shows its progress with a "Cancelar"; cancelling it (as a termination signal does,
+    // by rejecting the window) stops it and leaves no file, while the window kept answering.
+    void aLongPdfCanBeCancelled() {
+        QTemporaryDir out;
+        const QString path = QDir(out.path()).filePath(QStringLiteral("longo.html"));
+        TReportView view;
+        ShowOnScreen(view, path, NumberedPage(6000));
+        if (QTest::currentTestFailed())
+            return;
+        int ticks = 0;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            ++ticks;
+            auto* progress = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            auto* bar = progress ? progress->findChild<QProgressBar*>() : nullptr;
+            if (bar && bar->value() > 0)
+                progress->reject();
+        });
+        watch.start(20);
+        const QString pdf = QDir(out.path()).filePath(QStringLiteral("longo.pdf"));
+        const bool written = view.WritePdf(pdf);
+        QVERIFY(!written);
+        QVERIFY(ticks > 5);
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("longo.html")});
     }
 };
 

@@ -4,11 +4,14 @@
 #include "htmlview/ReportView.h"
 #include "report/ReportPageFile.h"
 #include "XmlFixturePage.h"
+#include "views/StationPreferences.h"
 #include "views/View.uSerasa.h"
 #include "workflow/ReportDisplay.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <QTest>
@@ -174,6 +177,68 @@ private slots:
         huge.close();
         ShowReportPage(form, huge.fileName());
         QVERIFY(!print->isEnabled() && !pdf->isEnabled());
+    }
+
+    // The zoom the operator chose is kept for this station, in the user's settings: the next window opens
+    // at it.
+    void zoomIsKeptForTheStation() {
+        QTemporaryDir settings;
+        const ScopedPreferencesFile preferences(QDir(settings.path()).filePath(QStringLiteral("estacao.ini")));
+        TestDb db;
+        const ScopedProgramDirectory programDir(db.dir());
+        {
+            TfrmSerasa form;
+            form.FormCreate({"1", "5", db.alias(), "", "Consulta", "1"});
+            auto* browser = form.findChild<htmlview::TReportView*>(QStringLiteral("WebBrowser1"));
+            QVERIFY(browser);
+            QCOMPARE(browser->ZoomPercent(), 100);
+            browser->ZoomIn();
+            browser->ZoomIn();
+            QCOMPARE(browser->ZoomPercent(), 125);
+        }
+        TfrmSerasa form;
+        form.FormCreate({"1", "5", db.alias(), "", "Consulta", "1"});
+        QCOMPARE(form.findChild<htmlview::TReportView*>(QStringLiteral("WebBrowser1"))->ZoomPercent(), 125);
+    }
+
+    // A printed report says whose it is, in result mode too, where the stored document reaches the field
+    // after the page is shown.
+    void printedReportsNameTheirDocument_data() {
+        QTest::addColumn<bool>("resultMode");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("header");
+
+        QTest::newRow("consultation") << false << "529.982.247-25" << "529.982.247-25";
+        QTest::newRow("result mode") << true << "52998224725" << "529.982.247-25";
+        QTest::newRow("company") << true << "11444777000161" << "11.444.777/0001-61";
+    }
+    void printedReportsNameTheirDocument() {
+        QFETCH(bool, resultMode);
+        QFETCH(QString, typed);
+        QFETCH(QString, header);
+        TestDb db;
+        const ScopedProgramDirectory programDir(db.dir());
+        TfrmSerasa form;
+        form.FormCreate({"1", "5", db.alias(), "", "Consulta", "1"});
+        auto page = WriteReportHead(QStringLiteral("<resposta/>"), ReportContext{QDateTime::currentDateTime(), 1});
+        WriteErrorBlock(*page, QStringLiteral("Relatório"), XmlPageStyle);
+        page->Close();
+        if (resultMode) {
+            form.SetResultMode();
+            form.ShowStoredType(QStringLiteral("Consulta Completa"), QString());
+            ShowReportPage(form, page->Path());
+            form.SetDocumentText(typed);
+        } else {
+            form.SetDocumentText(typed);
+            ShowReportPage(form, page->Path());
+        }
+        const auto* browser = form.findChild<htmlview::TReportView*>(QStringLiteral("WebBrowser1"));
+        const QString digits = QString(typed).remove(QRegularExpression(QStringLiteral("\\D")));
+        QCOMPARE(browser->Identity().BaseName, QStringLiteral("Consulta_") + digits);
+        QVERIFY2(browser->Identity().Header.startsWith(header), qPrintable(browser->Identity().Header));
+        if (resultMode)
+            QVERIFY(browser->Identity().Header.endsWith(QStringLiteral("Consulta Completa")));
+        QVERIFY(QFileInfo(browser->SuggestedPdfName()).fileName().startsWith(QStringLiteral("Consulta_") + digits + "_"));
     }
 };
 

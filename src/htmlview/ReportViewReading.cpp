@@ -1,0 +1,124 @@
+// What the report area gives its reader besides the page: zoom and find.
+
+#include "htmlview/HtmlPage.h"
+#include "htmlview/ReportView.h"
+
+#include <QScrollBar>
+#include <QTimer>
+#include <algorithm>
+
+namespace scpc::htmlview {
+
+const QList<int>& TReportView::ZoomSteps() {
+    static const QList<int> steps{67, 75, 80, 90, 100, 110, 125, 150, 175, 200};
+    return steps;
+}
+
+int TReportView::ZoomPercent() const {
+    return qRound(m_zoom * 100);
+}
+
+void TReportView::SetZoomPercent(int percent) {
+    percent = std::clamp(percent, ZoomSteps().front(), ZoomSteps().back());
+    m_zoomShown.start();
+    QTimer::singleShot(kZoomShownMs + 50, viewport(), qOverload<>(&QWidget::update));
+    if (percent == ZoomPercent()) {
+        viewport()->update();
+        return;
+    }
+    // The reading position as it is on show, before the zoom changes what the scroll values mean.
+    if (m_page && !m_loading && m_keepOffset < 0)
+        m_keepOffset = TopOffset();
+    m_zoom = percent / 100.0;
+    if (m_page || m_loading)
+        Relayout();
+    viewport()->update();
+    emit ZoomChanged(percent);
+}
+
+void TReportView::ZoomIn() {
+    const auto next = std::upper_bound(ZoomSteps().begin(), ZoomSteps().end(), ZoomPercent());
+    SetZoomPercent(next == ZoomSteps().end() ? ZoomSteps().back() : *next);
+}
+
+void TReportView::ZoomOut() {
+    const auto below = std::lower_bound(ZoomSteps().begin(), ZoomSteps().end(), ZoomPercent());
+    SetZoomPercent(below == ZoomSteps().begin() ? ZoomSteps().front() : *(below - 1));
+}
+
+// --- find ---
+
+int TReportView::Find(const QString& text) {
+    m_findText = text;
+    m_currentMatch = -1;
+    RefreshFind();
+    if (!m_matches.isEmpty()) {
+        // The first match from the reading position on, as a browser's find starts where the reader is.
+        const qsizetype top = std::max<qsizetype>(0, TopOffset());
+        m_currentMatch = 0;
+        for (qsizetype i = 0; i < m_matches.size(); ++i)
+            if (m_matches[i].first >= top) {
+                m_currentMatch = i;
+                break;
+            }
+        ShowCurrentMatch();
+    }
+    viewport()->update();
+    emit FindChanged();
+    return int(m_matches.size());
+}
+
+void TReportView::RefreshFind() {
+    m_matches.clear();
+    m_matchBoxes.clear();
+    if (m_findText.isEmpty() || !m_page) {
+        m_currentMatch = -1;
+        return;
+    }
+    m_matches = m_page->Find(m_findText);
+    m_matchBoxes.reserve(m_matches.size());
+    for (const auto& [first, end] : m_matches)
+        m_matchBoxes << m_page->Boxes(first, end);
+    if (m_currentMatch >= m_matches.size())
+        m_currentMatch = m_matches.isEmpty() ? -1 : 0;
+}
+
+void TReportView::FindNext() {
+    if (m_matches.isEmpty())
+        return;
+    m_currentMatch = (m_currentMatch + 1) % m_matches.size();
+    ShowCurrentMatch();
+    emit FindChanged();
+}
+
+void TReportView::FindPrevious() {
+    if (m_matches.isEmpty())
+        return;
+    m_currentMatch = (m_currentMatch - 1 + m_matches.size()) % m_matches.size();
+    ShowCurrentMatch();
+    emit FindChanged();
+}
+
+void TReportView::ClearFind() {
+    m_findText.clear();
+    RefreshFind();
+    viewport()->update();
+    emit FindChanged();
+}
+
+// Scrolls the current match into view, centred when it was off screen.
+void TReportView::ShowCurrentMatch() {
+    if (m_currentMatch < 0 || m_currentMatch >= m_matchBoxes.size() || m_matchBoxes[m_currentMatch].isEmpty())
+        return;
+    const QRectF box = m_matchBoxes[m_currentMatch].first();
+    const QRectF onScreen(box.topLeft() * m_zoom, box.size() * m_zoom);
+    const QRectF visible(QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value()), viewport()->size());
+    if (!visible.contains(onScreen)) {
+        verticalScrollBar()->setValue(qRound(onScreen.center().y() - viewport()->height() / 2.0));
+        if (onScreen.right() > visible.right() || onScreen.left() < visible.left())
+            horizontalScrollBar()->setValue(qRound(onScreen.left() - viewport()->width() / 3.0));
+    }
+    viewport()->update();
+}
+
+} // namespace scpc::htmlview
