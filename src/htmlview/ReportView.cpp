@@ -2,7 +2,9 @@
 
 #include "htmlview/HtmlPage.h"
 #include "htmlview/PrintJob.h"
+#include "htmlview/ReportViewAccessible.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -48,6 +50,7 @@ void LayOut(HtmlPage& page, QSize viewport, int barExtent) {
 } // namespace
 
 TReportView::TReportView(QWidget* parent) : QAbstractScrollArea(parent) {
+    InstallReportViewAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -227,6 +230,10 @@ void TReportView::Adopt(std::shared_ptr<HtmlPage> page, quint64 generation) {
     }
     RefreshFind();
     viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent loaded(this, QAccessible::DocumentLoadComplete);
+        QAccessible::updateAccessibility(&loaded);
+    }
     emit PageChanged();
 }
 
@@ -357,6 +364,38 @@ void TReportView::Select(qsizetype from, qsizetype to) {
     m_anchor = std::clamp<qsizetype>(from, 0, end);
     m_focus = std::clamp<qsizetype>(to, 0, end);
     viewport()->update();
+    TellSelection();
+}
+
+// Screen readers follow the caret and the selection.
+void TReportView::TellSelection() {
+    if (!QAccessible::isActive() || m_anchor < 0)
+        return;
+    QAccessibleTextSelectionEvent selection(this, int(SelectionStart()), int(SelectionEnd()));
+    selection.setCursorPosition(int(Caret()));
+    QAccessible::updateAccessibility(&selection);
+}
+
+QRect TReportView::CharacterBox(qsizetype offset) const {
+    if (!HasPage())
+        return {};
+    const QList<QRectF> boxes = m_page->Boxes(offset, offset + 1);
+    if (boxes.isEmpty())
+        return {};
+    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    return QRectF(boxes.first().topLeft() * m_zoom - scroll, boxes.first().size() * m_zoom).toAlignedRect();
+}
+
+qsizetype TReportView::OffsetAt(QPoint viewportPoint) const {
+    return HasPage() ? m_page->OffsetAt(ToPage(viewportPoint)) : -1;
+}
+
+void TReportView::ScrollToText(qsizetype from, qsizetype to) {
+    if (!HasPage())
+        return;
+    const QList<QRectF> boxes = m_page->Boxes(from, std::max(to, from + 1));
+    if (!boxes.isEmpty())
+        EnsureVisible(boxes.first());
 }
 
 void TReportView::Copy() const {
@@ -391,6 +430,7 @@ void TReportView::mouseMoveEvent(QMouseEvent* event) {
 
 void TReportView::mouseReleaseEvent(QMouseEvent* event) {
     m_selecting = false;
+    TellSelection();
     if (HasSelection() && QGuiApplication::clipboard()->supportsSelection())
         QGuiApplication::clipboard()->setText(SelectedText(), QClipboard::Selection);
     QAbstractScrollArea::mouseReleaseEvent(event);

@@ -74,6 +74,14 @@ public:
     qsizetype SelectionStart() const { return std::min(m_anchor, m_focus); }
     qsizetype SelectionEnd() const { return std::max(m_anchor, m_focus); }
     void Select(qsizetype from, qsizetype to);
+    // Where the caret is: the end of the selection the operator or a screen reader made last.
+    qsizetype Caret() const { return std::max<qsizetype>(0, m_focus); }
+    // The box of the character at `offset` in the area's viewport, or a null box when none is shown.
+    QRect CharacterBox(qsizetype offset) const;
+    // The text offset under a point of the viewport; -1 when no page is shown.
+    qsizetype OffsetAt(QPoint viewportPoint) const;
+    // Scrolls text [from, to) into view.
+    void ScrollToText(qsizetype from, qsizetype to);
     void SelectAll();
     void Copy() const;
 
@@ -143,6 +151,8 @@ private:
     qsizetype TopOffset() const;
     void RefreshFind();
     void ShowCurrentMatch();
+    void EnsureVisible(const QRectF& pageBox);
+    void TellSelection();
     void ShowTooLarge(qint64 bytes);
     void UpdateScrollBars();
     // Writes the PDF with the pages done on show.

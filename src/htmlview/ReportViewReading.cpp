@@ -106,19 +106,22 @@ void TReportView::ClearFind() {
     emit FindChanged();
 }
 
-// Scrolls the current match into view, centred when it was off screen.
+// Scrolls the current match into view.
 void TReportView::ShowCurrentMatch() {
-    if (m_currentMatch < 0 || m_currentMatch >= m_matchBoxes.size() || m_matchBoxes[m_currentMatch].isEmpty())
-        return;
-    const QRectF box = m_matchBoxes[m_currentMatch].first();
+    if (m_currentMatch >= 0 && m_currentMatch < m_matchBoxes.size() && !m_matchBoxes[m_currentMatch].isEmpty())
+        EnsureVisible(m_matchBoxes[m_currentMatch].first());
+    viewport()->update();
+}
+
+// Scrolls a box of the page into view, centred when it was off screen.
+void TReportView::EnsureVisible(const QRectF& box) {
     const QRectF onScreen(box.topLeft() * m_zoom, box.size() * m_zoom);
     const QRectF visible(QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value()), viewport()->size());
-    if (!visible.contains(onScreen)) {
-        verticalScrollBar()->setValue(qRound(onScreen.center().y() - viewport()->height() / 2.0));
-        if (onScreen.right() > visible.right() || onScreen.left() < visible.left())
-            horizontalScrollBar()->setValue(qRound(onScreen.left() - viewport()->width() / 3.0));
-    }
-    viewport()->update();
+    if (visible.contains(onScreen))
+        return;
+    verticalScrollBar()->setValue(qRound(onScreen.center().y() - viewport()->height() / 2.0));
+    if (onScreen.right() > visible.right() || onScreen.left() < visible.left())
+        horizontalScrollBar()->setValue(qRound(onScreen.left() - viewport()->width() / 3.0));
 }
 
 } // namespace scpc::htmlview

@@ -10,6 +10,7 @@
 #include "SocketAnswerPage.h"
 #include "XmlFixturePage.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -836,6 +837,82 @@ private slots:
         QVERIFY(!written);
         QVERIFY(ticks > 5);
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("longo.html")});
+    }
+
+    // A screen reader reads the report: a read-only document with the page's text, where each character is
+    // on screen, and a selection it can read and make.
+    void theReportIsReadableByAssistiveTechnology() {
+        TReportView view;
+        ShowOnScreen(view, m_program.filePath(QStringLiteral("leitor.html")), NumberedPage(40));
+        if (QTest::currentTestFailed())
+            return;
+        QAccessibleInterface* report = QAccessible::queryAccessibleInterface(&view);
+        QVERIFY(report);
+        QCOMPARE(report->role(), QAccessible::Document);
+        QVERIFY(report->state().readOnly);
+        QCOMPARE(report->text(QAccessible::Name), QStringLiteral("Relatório da consulta"));
+        QAccessibleTextInterface* text = report->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->characterCount(), int(view.Text().size()));
+        QCOMPARE(text->text(0, text->characterCount()), view.Text());
+        const int line = int(view.Text().indexOf(QStringLiteral("Linha 0003")));
+        int lineStart = -1, lineEnd = -1;
+        QCOMPARE(text->textAtOffset(line + 2, QAccessible::LineBoundary, &lineStart, &lineEnd).trimmed(),
+                 QStringLiteral("Linha 0003 do relatório - Valor: 21"));
+        QCOMPARE(lineStart, line);
+
+        // Where a character is drawn, and which character is at a point.
+        const QRect box = text->characterRect(line);
+        QVERIFY(!box.isEmpty());
+        QVERIFY(QRect(view.viewport()->mapToGlobal(QPoint(0, 0)), view.viewport()->size()).contains(box.center()));
+        QCOMPARE(text->offsetAtPoint(box.topLeft() + QPoint(1, box.height() / 2)), line);
+
+        text->setSelection(0, line, line + 10);
+        QCOMPARE(view.SelectedText(), QStringLiteral("Linha 0003"));
+        int start = -1, end = -1;
+        text->selection(0, &start, &end);
+        QCOMPARE(std::make_pair(start, end), std::make_pair(line, line + 10));
+        QCOMPARE(text->cursorPosition(), line + 10);
+    }
+
+    // At a device pixel ratio of 2 the text is drawn at the screen's own resolution, not enlarged from a
+    // drawing at 1, and the page keeps its layout in logical pixels.
+    void sharpAtAnyScale_data() {
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("1.25") << 1.25;
+        QTest::newRow("1.5") << 1.5;
+        QTest::newRow("2") << 2.0;
+    }
+    void sharpAtAnyScale() {
+        QFETCH(qreal, ratio);
+        TReportView view;
+        ShowOnScreen(view, m_program.filePath(QStringLiteral("nitido.html")), NumberedPage(60));
+        if (QTest::currentTestFailed())
+            return;
+        const int width = view.Page()->LaidOutWidth();
+        const QSize logical = view.viewport()->size();
+        const auto drawn = [&](qreal at) {
+            QImage image((QSizeF(logical) * at).toSize(), QImage::Format_RGB32);
+            image.setDevicePixelRatio(at);
+            image.fill(Qt::white);
+            view.viewport()->render(&image);
+            return image;
+        };
+        const QImage scaled = drawn(ratio);
+        // The same drawing at 1, enlarged: what a blurry (or blocky) screen would show.
+        const QImage enlarged = drawn(1).scaled(scaled.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage blocky = drawn(1).scaled(scaled.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        // Sharp text has more full-dark pixels, at the edges of strokes, than either enlargement.
+        const auto dark = [](const QImage& image) {
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    count += qGray(image.pixel(x, y)) < 60;
+            return count;
+        };
+        QVERIFY(scaled != blocky);
+        QVERIFY2(dark(scaled) > dark(enlarged), qPrintable(QStringLiteral("%1 against %2").arg(dark(scaled)).arg(dark(enlarged))));
+        QCOMPARE(view.Page()->LaidOutWidth(), width);
     }
 };
 
