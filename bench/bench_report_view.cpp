@@ -3,7 +3,7 @@
 // QTextBrowser loading the same file at the same size; and the resident memory of a process showing the
 // largest page either way. Prints medians; asserts nothing.
 //
-//     bench_report_view [--only NAME]       all figures (or one page's)
+//     bench_report_view [--only NAME]       all figures (or one page's; "reader" for zoom, find and scale alone)
 //     bench_report_view --rss ENGINE FILE   (internal) shows FILE with ENGINE and prints its peak memory
 #include "htmlview/ReportView.h"
 
@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -56,6 +57,80 @@ double ReportViewMs(const QString& file) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     view.viewport()->grab();
     return timer.nsecsElapsed() / 1e6;
+}
+
+// A view showing `file`, laid out and painted, ready for what a reader does next.
+void ShowAndWait(TReportView& view, const QString& file) {
+    view.resize(kArea);
+    view.show();
+    view.ShowFile(file);
+    while (view.IsLoading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    view.viewport()->grab();
+}
+
+// One zoom step on a page already shown: laid out again and painted.
+double ZoomStepMs(TReportView& view, int percent) {
+    QElapsedTimer timer;
+    timer.start();
+    view.SetZoomPercent(percent);
+    while (view.IsLoading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    view.viewport()->grab();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// Finding a word and painting the screen with every match highlighted.
+double FindMs(TReportView& view, const QString& word) {
+    view.ClearFind();
+    QElapsedTimer timer;
+    timer.start();
+    view.Find(word);
+    view.viewport()->grab();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// The first screen painted on a device of `ratio` pixels per logical pixel, into an image already in
+// memory, as a window's backing store is.
+double PaintMs(TReportView& view, QImage& image) {
+    image.fill(Qt::black);
+    QElapsedTimer timer;
+    timer.start();
+    view.viewport()->render(&image);
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// What a reader does on a page already shown, against loading it afresh.
+void ReaderFigures(const QString& file, const QString& name, const QString& word) {
+    std::vector<double> load, zoom, find, paint1, paint2;
+    for (int i = 0; i < 5; ++i)
+        load.push_back(ReportViewMs(file));
+    TReportView view;
+    ShowAndWait(view, file);
+    for (int i = 0; i < 6; ++i)
+        zoom.push_back(ZoomStepMs(view, i % 2 ? 100 : 125));
+    view.SetZoomPercent(100);
+    while (view.IsLoading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    for (int i = 0; i < 5; ++i)
+        find.push_back(FindMs(view, word));
+    const int matches = view.MatchCount();
+    view.ClearFind();
+    QImage at1(view.viewport()->size(), QImage::Format_RGB32);
+    QImage at2(view.viewport()->size() * 2, QImage::Format_RGB32);
+    at2.setDevicePixelRatio(2);
+    for (int i = 0; i < 15; ++i) {
+        paint1.push_back(PaintMs(view, at1));
+        paint2.push_back(PaintMs(view, at2));
+    }
+    const double l = Median(load), z = Median(zoom), f = Median(find), p1 = Median(paint1), p2 = Median(paint2);
+    std::printf("%s: load %.1f ms, zoom step %.1f ms, find \"%s\" (%d matches) %.1f ms, first screen at 1 %.1f ms, at 2 %.1f ms\n",
+                qPrintable(name), l, z, qPrintable(word), matches, f, p1, p2);
+    std::printf("ratio zoom-step-%s: %.2f (budget 0.5)\n", qPrintable(name), z / l);
+    // Finding is budgeted on the longest report, where it matters.
+    if (name == QLatin1String("socket-1000"))
+        std::printf("ratio find-%s: %.2f (budget 0.2)\n", qPrintable(name), f / l);
+    std::printf("ratio paint-ratio2-%s: %.2f (budget 3)\n", qPrintable(name), p2 / p1);
 }
 
 long PeakKilobytes() {
@@ -128,6 +203,14 @@ int main(int argc, char** argv) {
                     page.size() / 1024, b, o);
         std::printf("ratio page-painted-%s: %.2f (budget 1.5)\n", qPrintable(name), o / b);
     }
+    for (const auto& [name, word] : {std::pair{QStringLiteral("socket-1000"), QStringLiteral("ocorrencia")},
+                                     std::pair{QStringLiteral("xml-621"), QStringLiteral("empresa")}}) {
+        const QString file = QDir(gallery.path()).filePath(name + QStringLiteral(".html"));
+        if ((only.isEmpty() || only == name || only == QLatin1String("reader")) && QFileInfo::exists(file))
+            ReaderFigures(file, name, word);
+    }
+    if (only == QLatin1String("reader"))
+        return 0;
     if (!largest.isEmpty()) {
         const long before = ChildPeak(QStringLiteral("textbrowser"), largest);
         const long after = ChildPeak(QStringLiteral("view"), largest);

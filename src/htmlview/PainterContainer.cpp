@@ -53,9 +53,22 @@ void PainterContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::b
     painter->setClipRect(clip, Qt::IntersectClip);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     switch (bg.repeat) {
-    case litehtml::background_repeat_no_repeat:
-        painter->drawImage(first, image);
+    case litehtml::background_repeat_no_repeat: {
+        // Drawn at the device's own pixels from a copy scaled once: a zoomed or high-density screen would
+        // otherwise filter the whole picture again at every paint.
+        const QTransform transform = painter->transform();
+        const QRectF target = transform.mapRect(QRectF(first));
+        if (transform.isScaling() && !transform.isRotating() && target.width() >= 1 && target.height() >= 1) {
+            const QSize device = target.size().toSize();
+            const QImage& scaled = ScaledImage(picture.key(), image, device);
+            painter->resetTransform();
+            painter->drawImage(target.topLeft(), scaled);
+            painter->setTransform(transform);
+        } else {
+            painter->drawImage(first, image);
+        }
         break;
+    }
     default: {
         const bool alongX = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_x;
         const bool alongY = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_y;
@@ -72,6 +85,18 @@ void PainterContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::b
     }
     }
     painter->restore();
+}
+
+const QImage& PainterContainer::ScaledImage(const QString& key, const QImage& image, QSize size) {
+    const QString scaledKey = key + QStringLiteral("@%1x%2").arg(size.width()).arg(size.height());
+    auto found = m_scaledImages.constFind(scaledKey);
+    if (found == m_scaledImages.constEnd()) {
+        // Only the sizes on show are kept: a new zoom or screen replaces them.
+        if (m_scaledImages.size() > 32)
+            m_scaledImages.clear();
+        found = m_scaledImages.insert(scaledKey, image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    return *found;
 }
 
 void PainterContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders,

@@ -135,6 +135,9 @@ private:
         const QImage& Image() const;
     };
     QHash<QString, Picture> m_images;
+    // Pictures scaled to the device pixels they were last drawn at.
+    const QImage& ScaledImage(const QString& key, const QImage& image, QSize size);
+    QHash<QString, QImage> m_scaledImages;
     std::vector<std::unique_ptr<Font>> m_fonts;
     int m_clipDepth = 0;
     bool m_parsing = false;
