@@ -1,13 +1,126 @@
-// What the report area gives its reader besides the page: zoom and find.
+// What the report area gives its reader besides the page: selecting and copying by character, zoom and
+// find.
 
 #include "htmlview/HtmlPage.h"
 #include "htmlview/ReportView.h"
 
+#include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
 
 namespace scpc::htmlview {
+
+QString TReportView::SelectedText() const {
+    if (!m_page || !HasSelection())
+        return {};
+    return m_page->FullText().mid(std::min(m_anchor, m_focus), std::abs(m_focus - m_anchor));
+}
+
+void TReportView::SelectAll() {
+    if (!m_page || m_page->FullText().isEmpty())
+        return;
+    m_anchor = 0;
+    m_focus = m_page->FullText().size();
+    viewport()->update();
+}
+
+void TReportView::Select(qsizetype from, qsizetype to) {
+    if (!m_page)
+        return;
+    const qsizetype end = m_page->FullText().size();
+    m_anchor = std::clamp<qsizetype>(from, 0, end);
+    m_focus = std::clamp<qsizetype>(to, 0, end);
+    viewport()->update();
+    TellSelection();
+}
+
+// Screen readers follow the caret and the selection.
+void TReportView::TellSelection() {
+    if (!QAccessible::isActive() || m_anchor < 0)
+        return;
+    QAccessibleTextSelectionEvent selection(this, int(SelectionStart()), int(SelectionEnd()));
+    selection.setCursorPosition(int(Caret()));
+    QAccessible::updateAccessibility(&selection);
+}
+
+QRect TReportView::CharacterBox(qsizetype offset) const {
+    if (!HasPage())
+        return {};
+    const QList<QRectF> boxes = m_page->Boxes(offset, offset + 1);
+    if (boxes.isEmpty())
+        return {};
+    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    return QRectF(boxes.first().topLeft() * m_zoom - scroll, boxes.first().size() * m_zoom).toAlignedRect();
+}
+
+qsizetype TReportView::OffsetAt(QPoint viewportPoint) const {
+    return HasPage() ? m_page->OffsetAt(ToPage(viewportPoint)) : -1;
+}
+
+void TReportView::ScrollToText(qsizetype from, qsizetype to) {
+    if (!HasPage())
+        return;
+    const QList<QRectF> boxes = m_page->Boxes(from, std::max(to, from + 1));
+    if (!boxes.isEmpty())
+        EnsureVisible(boxes.first());
+}
+
+void TReportView::Copy() const {
+    const QString text = SelectedText();
+    if (!text.isEmpty())
+        QGuiApplication::clipboard()->setText(text);
+}
+
+void TReportView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !m_page) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    // From the character boundary under the press: a drag selects characters, not whole lines.
+    m_anchor = m_focus = m_page->OffsetAt(ToPage(event->position()));
+    m_selecting = true;
+    viewport()->update();
+}
+
+void TReportView::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_selecting || !m_page || m_anchor < 0)
+        return;
+    m_focus = m_page->OffsetAt(ToPage(event->position()));
+    // Dragging past the edge scrolls on.
+    const int y = event->position().toPoint().y();
+    if (y < 0)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + y);
+    else if (y > viewport()->height())
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + y - viewport()->height());
+    viewport()->update();
+}
+
+void TReportView::mouseReleaseEvent(QMouseEvent* event) {
+    m_selecting = false;
+    TellSelection();
+    if (HasSelection() && QGuiApplication::clipboard()->supportsSelection())
+        QGuiApplication::clipboard()->setText(SelectedText(), QClipboard::Selection);
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void TReportView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (!m_page)
+        return;
+    const QPointF point = ToPage(event->position());
+    const qsizetype run = m_page->RunAt(point.toPoint());
+    if (run < 0 || !m_page->Runs()[size_t(run)].Box.contains(point.toPoint()))
+        return;
+    const auto [first, end] = m_page->WordAt(m_page->OffsetAt(point));
+    if (end > first) {
+        m_anchor = first;
+        m_focus = end;
+        viewport()->update();
+    }
+}
 
 const QList<int>& TReportView::ZoomSteps() {
     static const QList<int> steps{67, 75, 80, 90, 100, 110, 125, 150, 175, 200};
