@@ -328,7 +328,11 @@ void TReportView::DrawMessage(QPainter& painter, const QString& message, bool ov
         painter.drawText(viewport()->rect().adjusted(40, 40, -40, -40), Qt::AlignCenter | Qt::TextWordWrap, message);
         return;
     }
-    const QFontMetrics metrics(font());
+    QFont label = QApplication::font();
+    label.setPixelSize(14);
+    label.setBold(true);
+    painter.setFont(label);
+    const QFontMetrics metrics(label);
     const QSize box = metrics.size(0, message) + QSize(24, 12);
     const QRect tag(QPoint((viewport()->width() - box.width()) / 2, 12), box);
     painter.setRenderHint(QPainter::Antialiasing);

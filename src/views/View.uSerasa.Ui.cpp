@@ -430,6 +430,8 @@ void TfrmSerasaUi::setupReportArea(QWidget* parent) {
     reportButtons->setContentsMargins(10, 2, 15, 6);
     reportButtons->setSpacing(6);
     FindBar = new htmlview::TFindBar(WebBrowser1, RecBotoes);
+    // Its words stand on the window's blue, as the other labels there do.
+    FindBar->setStyleSheet(QStringLiteral("QLabel { color: white; }"));
     reportButtons->addWidget(FindBar);
     reportButtons->addStretch(1);
     btImprimir = Named<QToolButton>(RecBotoes, "btImprimir");
