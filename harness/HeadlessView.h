@@ -2,6 +2,8 @@
 
 #include "workflow/ConsultationView.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QStringList>
 
 namespace scpc::harness {
@@ -28,7 +30,10 @@ public:
     void ShowStoreName(const QString&) override {}
     void ShowPage(WorkflowPage page, SlideDirection) override { m_page = page; }
     void SetCloseMinimiseEnabled(bool enabled) override { m_closeEnabled = enabled; }
-    void ShowReport(const QString& path) override { m_reports.append(path); }
+    void ShowReport(const QString& path, const QByteArray& html) override {
+        m_reports.append(path);
+        m_pages.append(html);
+    }
     void SetResultMode() override {}
     void ShowStoredType(const QString&, const QString&) override {}
 
@@ -46,7 +51,8 @@ public:
     bool m_isCpf = true;
     WorkflowPage m_page = WorkflowPage::Input;
     bool m_closeEnabled = true;
-    QStringList m_reports;
+    QStringList m_reports; // the paths of the pages shown
+    QList<QByteArray> m_pages; // and the pages themselves
 };
 
 } // namespace scpc::harness

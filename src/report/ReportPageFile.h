@@ -18,9 +18,13 @@ struct ReportContext {
 
 // What a renderer hands back: where the finished page lies, and whether it is the error page of the
 // bureau's error answer (which the caller stores at once outside result mode).
+// The bytes written come back too: the page file is shared by every station started from the program's
+// folder, so by the time it would be read again it may hold another station's customer; the report area
+// shows these bytes instead.
 struct RenderedReport {
     QString PagePath;
     bool ErrorAnswer = false;
+    QByteArray Page;
 };
 
 // "Resposta.html" beside the program.
@@ -60,6 +64,8 @@ public:
     void Close();
 
     const QString& Path() const { return m_path; }
+    // The page as written so far; once closed, the bytes put in place (whatever the file holds later).
+    const QByteArray& Bytes() const { return m_bytes; }
 
     // The bytes of one line as they go into the file (without the line end).
     static QByteArray EncodeLine(const QString& line);

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -24,6 +25,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTemporaryFile>
 #include <QToolButton>
 #include <QTimer>
 
@@ -320,12 +322,26 @@ void TfrmSerasa::SetCloseMinimiseEnabled(bool enabled) {
     }
 }
 
-// Report pages are shown by their path; showing the same path again shows the new page. Their images
-// are the logos.
-void TfrmSerasa::ShowReport(const QString& path) {
+// The page shown is the one this module wrote, from its bytes: every station started from the program's
+// folder writes its own into the same file, so reading the file back could show another station's
+// customer at this counter. Its images are the logos.
+void TfrmSerasa::ShowReport(const QString& path, const QByteArray& html) {
     ui.WebBrowser1->SetImageFolders({LogoDirectory()});
     NamePrintedReport(ui.eCPF->text());
-    ui.WebBrowser1->ShowFile(path);
+    m_largePageCopy.reset();
+    QString shownPath = path;
+    // A page too large to lay out is named for the operator to open in a browser: name a copy of this
+    // module's own, readable by its user alone, rather than the shared file.
+    if (html.size() > htmlview::TReportView::kLargestPage) {
+        auto copy = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("Resposta-XXXXXX.html")));
+        if (copy->open() && copy->write(html) == html.size() && copy->flush()) {
+            copy->close();
+            shownPath = copy->fileName();
+            m_largePageCopy = std::move(copy);
+        }
+    }
+    // (When no copy can be written, the shared file is named: it held this page a moment ago.)
+    ui.WebBrowser1->ShowHtml(html, shownPath);
 }
 
 // What the printed report and its PDF say of it: the document it is about, masked as the field shows it,

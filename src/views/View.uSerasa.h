@@ -5,7 +5,10 @@
 #include "workflow/ConsultationView.h"
 
 #include <QWidget>
+#include <memory>
 #include <optional>
+
+class QTemporaryFile;
 
 namespace scpc {
 
@@ -43,7 +46,7 @@ public:
     void ShowStoreName(const QString& name) override;
     void ShowPage(WorkflowPage page, SlideDirection direction) override;
     void SetCloseMinimiseEnabled(bool enabled) override;
-    void ShowReport(const QString& path) override;
+    void ShowReport(const QString& path, const QByteArray& html) override;
     void SetResultMode() override;
     void ShowStoredType(const QString& description, const QString& details) override;
 
@@ -97,6 +100,9 @@ private:
     // Set when a close could not mark the row processed: the next close ends the module regardless,
     // so a database that stays away never traps the operator.
     bool m_closeFailed = false;
+    // A private copy of a page too large for the report area, which names the copy to open elsewhere (the
+    // shared page file may hold another station's page by then); removed with the next page or the window.
+    std::unique_ptr<QTemporaryFile> m_largePageCopy;
     // Where the top bar was grabbed, when the window is dragged by hand; empty while none is.
     std::optional<QPoint> m_dragOffset;
     // The look of a frame icon (close, minimise) for its state and whether the pointer is over it.

@@ -91,7 +91,7 @@ bool ConsultarSocket(ConsultationRun& run, ConsultationView& view) {
     }
     log.Answered(run.Socket.RespostaSocket);
     log.Finished(report->ErrorAnswer);
-    ShowReportPage(view, report->PagePath);
+    ShowReportPage(view, report->PagePath, report->Page);
     if (report->ErrorAnswer && !run.IsResultMode())
         WriteConsultationRecord(run.Record, run.Launch().ConsultationId, run.Launch().DatabaseName);
     return true;

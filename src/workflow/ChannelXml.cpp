@@ -69,7 +69,7 @@ bool ConsultViaXml(ConsultationRun& run, ConsultationView& view) {
         throw;
     }
     log.Finished(report.ErrorAnswer);
-    ShowReportPage(view, report.PagePath);
+    ShowReportPage(view, report.PagePath, report.Page);
     if (report.ErrorAnswer && !run.IsResultMode())
         WriteConsultationRecord(record, run.Launch().ConsultationId, run.Launch().DatabaseName);
     run.Record = record;

@@ -2,6 +2,7 @@
 
 #include "workflow/DocumentRules.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -47,8 +48,10 @@ public:
     virtual void ShowPage(WorkflowPage page, SlideDirection direction) = 0;
     // The window's own close and minimise icons.
     virtual void SetCloseMinimiseEnabled(bool enabled) = 0;
-    // Opens a finished report page in the browser by its path.
-    virtual void ShowReport(const QString& path) = 0;
+    // Shows a finished report page in the browser: `html` is the page this module wrote, shown as the
+    // page at `path` (whose folder gives its images). The file is not read again: other stations started
+    // from the same folder write theirs there too.
+    virtual void ShowReport(const QString& path, const QByteArray& html) = 0;
     // Result mode: the stored consultation is shown read-only, with no way to start another.
     virtual void SetResultMode() = 0;
     // Result mode: the stored consultation's type (in place of the type list) and its details text.

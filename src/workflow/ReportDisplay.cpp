@@ -4,6 +4,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <utility>
+
 namespace scpc {
 
 namespace {
@@ -15,12 +17,22 @@ int& PauseMs() {
     return pause;
 }
 
+BeforeReportShownFunction& BeforeShown() {
+    static BeforeReportShownFunction hook;
+    return hook;
+}
+
 } // namespace
 
 ScopedReportPause::ScopedReportPause(int milliseconds) : ScopedSeam(PauseMs(), milliseconds) {}
 
-void ShowReportPage(ConsultationView& view, const QString& path) {
-    view.ShowReport(path);
+ScopedBeforeReportShown::ScopedBeforeReportShown(BeforeReportShownFunction hook)
+    : ScopedSeam(BeforeShown(), std::move(hook)) {}
+
+void ShowReportPage(ConsultationView& view, const QString& path, const QByteArray& html) {
+    if (BeforeShown())
+        BeforeShown()(path);
+    view.ShowReport(path, html);
     if (PauseMs() <= 0 || !QCoreApplication::instance())
         return;
     // The window keeps painting but takes no clicks or keys: nothing may move the chosen type or

@@ -3,13 +3,18 @@
 #include "controller/ScopedSeam.h"
 #include "workflow/ConsultationView.h"
 
+#include <QByteArray>
 #include <QString>
+
+#include <functional>
 
 namespace scpc {
 
-// Opens the finished page in the window's browser through the view, then waits ReportPauseMs() with
-// the event loop running, so the window paints while the browser loads the file.
-void ShowReportPage(ConsultationView& view, const QString& path);
+// Shows the page this module wrote in the window's browser through the view, then waits ReportPauseMs()
+// with the event loop running, so the window paints while the browser lays it out. The browser gets
+// `html`, the bytes that were written, as the page at `path`: the file itself is shared by every station
+// started from the program's folder and may hold another station's customer by now.
+void ShowReportPage(ConsultationView& view, const QString& path, const QByteArray& html);
 
 int ReportPauseMs();
 
@@ -17,6 +22,14 @@ int ReportPauseMs();
 class ScopedReportPause : ScopedSeam<int> {
 public:
     explicit ScopedReportPause(int milliseconds);
+};
+
+// For tests: runs between a page's writing and its showing, with the page's path, while it lives; where
+// another station started from the same folder replaces the page file.
+using BeforeReportShownFunction = std::function<void(const QString& path)>;
+class ScopedBeforeReportShown : ScopedSeam<BeforeReportShownFunction> {
+public:
+    explicit ScopedBeforeReportShown(BeforeReportShownFunction hook);
 };
 
 } // namespace scpc

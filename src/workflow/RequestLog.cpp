@@ -2,15 +2,20 @@
 
 #include "controller/Controller.Tools.h"
 #include "controller/Platform.h"
+#include "workflow/LogFolder.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+#include <QLockFile>
+#include <QRandomGenerator>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -18,9 +23,6 @@
 namespace scpc {
 
 namespace {
-
-constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions kOwnerFolder = kOwnerFile | QFileDevice::ExeOwner;
 
 // Every line starts with its time, so that the age of a file's oldest entry is read from its first
 // bytes: {"hora":"2026-12-16T09:15:02.417-03:00",...
@@ -81,12 +83,40 @@ std::optional<QDateTime> LineTime(const QByteArray& line) {
     return time;
 }
 
-bool OwnerOnlyFolder(const QString& directory) {
-    QDir dir(directory);
-    if (!dir.exists() && !QDir().mkdir(directory, kOwnerFolder))
-        return false;
-    QFile::setPermissions(directory, kOwnerFolder);
-    return true;
+// The file's last byte is a line end (or it cannot be read, and nothing is added).
+bool EndsAtALineEnd(const LogFolder& folder, const QString& name) {
+    const std::unique_ptr<QFile> file = folder.open(name, LogFolder::Access::Read);
+    if (!file || file->size() == 0)
+        return true;
+    char last = '\n';
+    return !file->seek(file->size() - 1) || !file->getChar(&last) || last == '\n';
+}
+
+// Said once per process on the error output: a link where the log lies. The module writes no log then,
+// and the operator is not troubled with it (the store's IT reads the error output).
+void SayLinkRefused(const QString& path) {
+    static std::atomic<bool> said{false};
+    if (said.exchange(true))
+        return;
+    std::fprintf(stderr,
+                 "ConsultaSCPC: o registro de consultas não foi gravado: \"%s\" é um link, e o módulo não segue "
+                 "links que não criou\n",
+                 QDir::toNativeSeparators(path).toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+// Taken once the folder is open; a short sleep between tries (QLockFile's own wait doubles its sleep
+// up to seconds, which leaves a station waiting long after the holder let go).
+bool TakeLock(QLockFile& lock) {
+    lock.setStaleLockTime(kRequestLogLockStaleMs);
+    QDeadlineTimer deadline(kRequestLogLockWaitMs);
+    for (;;) {
+        if (lock.tryLock(0))
+            return true;
+        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+            return false;
+        QThread::msleep(1 + QRandomGenerator::global()->bounded(10));
+    }
 }
 
 } // namespace
@@ -103,81 +133,105 @@ RequestLog::RequestLog(QString directory, qint64 maxFileBytes, int maxFiles, int
       m_maxFiles(std::max(1, maxFiles)),
       m_retentionDays(retentionDays) {}
 
-QString RequestLog::FilePath(int index) const {
-    const QString name = index == 0 ? kRequestLogFileName : kRequestLogFileName + u'.' + QString::number(index);
-    return QDir(m_directory).filePath(name);
+QString RequestLog::FileName(int index) {
+    return index == 0 ? kRequestLogFileName : kRequestLogFileName + u'.' + QString::number(index);
 }
 
-void RequestLog::Prune(const QDateTime& cutoff) {
+QString RequestLog::FilePath(int index) const {
+    return QDir(m_directory).filePath(FileName(index));
+}
+
+void RequestLog::Prune(const LogFolder& folder, const QDateTime& cutoff) {
     for (int index = 0; index < m_maxFiles; ++index) {
-        const QString path = FilePath(index);
-        const QFileInfo info(path);
-        if (!info.exists())
+        const QString name = FileName(index);
+        const LogFolder::Entry info = folder.stat(name);
+        if (!info.Exists)
             continue;
         // Nothing written since the cutoff: every entry in it is older.
-        if (info.lastModified() < cutoff) {
-            QFile::remove(path);
+        if (info.Modified < cutoff) {
+            folder.remove(name);
             continue;
         }
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        const std::unique_ptr<QFile> file = folder.open(name, LogFolder::Access::Read);
+        if (!file)
             continue;
-        const std::optional<QDateTime> oldest = LineTime(file.peek(kTimePrefix.size() + 64));
+        const std::optional<QDateTime> oldest = LineTime(file->peek(kTimePrefix.size() + 64));
         if (!oldest || *oldest >= cutoff)
             continue;
         // Keep the entries of the last days only; a line whose time cannot be read is no entry of ours.
         QByteArray kept;
-        while (!file.atEnd()) {
-            const QByteArray line = file.readLine();
+        while (!file->atEnd()) {
+            const QByteArray line = file->readLine();
             const std::optional<QDateTime> time = LineTime(line);
-            if (time && *time >= cutoff)
+            if (time && *time >= cutoff && line.endsWith('\n'))
                 kept += line;
         }
-        file.close();
+        file->close();
         if (kept.isEmpty()) {
-            QFile::remove(path);
+            folder.remove(name);
             continue;
         }
-        QSaveFile rewritten(path);
-        if (rewritten.open(QIODevice::WriteOnly)) {
-            rewritten.write(kept);
-            rewritten.commit();
-            QFile::setPermissions(path, kOwnerFile);
-        }
+        // Written beside it and moved over it whole (under the lock, so one name for the new file does).
+        const QString rewritten = kRequestLogFileName + QStringLiteral(".novo");
+        const std::unique_ptr<QFile> out = folder.open(rewritten, LogFolder::Access::CreateNew);
+        if (!out)
+            continue;
+        const bool written = out->write(kept) == kept.size() && out->flush();
+        out->close();
+        if (!written || !folder.rename(rewritten, name))
+            folder.remove(rewritten);
     }
 }
 
-void RequestLog::Rotate() {
-    QFile::remove(FilePath(m_maxFiles - 1));
+void RequestLog::Rotate(const LogFolder& folder) {
+    folder.remove(FileName(m_maxFiles - 1));
     for (int index = m_maxFiles - 2; index >= 0; --index) {
-        if (QFileInfo::exists(FilePath(index)))
-            QFile::rename(FilePath(index), FilePath(index + 1));
+        if (folder.stat(FileName(index)).Exists)
+            folder.rename(FileName(index), FileName(index + 1));
     }
 }
 
 bool RequestLog::Write(const RequestLogEntry& entry, const QDateTime& now) noexcept {
     try {
-        if (!OwnerOnlyFolder(m_directory))
+        const LogFolder folder(m_directory);
+        if (folder.state() == LogFolder::State::Link)
+            SayLinkRefused(m_directory);
+        if (folder.state() != LogFolder::State::Open)
             return false;
+        // Every module started from this program folder writes here: one at a time, from the first look
+        // at the files to the last byte of the entry, so no rotation or pruning meets another's append.
+        QLockFile lock(folder.filePath(kRequestLogFileName + QStringLiteral(".lock")));
+        if (!TakeLock(lock))
+            return false;
+        for (int index = 0; index < m_maxFiles; ++index) {
+            if (folder.stat(FileName(index)).Link) {
+                SayLinkRefused(FilePath(index));
+                return false;
+            }
+        }
         // No retention at all: the store keeps no log, and what an earlier setting left goes.
         if (m_retentionDays == 0) {
             for (int index = 0; index < m_maxFiles; ++index)
-                QFile::remove(FilePath(index));
+                folder.remove(FileName(index));
             return false;
         }
-        Prune(now.addDays(-m_retentionDays));
-        const QByteArray line = FittedLine(entry, m_maxFileBytes);
+        Prune(folder, now.addDays(-m_retentionDays));
+        QByteArray line = FittedLine(entry, m_maxFileBytes);
         if (line.isEmpty())
             return false;
-        const QFileInfo current(FilePath(0));
-        if (current.exists() && current.size() > 0 && current.size() + line.size() > m_maxFileBytes)
-            Rotate();
-        QFile file(FilePath(0));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append, kOwnerFile))
+        const LogFolder::Entry current = folder.stat(FileName(0));
+        if (current.Exists && current.Size > 0 && current.Size + line.size() > m_maxFileBytes)
+            Rotate(folder);
+        else if (current.Exists && current.Size > 0 && !EndsAtALineEnd(folder, FileName(0)))
+            line.prepend('\n'); // a writer stopped mid-line: its piece stays a line of its own
+        bool link = false;
+        const std::unique_ptr<QFile> file = folder.open(FileName(0), LogFolder::Access::Append, &link);
+        if (!file) {
+            if (link)
+                SayLinkRefused(FilePath(0));
             return false;
-        // A file made by someone else, or before, is closed to others as well.
-        file.setPermissions(kOwnerFile);
-        return file.write(line) == line.size() && file.flush();
+        }
+        return file->write(line) == line.size() && file->flush();
     } catch (...) {
         return false;
     }

@@ -6,6 +6,8 @@
 
 namespace scpc {
 
+class LogFolder;
+
 // The request log: every exchange with the bureau, its request (password masked) and its answer, one
 // JSON object per line, in "Logs/consultas.log" beside the program. It is for the store's IT and
 // support: what went out, what came back, how long it took. It holds personal data, so it is readable
@@ -14,6 +16,10 @@ namespace scpc {
 inline constexpr qint64 kRequestLogFileBytes = 5 * 1024 * 1024; // one file, before it is rotated
 inline constexpr int kRequestLogFiles = 10;                      // consultas.log, consultas.log.1 … .9
 inline constexpr int kRequestLogRetentionDays = 30;
+// How long a write waits for another module's turn at the log, and after how long a lock nobody let go
+// (a station that died while it wrote, on another machine) is taken over; a turn takes milliseconds.
+inline constexpr int kRequestLogLockWaitMs = 11000;
+inline constexpr int kRequestLogLockStaleMs = 10000;
 inline constexpr char kRequestLogRetentionVariable[] = "SCPC_LOG_RETENTION_DAYS";
 inline const QString kRequestLogFolder = QStringLiteral("Logs");
 inline const QString kRequestLogFileName = QStringLiteral("consultas.log");
@@ -39,12 +45,21 @@ struct RequestLogEntry {
 // more (0: no log at all), else kRequestLogRetentionDays.
 int RequestLogRetentionDays();
 
-// One rotating, size-capped log in a folder. The folder is made readable by its owner alone (0700),
-// every file too (0600). Before an entry would take the current file past maxFileBytes, the files move
-// up one number (consultas.log becomes consultas.log.1, … the last one is dropped), so the log never
-// holds more than maxFiles files of maxFileBytes each; an entry larger than one file is cut to fit.
-// Entries older than retentionDays are taken out of every file at each write; a file left without
-// entries is deleted.
+// One rotating, size-capped log in a folder. A folder the log creates is readable by its owner alone
+// (0700), every file too (0600); a folder that was there keeps its mode. Before an entry would take the
+// current file past maxFileBytes, the files move up one number (consultas.log becomes consultas.log.1,
+// … the last one is dropped), so the log never holds more than maxFiles files of maxFileBytes each; an
+// entry larger than one file is cut to fit. Entries older than retentionDays are taken out of every file
+// at each write; a file left without entries is deleted.
+//
+// Several modules write one log when stations run the program from one shared folder, so every write
+// (pruning, rotation and the append) holds an exclusive lock, a QLockFile "consultas.log.lock" beside
+// the files: on POSIX systems and on Windows alike, and across machines on a network folder, where the
+// lock file names its holder's machine. (One file per station named by the computer name would not do:
+// stations of a terminal server share one name.) No entry is lost and every line stays whole JSON.
+//
+// A link is never followed: when the folder, or any of its log files, is a symbolic link (or a file with
+// another name elsewhere), nothing is written and the process says so once on its error output.
 class RequestLog {
 public:
     explicit RequestLog(QString directory, qint64 maxFileBytes = kRequestLogFileBytes,
@@ -58,8 +73,9 @@ public:
     QString FilePath(int index) const;
 
 private:
-    void Prune(const QDateTime& cutoff);
-    void Rotate();
+    static QString FileName(int index);
+    void Prune(const LogFolder& folder, const QDateTime& cutoff);
+    void Rotate(const LogFolder& folder);
 
     QString m_directory;
     qint64 m_maxFileBytes;

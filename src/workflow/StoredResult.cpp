@@ -49,7 +49,7 @@ QString ShowStoredConsultation(ConsultationRun& run, ConsultationView& view) {
     // Result mode stores nothing, so an error answer is only shown.
     const RenderedReport report =
         stored.str_viaxml == QStringLiteral("S") ? RenderStoredXml(run, stored) : RenderStoredText(run, stored);
-    ShowReportPage(view, report.PagePath);
+    ShowReportPage(view, report.PagePath, report.Page);
     return stored.CFPCNPJ;
 }
 

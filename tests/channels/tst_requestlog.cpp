@@ -15,14 +15,21 @@
 #include "workflow/ReportDisplay.h"
 #include "workflow/RequestLog.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTcpServer>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace scpc;
 using namespace scpc::harness;
@@ -61,6 +68,33 @@ RequestLogEntry Entry(const QString& request, const QString& answer = QString())
     return entry;
 }
 
+// One station's module writing the log: `count` entries named "<station> <n>", with an entry of 31 days
+// ago after every fourth (the next write prunes it, rewriting the file), into a log of files of
+// `cap` bytes. Gives how many writes failed.
+int WriteAsAStation(const QString& folder, int station, int count, qint64 cap, int files) {
+    RequestLog log(folder, cap, files, 30);
+    int failed = 0;
+    for (int n = 0; n < count; ++n) {
+        if (!log.Write(Entry(QStringLiteral("%1 %2 ").arg(station).arg(n) + QString(200, u'x'))))
+            ++failed;
+        if (n % 4 == 3) {
+            RequestLogEntry old = Entry(QStringLiteral("velho"));
+            old.Time = QDateTime::currentDateTime().addDays(-31);
+            if (!log.Write(old))
+                ++failed;
+        }
+    }
+    return failed;
+}
+
+// The switch that makes this program one station writing the log (see main).
+const char kStationSwitch[] = "--station-writes-log";
+
+QStringList StationArguments(const QString& folder, int station, int count, qint64 cap, int files) {
+    return {QLatin1String(kStationSwitch), folder, QString::number(station), QString::number(count),
+            QString::number(cap), QString::number(files)};
+}
+
 // A closed loopback port: nothing listens there.
 quint16 ClosedPort() {
     QTcpServer server;
@@ -88,6 +122,10 @@ private slots:
     void retentionFromTheEnvironment();
     void unwritableFolderDoesNotStopTheConsultation();
     void stillConnectedSocketIsLogged();
+    void concurrentWritersLoseNothing_data();
+    void concurrentWritersLoseNothing();
+    void linksAreRefused_data();
+    void linksAreRefused();
 
 private:
     ConsultationRun run(const QString& code) const;
@@ -299,6 +337,17 @@ void TestRequestLog::filesAreTheOwnersAlone() {
     QCOMPARE(QFile::permissions(folder) & all, owner | QFileDevice::ExeOwner);
     for (int index = 0; index < 3; ++index)
         QCOMPARE(QFile::permissions(log.FilePath(index)) & all, owner);
+
+    // A folder the store made before the module keeps its mode: the module did not create it. Its log
+    // files are the owner's alone all the same.
+    const QString theirs = dir.filePath(QStringLiteral("Deles"));
+    const QFileDevice::Permissions open = owner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                          QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    QVERIFY(QDir().mkdir(theirs, open));
+    RequestLog their(theirs, 600, 3, 30);
+    QVERIFY(their.Write(Entry(QStringLiteral("pedido"))));
+    QCOMPARE(QFile::permissions(theirs) & all, open);
+    QCOMPARE(QFile::permissions(their.FilePath(0)) & all, owner);
 }
 
 void TestRequestLog::oldEntriesAreDropped() {
@@ -385,5 +434,153 @@ void TestRequestLog::stillConnectedSocketIsLogged() {
     QCOMPARE(m_sandbox->Requests().size(), before);
 }
 
-QTEST_MAIN(TestRequestLog)
+void TestRequestLog::concurrentWritersLoseNothing_data() {
+    QTest::addColumn<bool>("processes");
+    QTest::newRow("8 station processes") << true;
+    QTest::newRow("8 threads") << false;
+}
+
+// Stations started from one program folder write one log at once: every entry is there exactly once and
+// every line is whole JSON, while the files rotate (each holds a few entries) and are pruned (an old entry
+// now and then makes the next write rewrite the file) under the writers' feet.
+void TestRequestLog::concurrentWritersLoseNothing() {
+    QFETCH(bool, processes);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Logs"));
+    constexpr int kStations = 8;
+    constexpr int kEntries = 30;
+    constexpr qint64 kCap = 2000;
+    constexpr int kFiles = 100; // room for every entry: none is dropped by design
+    if (processes) {
+        std::vector<std::unique_ptr<QProcess>> stations;
+        for (int station = 0; station < kStations; ++station) {
+            auto process = std::make_unique<QProcess>();
+            process->setProcessChannelMode(QProcess::ForwardedChannels);
+            process->start(QCoreApplication::applicationFilePath(),
+                           StationArguments(folder, station, kEntries, kCap, kFiles));
+            stations.push_back(std::move(process));
+        }
+        for (auto& process : stations) {
+            QVERIFY(process->waitForFinished(60000));
+            QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(process->exitCode(), 0);
+        }
+    } else {
+        std::vector<std::thread> stations;
+        std::atomic<int> failed{0};
+        for (int station = 0; station < kStations; ++station)
+            stations.emplace_back([&, station] { failed += WriteAsAStation(folder, station, kEntries, kCap, kFiles); });
+        for (std::thread& thread : stations)
+            thread.join();
+        QCOMPARE(failed.load(), 0);
+    }
+
+    QSet<QString> seen;
+    QStringList twice, broken, overCap;
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+        const int number = name.startsWith(u"consultas.log.") ? name.mid(14).toInt() : 0;
+        QVERIFY2(name == u"consultas.log" || (number > 0 && number < kFiles), qPrintable(name));
+        const QByteArray content = ReadAll(QDir(folder).filePath(name));
+        if (content.size() > kCap)
+            overCap << name;
+        if (!content.endsWith('\n'))
+            broken << name + QStringLiteral(": no line end at the end");
+        for (const QByteArray& line : content.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            QJsonParseError error;
+            const QJsonObject e = QJsonDocument::fromJson(line, &error).object();
+            if (error.error != QJsonParseError::NoError || e.isEmpty()) {
+                broken << name + QStringLiteral(": ") + QString::fromUtf8(line.left(60));
+                continue;
+            }
+            const QString request = e.value(u"pedido").toString();
+            if (request == u"velho")
+                continue;
+            const QString entry = request.section(u' ', 0, 1);
+            if (seen.contains(entry))
+                twice << entry;
+            seen.insert(entry);
+        }
+    }
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u'\n')));
+    QVERIFY2(twice.isEmpty(), qPrintable(twice.join(u' ')));
+    QCOMPARE(seen.size(), kStations * kEntries); // none lost
+    QVERIFY2(overCap.isEmpty(), qPrintable(overCap.join(u' ')));
+}
+
+void TestRequestLog::linksAreRefused_data() {
+    QTest::addColumn<QString>("link");
+    QTest::newRow("Logs links to a shared folder") << "Logs";
+    QTest::newRow("consultas.log links to another file") << "consultas.log";
+    QTest::newRow("consultas.log.2 links to another file") << "consultas.log.2";
+    QTest::newRow("consultas.log is a hard link to another file") << "hard";
+}
+
+// A link where the log lies is never followed: nothing is written, no mode changes (neither the link's
+// target's nor a folder's the module did not create), and a station says so once on its error output.
+void TestRequestLog::linksAreRefused() {
+    QFETCH(QString, link);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Logs"));
+    const QString shared = dir.filePath(QStringLiteral("compartilhada"));
+    const QString other = dir.filePath(QStringLiteral("outro.txt"));
+    QVERIFY(QDir().mkdir(shared));
+    QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+    {
+        QFile file(other);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("outro arquivo\n");
+    }
+    QVERIFY(::chmod(QFile::encodeName(other).constData(), 0644) == 0);
+    if (link == u"Logs") {
+        QVERIFY(QFile::link(shared, folder));
+    } else {
+        // A folder the store made itself, open to its group: the module did not create it.
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+        const QString name = QDir(folder).filePath(link == u"hard" ? QStringLiteral("consultas.log") : link);
+        if (link == u"hard")
+            QVERIFY(::link(QFile::encodeName(other).constData(), QFile::encodeName(name).constData()) == 0);
+        else
+            QVERIFY(QFile::link(other, name));
+    }
+    const auto modeOf = [](const QString& path) {
+        struct stat info = {};
+        ::stat(QFile::encodeName(path).constData(), &info);
+        return info.st_mode & 07777;
+    };
+
+    QProcess station;
+    station.start(QCoreApplication::applicationFilePath(), StationArguments(folder, 1, 3, 100000, 10));
+    QVERIFY(station.waitForFinished(30000));
+    QCOMPARE(station.exitCode(), 3); // three writes, none written
+    const QList<QByteArray> said = station.readAllStandardError().trimmed().split('\n');
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().contains("é um link") && said.first().contains("registro de consultas"),
+             said.first().constData());
+
+    QCOMPARE(modeOf(shared), 01777u);
+    QVERIFY(QDir(shared).isEmpty());
+    QCOMPARE(modeOf(other), 0644u);
+    QCOMPARE(ReadAll(other), QByteArray("outro arquivo\n"));
+    if (link != u"Logs") {
+        QCOMPARE(modeOf(folder), 0755u);
+        // Nothing of the log beside the link either.
+        const QStringList left = QDir(folder).entryList(QDir::Files | QDir::System);
+        QCOMPARE(left, QStringList{link == u"hard" ? QStringLiteral("consultas.log") : link});
+    }
+}
+
+// This program is also one station writing the log, for the tests that need several processes at it.
+int main(int argc, char* argv[]) {
+    if (argc == 7 && qstrcmp(argv[1], kStationSwitch) == 0) {
+        QCoreApplication app(argc, argv);
+        const QStringList a = app.arguments();
+        return std::min(100, WriteAsAStation(a[2], a[3].toInt(), a[4].toInt(), a[5].toLongLong(), a[6].toInt()));
+    }
+    QApplication app(argc, argv);
+    TestRequestLog test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_requestlog.moc"

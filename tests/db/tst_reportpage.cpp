@@ -308,7 +308,7 @@ void TestReportPage::unwritableFolder() {
         auto page = WriteReportHead(QStringLiteral("<SPCA-XML/>"), m_context);
         WriteClosingLines(*page, XmlPageStyle);
         page->Close();
-        ShowReportPage(view, page->Path());
+        ShowReportPage(view, page->Path(), page->Bytes());
         QFAIL("the page was written");
     } catch (const ScpcError& error) {
         QVERIFY2(error.message().startsWith(u"Não foi possível gravar a página de resposta") &&
@@ -339,7 +339,7 @@ void TestReportPage::showPausesWithEventsRunning() {
     QTimer::singleShot(0, this, [&eventRan] { eventRan = true; });
     {
         const ScopedReportPause pause(50);
-        ShowReportPage(view, QStringLiteral("/loja/Resposta.html"));
+        ShowReportPage(view, QStringLiteral("/loja/Resposta.html"), QByteArrayLiteral("<html></html>"));
     }
     QCOMPARE(view.m_reports, QStringList{QStringLiteral("/loja/Resposta.html")});
     QVERIFY(eventRan); // the window keeps painting during the pause

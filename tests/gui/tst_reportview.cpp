@@ -1,9 +1,15 @@
 // A report page written by the module and shown in the main window's browser.
+#include "AlertRecorder.h"
+#include "Controls.h"
+#include "ScriptedDialogs.h"
 #include "controller/Platform.h"
+#include "harness/BureauSandbox.h"
 #include "harness/TestDb.h"
 #include "htmlview/ReportView.h"
 #include "report/ReportPageFile.h"
 #include "XmlFixturePage.h"
+#include "views/ClickRect.h"
+#include "views/SlidingPages.h"
 #include "views/StationPreferences.h"
 #include "views/View.uSerasa.h"
 #include "workflow/ReportDisplay.h"
@@ -14,11 +20,16 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <QComboBox>
+#include <QStringDecoder>
 #include <QTest>
 #include <QToolButton>
 
+#include <memory>
+
 using namespace scpc;
 using namespace scpc::harness;
+using namespace scpc::test;
 
 class TestReportView : public QObject {
     Q_OBJECT
@@ -40,11 +51,86 @@ private slots:
             auto page = WriteReportHead(QStringLiteral("<resposta/>"), context);
             WriteErrorBlock(*page, message, XmlPageStyle);
             page->Close();
-            ShowReportPage(form, page->Path());
+            ShowReportPage(form, page->Path(), page->Bytes());
 
             // The same file shown again must show the new page, escaped text and all.
             QVERIFY2(browser->Text().contains(message), qPrintable(browser->Text()));
         }
+    }
+
+    void twoModulesInOneFolderShowTheirOwnPages_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("first"); // the document, or the stored consultation in result mode
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("firstText");
+        QTest::addColumn<QString>("secondText");
+        QTest::newRow("XML") << "Consulta" << "222" << "52998224725" << "11144477735" << "529.982.247-25"
+                             << "111.444.777-35";
+        QTest::newRow("socket") << "Consulta" << "205" << "52998224725" << "12345678909"
+                                << "JOSE DA SILVA CONCEICAO" << "MARIA APARECIDA GONCALVES";
+        QTest::newRow("result mode") << "Resultado" << "" << "2" << "4" << "MARIA APARECIDA" << "PADARIA PAO DOURADO";
+    }
+
+    // Two stations started from one program folder write the same "Resposta.html". The second replaces it
+    // between the first one's writing and showing its page: each window still shows its own customer.
+    void twoModulesInOneFolderShowTheirOwnPages() {
+        QFETCH(QString, mode);
+        QFETCH(QString, code);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, firstText);
+        QFETCH(QString, secondText);
+        TestDb db;
+        const ScopedProgramDirectory sharedFolder(db.dir());
+        BureauSandbox sandbox;
+        sandbox.PointXmlAddress(db);
+        sandbox.PointSocket(db);
+        AlertRecorder alerts;
+        ScriptedComplement proceed(true);
+        const bool consultation = mode == u"Consulta";
+        const auto start = [&](TfrmSerasa& form, const QString& argument) {
+            form.FormCreate(consultation ? QStringList{"1", "5", db.alias(), argument, mode, "1"}
+                                         : QStringList{"1", "5", db.alias(), "", mode, "1", argument});
+            if (!consultation)
+                return;
+            auto* types = control<QComboBox>(form, "cbConsultas");
+            types->setCurrentIndex(types->findText(code + QStringLiteral(" - "), Qt::MatchStartsWith));
+        };
+        const auto consult = [](TfrmSerasa& form) {
+            QTest::mouseClick(control<TClickRect>(form, "rtConsultar"), Qt::LeftButton);
+        };
+
+        TfrmSerasa one;
+        TfrmSerasa other;
+        if (consultation)
+            start(other, second);
+        bool replaced = false;
+        {
+            // The other station's module writes (and shows) its page in the moment between.
+            const ScopedBeforeReportShown between([&](const QString& path) {
+                if (std::exchange(replaced, true))
+                    return;
+                QCOMPARE(path, ReportFilePath());
+                consultation ? consult(other) : start(other, second);
+            });
+            start(one, first);
+            if (consultation)
+                consult(one);
+        }
+        QVERIFY2(alerts.isEmpty(), alerts.isEmpty() ? "" : qPrintable(alerts.last().message));
+        QVERIFY(replaced);
+        QFile page(ReportFilePath());
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QString inTheFile = QStringDecoder(QStringDecoder::Latin1).decode(page.readAll());
+        QVERIFY2(inTheFile.contains(secondText), "the other station's page is not in the shared file");
+
+        const QString shown = control<htmlview::TReportView>(one, "WebBrowser1")->Text();
+        QVERIFY2(shown.contains(firstText), qPrintable(shown.left(2000)));
+        QVERIFY2(!shown.contains(secondText), qPrintable(shown.left(2000)));
+        const QString otherShown = control<htmlview::TReportView>(other, "WebBrowser1")->Text();
+        QVERIFY2(otherShown.contains(secondText), qPrintable(otherShown.left(2000)));
+        QVERIFY2(!otherShown.contains(firstText), qPrintable(otherShown.left(2000)));
     }
 
     // A large page is laid out away from the window's thread: until it is on screen, "Crédito Liberado" and
@@ -112,7 +198,7 @@ private slots:
         const RenderedReport report = test::RenderXmlFixture(answer, code);
         QVERIFY(!report.PagePath.isEmpty());
         QVERIFY(!report.ErrorAnswer);
-        ShowReportPage(form, report.PagePath);
+        ShowReportPage(form, report.PagePath, report.Page);
 
         const QString shown = browser->Text();
         for (const QString& text : texts)
@@ -150,7 +236,7 @@ private slots:
         auto page = WriteReportHead(QStringLiteral("<resposta/>"), {QDateTime::currentDateTime(), 1});
         WriteErrorBlock(*page, QStringLiteral("Relatório para imprimir"), XmlPageStyle);
         page->Close();
-        ShowReportPage(form, page->Path());
+        ShowReportPage(form, page->Path(), page->Bytes());
         QVERIFY(QTest::qWaitFor([&] { return view->HasPage(); }));
         QVERIFY(print->isEnabled() && pdf->isEnabled());
 
@@ -172,11 +258,24 @@ private slots:
         QCOMPARE(printAsked, 2);
         QVERIFY(QFileInfo(target).size() > 0);
 
-        QFile huge(QDir(db.dir()).filePath(QStringLiteral("enorme.html")));
-        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(htmlview::TReportView::kLargestPage + 1));
-        huge.close();
-        ShowReportPage(form, huge.fileName());
+        // A page too large to lay out: the area names a copy of this module's own to open elsewhere, never
+        // the shared page file, which may hold another station's page by now.
+        const QByteArray huge(htmlview::TReportView::kLargestPage + 1, ' ');
+        ShowReportPage(form, ReportFilePath(), huge);
         QVERIFY(!print->isEnabled() && !pdf->isEnabled());
+        const QString notice = view->Notice();
+        QVERIFY2(!notice.contains(QDir::toNativeSeparators(ReportFilePath())), qPrintable(notice));
+        const QString copy = notice.section(u'"', 1, 1);
+        QVERIFY2(QFileInfo(copy).isAbsolute(), qPrintable(notice));
+        QFile copied(copy);
+        QVERIFY(copied.open(QIODevice::ReadOnly));
+        QCOMPARE(copied.readAll(), huge);
+        copied.close();
+        QCOMPARE(QFile::permissions(copy) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        // The next page takes the copy away.
+        ShowReportPage(form, page->Path(), page->Bytes());
+        QVERIFY(!QFile::exists(copy));
     }
 
     // The zoom the operator chose is kept for this station, in the user's settings: the next window opens
@@ -226,11 +325,11 @@ private slots:
         if (resultMode) {
             form.SetResultMode();
             form.ShowStoredType(QStringLiteral("Consulta Completa"), QString());
-            ShowReportPage(form, page->Path());
+            ShowReportPage(form, page->Path(), page->Bytes());
             form.SetDocumentText(typed);
         } else {
             form.SetDocumentText(typed);
-            ShowReportPage(form, page->Path());
+            ShowReportPage(form, page->Path(), page->Bytes());
         }
         const auto* browser = form.findChild<htmlview::TReportView*>(QStringLiteral("WebBrowser1"));
         const QString digits = QString(typed).remove(QRegularExpression(QStringLiteral("\\D")));

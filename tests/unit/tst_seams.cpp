@@ -23,7 +23,7 @@ private slots:
         try {
             const ScopedReportPause pause(0);
             AlertRecorder alerts;
-            ShowReportPage(view, QStringLiteral("/loja/Resposta.html"));
+            ShowReportPage(view, QStringLiteral("/loja/Resposta.html"), QByteArrayLiteral("<html></html>"));
             throw std::runtime_error("a check failed half-way");
         } catch (const std::runtime_error&) {
         }

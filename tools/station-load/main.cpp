@@ -4,8 +4,8 @@
 //
 //   stations <N>: wall <seconds> s, decided <n>/<N>, audit <n>, bureau requests <n>
 //
-//   station-load [--same-document] [--socket] [--slow SECONDS] [--frozen-station SECONDS] [N ...]
-//                                                                          (default N: 1 4 8 16)
+//   station-load [--same-document] [--socket] [--slow SECONDS] [--frozen-station SECONDS] [--shared-folder]
+//                [N ...]                                                   (default N: 1 4 8 16)
 //
 // --same-document: every station consults the same document with the same type, so exactly one bureau
 // request is right and the other stations are refused as repeats. --socket: the socket type 205 instead
@@ -20,6 +20,15 @@
 // longest wait: the longest any station's lock statement was seen waiting on the server (its
 // monitoring tables, looked at every 200 ms).
 //
+// --shared-folder: every station runs the program from one folder, as stores that share a program folder
+// over the network do, so they write one "Resposta.html" and one request log. The log is filled
+// beforehand to just under its size, so the stations' entries rotate it while they write. A third line:
+//
+//   log: <n> entries for <N> consultations, <m> not whole JSON
+//
+// n: the stations' entries in every file of the log; N: the consultations that reached the bureau (one
+// entry each is right); m: lines of the log that are not one whole JSON object (0 is right).
+//
 // The Firebird server is started with scripts/fb-server when nothing listens on 127.0.0.1:3050, and
 // stopped again at the end; a server already running is used as it is (SCPC_TEST_FB_PASSWORD, default
 // "scpc-test"). Every run gets a fresh copy of the demo database.
@@ -30,12 +39,15 @@
 #include "harness/DirectSql.h"
 #include "harness/TestDb.h"
 #include "harness/TypeHolder.h"
+#include "workflow/RequestLog.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -95,6 +107,62 @@ void placeProgram(const QString& folder) {
     }
 }
 
+// The shared program folder's log, filled to just under the size at which it is rotated with entries of
+// this tool's own (channel "station-load"), so the stations' first entries rotate it.
+const QString kFillerChannel = QStringLiteral("station-load");
+constexpr qint64 kRoomLeft = 12 * 1024; // two or three entries of a consultation
+
+void fillLog(const QString& programFolder) {
+    const QString folder = programFolder + u'/' + kRequestLogFolder;
+    if (!QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        qFatal("cannot make %s", qPrintable(folder));
+    QFile log(folder + u'/' + kRequestLogFileName);
+    if (!log.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        qFatal("cannot write %s", qPrintable(log.fileName()));
+    const QString time = QDateTime::currentDateTime().toOffsetFromUtc(QDateTime::currentDateTime().offsetFromUtc())
+                             .toString(Qt::ISODateWithMs);
+    QJsonObject filler{{QStringLiteral("canal"), kFillerChannel}, {QStringLiteral("pedido"), QString(900, u'x')}};
+    const QByteArray line = QByteArrayLiteral("{\"hora\":\"") + time.toLatin1() + "\"," +
+                            QJsonDocument(filler).toJson(QJsonDocument::Compact).mid(1) + '\n';
+    QByteArray content;
+    while (content.size() + line.size() <= kRequestLogFileBytes - kRoomLeft)
+        content += line;
+    log.write(content);
+}
+
+struct LogCount {
+    int entries = 0;
+    int broken = 0;
+};
+
+// Every line of every file of the log: the stations' entries, and the lines that are not one whole JSON
+// object.
+LogCount countLog(const QString& programFolder) {
+    LogCount count;
+    const QDir folder(programFolder + u'/' + kRequestLogFolder);
+    for (const QString& name : folder.entryList({kRequestLogFileName + QStringLiteral("*")}, QDir::Files)) {
+        if (name != kRequestLogFileName && !name.mid(kRequestLogFileName.size() + 1).toInt())
+            continue; // the lock, or a file being rewritten
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray content = file.readAll();
+        if (!content.isEmpty() && !content.endsWith('\n'))
+            ++count.broken; // a line cut off at the end
+        for (const QByteArray& line : content.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            QJsonParseError error;
+            const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+            if (error.error != QJsonParseError::NoError || !document.isObject())
+                ++count.broken;
+            else if (document.object().value(u"canal").toString() != kFillerChannel)
+                ++count.entries;
+        }
+    }
+    return count;
+}
+
 int scalar(const QString& sql) {
     auto connection = TConnection::CreateConnection(kAlias);
     return connection->Select(sql).first().value(0).toInt();
@@ -122,8 +190,8 @@ Totals totals() {
             scalar(QStringLiteral("select count(*) from tbl_log_auditoria"))};
 }
 
-void runOnce(int stations, bool sameDocument, bool socket, int frozenSeconds, const QString& templateDb,
-             const BureauSandbox& sandbox) {
+void runOnce(int stations, bool sameDocument, bool socket, int frozenSeconds, bool sharedFolder,
+             const QString& templateDb, const BureauSandbox& sandbox) {
     QTemporaryDir runDir;
     const QString database = runDir.filePath(QStringLiteral("LOAD.FDB"));
     if (!QFile::copy(templateDb, database))
@@ -166,12 +234,20 @@ void runOnce(int stations, bool sameDocument, bool socket, int frozenSeconds, co
         monitor = TConnection::CreateConnection(kAlias);
     }
 
+    // One program folder for all (--shared-folder), else one per station.
+    const QString sharedProgram = runDir.filePath(QStringLiteral("Programa"));
+    if (sharedFolder) {
+        placeProgram(sharedProgram);
+        fillLog(sharedProgram);
+    }
     std::vector<std::unique_ptr<QProcess>> hosts;
     QElapsedTimer wall;
     wall.start();
     for (int i = 0; i < stations; ++i) {
         const QString station = runDir.filePath(QStringLiteral("estacao-%1").arg(i + 1));
-        placeProgram(station + QStringLiteral("/Programa"));
+        const QString program = sharedFolder ? sharedProgram : station + QStringLiteral("/Programa");
+        if (!sharedFolder)
+            placeProgram(program);
         QDir().mkpath(station + QStringLiteral("/runtime"));
         QFile::setPermissions(station + QStringLiteral("/runtime"),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -190,7 +266,7 @@ void runOnce(int stations, bool sameDocument, bool socket, int frozenSeconds, co
         host->setStandardOutputFile(station + QStringLiteral("/host-sim.log"));
         host->setStandardErrorFile(station + QStringLiteral("/host-sim.err"));
         host->start(BinaryDir() + QStringLiteral("/host-sim"),
-                    {QStringLiteral("--program"), station + QStringLiteral("/Programa/ConsultaSCPC"),
+                    {QStringLiteral("--program"), program + QStringLiteral("/ConsultaSCPC"),
                      QStringLiteral("--alias"), kAlias, QStringLiteral("--document"),
                      sameDocument ? kSameDocument : cpfFor(i), QStringLiteral("--close-after"),
                      QString::number(kStationLimitSeconds)});
@@ -233,6 +309,11 @@ void runOnce(int stations, bool sameDocument, bool socket, int frozenSeconds, co
         std::printf("frozen %d s: decided %d/%d, refused %d, longest wait %.1f s\n", frozenSeconds, decided, stations,
                     stations - decided, longestWaitMs / 1000.0);
     }
+    if (sharedFolder) {
+        const LogCount log = countLog(sharedProgram);
+        std::printf("log: %d entries for %lld consultations, %d not whole JSON\n", log.entries,
+                    static_cast<long long>(requests), log.broken);
+    }
     std::fflush(stdout);
     if (qEnvironmentVariableIsSet("STATION_LOAD_KEEP")) {
         runDir.setAutoRemove(false);
@@ -258,7 +339,10 @@ int main(int argc, char* argv[]) {
         QStringLiteral("frozen-station"),
         QStringLiteral("uma estação a mais segura o tipo de consulta por S segundos enquanto as outras consultam"),
         QStringLiteral("s"));
-    parser.addOptions({sameOpt, socketOpt, slowOpt, frozenOpt});
+    const QCommandLineOption sharedOpt(
+        QStringLiteral("shared-folder"),
+        QStringLiteral("todas as estações rodam o programa de uma só pasta (uma Resposta.html, um só log)"));
+    parser.addOptions({sameOpt, socketOpt, slowOpt, frozenOpt, sharedOpt});
     parser.addPositionalArgument(QStringLiteral("N"), QStringLiteral("número de estações (padrão: 1 4 8 16)"));
     parser.process(app);
     QList<int> counts;
@@ -307,7 +391,8 @@ int main(int argc, char* argv[]) {
         BureauSandbox sandbox(faults);
         try {
             for (int n : counts)
-                runOnce(n, parser.isSet(sameOpt), parser.isSet(socketOpt), frozenSeconds, templateDb, sandbox);
+                runOnce(n, parser.isSet(sameOpt), parser.isSet(socketOpt), frozenSeconds, parser.isSet(sharedOpt),
+                        templateDb, sandbox);
         } catch (const ScpcError& error) {
             std::fprintf(stderr, "station-load: %s\n", qPrintable(error.message()));
             status = 1;

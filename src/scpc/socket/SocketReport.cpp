@@ -88,7 +88,7 @@ RenderedReport GerarPaginaSocket(const QString& answer, const SocketReportInput&
                 record.str_constamrestricoes = QStringLiteral("9");
                 record.str_cad_codscpc = input.ConsultationCode;
             }
-            return {page->Path(), true};
+            return {page->Path(), true, page->Bytes()};
         }
         if (first) {
             first = false;
@@ -118,7 +118,7 @@ RenderedReport GerarPaginaSocket(const QString& answer, const SocketReportInput&
 
     if (input.Mode == u"Consulta" && !input.CustomerKnown)
         record.str_cad_cliente = QStringLiteral("I");
-    return {page->Path(), false};
+    return {page->Path(), false, page->Bytes()};
 }
 
 } // namespace scpc

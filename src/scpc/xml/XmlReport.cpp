@@ -182,7 +182,7 @@ RenderedReport RenderXmlReport(const XmlReportInput& input, ConsultationRecord& 
             result.str_cad_codscpc = code;
         }
         record = result;
-        return {page->Path(), true};
+        return {page->Path(), true, page->Bytes()};
     }
 
     result.str_constamrestricoes = QStringLiteral("8");
@@ -217,7 +217,7 @@ RenderedReport RenderXmlReport(const XmlReportInput& input, ConsultationRecord& 
     if (input.Mode == u"Consulta" && !input.CustomerKnown)
         result.str_cad_cliente = QStringLiteral("I");
     record = result;
-    return {page->Path(), false};
+    return {page->Path(), false, page->Bytes()};
 }
 
 } // namespace scpc
