@@ -33,7 +33,7 @@ public:
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Name) {
             const QString name = QAccessibleWidget::text(kind);
-            return name.isEmpty() ? QStringLiteral("Relatório da consulta") : name;
+            return name.isEmpty() ? QStringLiteral("Relatório") : name;
         }
         if (kind == QAccessible::Description && !View()->Notice().isEmpty())
             return View()->Notice();

@@ -419,6 +419,7 @@ void TfrmSerasaUi::setupReportArea(QWidget* parent) {
     content->addLayout(webBox, 1);
     WebBrowser1 = Named<htmlview::TReportView>(RecWeb, "WebBrowser1");
     WebBrowser1->setFrameShape(QFrame::NoFrame);
+    WebBrowser1->setAccessibleName(QStringLiteral("Relatório da consulta"));
     auto* web = NoMargins(new QVBoxLayout(RecWeb));
     web->setContentsMargins(5, 5, 5, 5);
     web->addWidget(WebBrowser1);

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QMap>
+#include <QPrinter>
 #include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -850,7 +851,7 @@ private slots:
         QVERIFY(report);
         QCOMPARE(report->role(), QAccessible::Document);
         QVERIFY(report->state().readOnly);
-        QCOMPARE(report->text(QAccessible::Name), QStringLiteral("Relatório da consulta"));
+        QCOMPARE(report->text(QAccessible::Name), QStringLiteral("Relatório"));
         QAccessibleTextInterface* text = report->textInterface();
         QVERIFY(text);
         QCOMPARE(text->characterCount(), int(view.Text().size()));
@@ -913,6 +914,37 @@ private slots:
         QVERIFY(scaled != blocky);
         QVERIFY2(dark(scaled) > dark(enlarged), qPrintable(QStringLiteral("%1 against %2").arg(dark(scaled)).arg(dark(enlarged))));
         QCOMPARE(view.Page()->LaidOutWidth(), width);
+    }
+
+    // Printing goes through the same pages as the PDF, header and page numbers included, on the printer the
+    // dialog chose (here a PDF printer).
+    void printingCarriesTheHeader() {
+        QTemporaryDir out;
+        TReportView view;
+        view.SetPrintIdentity({QStringLiteral("Consulta_11222333000181"), QStringLiteral("11.222.333/0001-81 — Empresa"),
+                               QStringLiteral("Teste")});
+        ShowOnScreen(view, QDir(out.path()).filePath(QStringLiteral("impressa.html")), NumberedPage(120));
+        if (QTest::currentTestFailed())
+            return;
+        const QString printed = QDir(out.path()).filePath(QStringLiteral("impressora.pdf"));
+        TReportView::PrintDialogFunction previous = std::exchange(TReportView::PrintDialog(),
+            [&](QPrinter& printer, QWidget*) {
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(printed);
+                return true;
+            });
+        const bool done = view.Print();
+        TReportView::PrintDialog() = previous;
+        QVERIFY(done);
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {printed, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000) && text.exitCode() == 0);
+        const QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QVERIFY(pages.size() >= 2);
+        for (int i = 0; i < pages.size(); ++i) {
+            QVERIFY(pages[i].contains(QStringLiteral("11.222.333/0001-81 — Empresa")));
+            QVERIFY(pages[i].contains(QStringLiteral("Página %1 de %2").arg(i + 1).arg(pages.size())));
+        }
     }
 };
 
