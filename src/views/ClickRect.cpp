@@ -1,8 +1,7 @@
 #include "views/ClickRect.h"
 
-#include "views/ClickRectAccessible.h"
+#include "views/ViewAccessibility.h"
 
-#include <QAccessible>
 #include <QEnterEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
@@ -29,10 +28,7 @@ constexpr qreal kFocusWidth = 3;
 } // namespace
 
 TClickRect::TClickRect(QWidget* parent) : QWidget(parent) {
-    // Before any rectangle exists, so that assistive technology never meets one through the plain
-    // widget interface (it would keep that one: interfaces are made once per object).
-    static const bool accessible = (QAccessible::installFactory(&ClickRectAccessibleFactory), true);
-    Q_UNUSED(accessible);
+    InstallViewAccessibility();
 }
 
 TClickRect::~TClickRect() = default;

@@ -183,6 +183,8 @@ void TFrmConsultas::BuildCard() {
     mmEspecificacao2->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     mmEspecificacao2->setFont(Roboto(14));
     mmEspecificacao2->setFocusPolicy(Qt::NoFocus);
+    // The label above it also shows the row's code; the reader gets the plain caption.
+    mmEspecificacao2->setAccessibleName(QString(kDetailsLabel).remove(u':'));
     bottomColumn->addWidget(mmEspecificacao2, 1);
     card->addWidget(bottom);
 

@@ -95,6 +95,7 @@ void TestAccessibility::controlsHaveTheirRoleAndName_data() {
     };
     using R = QAccessible::Role;
     // The main window: the buttons by their text (both lines of a decision), the icons by their tooltip.
+    row("main", "frmSerasa", R::Window, "Tavrino - Consulta SCPC");
     row("main", "rtConsultar", R::Button, "Consultar");
     row("main", "rtSair", R::Button, "Sair");
     row("main", "rtLiberar", R::Button, "Crédito Liberado Não Constam Ocorrências");
@@ -134,6 +135,7 @@ void TestAccessibility::controlsHaveTheirRoleAndName_data() {
     row("consultas", "Image1", R::Button, "Fechar");
     row("consultas", "Col1_353", R::CheckBox, "Padrão (353)");
     row("consultas", "Col4_353", R::EditableText, "Tarifa (353)");
+    row("consultas", "mmEspecificacao2", R::EditableText, "Especificação da Consulta");
     // The bar the window is dragged by is no button.
     row("consultas", "lySair", R::Client, "");
 }
@@ -205,8 +207,10 @@ void TestAccessibility::pressingThroughTheReaderClicks() {
     QAccessibleInterface* accessible = accessibleOf(confirmar.findChild<TClickRect*>(objectName));
     QVERIFY(accessible && accessible->actionInterface());
     accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-
-    QCOMPARE(finished.count(), 1);
+    // The reader is answered first and the click follows from the event loop: a button that opens a modal
+    // window would otherwise hold the reader's call until that window closed.
+    QCOMPARE(finished.count(), 0);
+    QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(finished.first().first().toInt(), answer);
     QVERIFY(!confirmar.isVisible());
 }
@@ -225,6 +229,7 @@ void TestAccessibility::aDisabledButtonCannotBePressed() {
     QCOMPARE(accessible->role(), QAccessible::Button);
     QVERIFY(!accessible->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
     accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
     QCOMPARE(clicked.count(), 0);
 }
 

@@ -1,6 +1,7 @@
-#include "views/ClickRectAccessible.h"
+#include "views/ViewAccessibility.h"
 
 #include "views/ClickRect.h"
+#include "views/View.uSerasa.h"
 
 #include <QAccessibleWidget>
 
@@ -34,9 +35,11 @@ public:
         return names;
     }
 
+    // The click comes from the event loop, as Qt's own buttons do it: a button that opens a modal window
+    // would otherwise keep the reader waiting for its answer until that window closed.
     void doAction(const QString& actionName) override {
         if (actionName == pressAction() && Rect()->actsAsButton())
-            Rect()->click();
+            QMetaObject::invokeMethod(Rect(), &TClickRect::click, Qt::QueuedConnection);
         else
             QAccessibleWidget::doAction(actionName);
     }
@@ -51,14 +54,29 @@ private:
     TClickRect* Rect() const { return static_cast<TClickRect*>(widget()); }
 };
 
+// Asked with the class name of each object and then of its base classes; only our own classes are
+// answered, each under its own name.
+QAccessibleInterface* ViewFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String(TClickRect::staticMetaObject.className()))
+        if (auto* rect = qobject_cast<TClickRect*>(object))
+            return new TClickRectAccessible(rect);
+    // A plain top-level widget would be a nameless-looking pane; the reader should meet a window and
+    // announce its title.
+    if (className == QLatin1String(TfrmSerasa::staticMetaObject.className()))
+        if (auto* form = qobject_cast<TfrmSerasa*>(object))
+            return new QAccessibleWidget(form, QAccessible::Window);
+    return nullptr;
+}
+
+// Before main: the main window sets its title (which already asks for its interface when a reader
+// listens) before it makes its first rectangle.
+[[maybe_unused]] const bool kInstalledAtStart = (InstallViewAccessibility(), true);
+
 } // namespace
 
-QAccessibleInterface* ClickRectAccessibleFactory(const QString& className, QObject* object) {
-    // Only for the rectangle itself: a subclass, if one ever comes, is asked under its own name first.
-    if (className != QLatin1String(TClickRect::staticMetaObject.className()))
-        return nullptr;
-    auto* rect = qobject_cast<TClickRect*>(object);
-    return rect ? new TClickRectAccessible(rect) : nullptr;
+void InstallViewAccessibility() {
+    static const bool installed = (QAccessible::installFactory(&ViewFactory), true);
+    Q_UNUSED(installed);
 }
 
 } // namespace scpc
