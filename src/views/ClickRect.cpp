@@ -1,8 +1,10 @@
 #include "views/ClickRect.h"
 
+#include "views/ViewAccessibility.h"
+
 #include <QEnterEvent>
-#include <QKeyEvent>
 #include <QGraphicsDropShadowEffect>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,7 +27,9 @@ const QColor kFocusColour(0x0D, 0x47, 0xA1);
 constexpr qreal kFocusWidth = 3;
 } // namespace
 
-TClickRect::TClickRect(QWidget* parent) : QWidget(parent) {}
+TClickRect::TClickRect(QWidget* parent) : QWidget(parent) {
+    InstallViewAccessibility();
+}
 
 TClickRect::~TClickRect() = default;
 
@@ -95,6 +99,17 @@ QStringList TClickRect::texts() const {
 void TClickRect::setKeyboardButton(bool on, bool enterClicks) {
     setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
     m_enterClicks = enterClicks;
+    if (on)
+        setActsAsButton(true);
+}
+
+void TClickRect::setActsAsButton(bool on) {
+    m_button = on;
+}
+
+void TClickRect::click() {
+    if (isEnabled())
+        emit clicked();
 }
 
 void TClickRect::setFocusRing(bool on) {
@@ -110,7 +125,7 @@ void TClickRect::keyPressEvent(QKeyEvent* event) {
     if (focusPolicy() != Qt::NoFocus && !event->isAutoRepeat() &&
         (key == Qt::Key_Space || (isEnter && m_enterClicks))) {
         event->accept();
-        emit clicked();
+        click();
         return;
     }
     QWidget::keyPressEvent(event);

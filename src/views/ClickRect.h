@@ -15,7 +15,9 @@ namespace scpc {
 
 // The windows' rectangles: a fill (plain or gradient) or a stretched picture, rounded corners, an
 // optional soft shadow, an optional icon with lines of text, and mouse signals. Most of them are only
-// surfaces; the clickable ones (buttons, frame icons) get a hand cursor from whoever builds them.
+// surfaces; the clickable ones (buttons, frame icons) get a hand cursor from whoever builds them, and
+// are declared buttons (setActsAsButton or setKeyboardButton) so that a screen reader announces them as
+// buttons named by their text, or by their tooltip when they show only an icon.
 // The opacity applies to everything the rectangle paints itself, not to child widgets.
 class TClickRect : public QWidget {
     Q_OBJECT
@@ -45,6 +47,13 @@ public:
     // enterClicks is false) clicks it, and it shows a focus mark while it has the focus. A button whose
     // answer must never come from a stray Enter (a scanner ends every reading with one) leaves Enter out.
     void setKeyboardButton(bool on, bool enterClicks = true);
+    // Whether the rectangle is a button to assistive technology; a surface is not. A keyboard button is
+    // one already.
+    void setActsAsButton(bool on);
+    bool actsAsButton() const { return m_button; }
+    // What a click does, for the keyboard and for assistive technology: nothing while disabled.
+    void click();
+
     // Draws the focus mark around the rectangle itself, for a box whose inner control has the focus.
     void setFocusRing(bool on);
     bool focusRing() const { return m_ring; }
@@ -97,6 +106,7 @@ private:
     bool m_leftDown = false;
     bool m_ring = false;
     bool m_enterClicks = true;
+    bool m_button = false;
 };
 
 } // namespace scpc

@@ -124,6 +124,13 @@ TFrmAlert::TFrmAlert(QWidget* AOwner, const QString& mensagem, const QString& ti
     QString shown = mensagem;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
     lblTexto->setText(shown);
+    // The window has no frame, so these are for a screen reader alone: the kind the icon shows, and the
+    // message read with it as the window opens.
+    setWindowTitle(tipo == QLatin1String("success")      ? QStringLiteral("Sucesso")
+                   : tipo == QLatin1String("error")      ? QStringLiteral("Erro")
+                   : tipo == QLatin1String("carregando") ? QStringLiteral("Aguarde")
+                                                         : QStringLiteral("Aviso"));
+    setAccessibleDescription(shown);
     lblTexto->setFont(Roboto(18));
     lblTexto->setStyleSheet(QStringLiteral("color: #3C3C3C;"));
     lblTexto->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

@@ -90,6 +90,10 @@ QWidget* LabelledBox(QWidget* parent, const QString& caption, QWidget* content, 
     auto* inner = new QHBoxLayout(box);
     inner->setContentsMargins(6, 0, 6, 0);
     content->setParent(box);
+    // The caption is not the field's sibling, so Qt would not find it as its label. A label inside the
+    // box (the bank's name) keeps its own text as its name.
+    if (!qobject_cast<QLabel*>(content))
+        content->setAccessibleName(caption);
     inner->addWidget(content);
     column->addWidget(box);
     if (captionLabel)
@@ -243,6 +247,7 @@ void TFrmComplementoUi::setupUi(TClickRect* rctModal, QVBoxLayout* card) {
                         1);
         auto* toggle = new TSwitch(optionRow);
         toggle->setObjectName(QLatin1String(entry.name));
+        toggle->setAccessibleName(QString::fromUtf16(entry.label));
         line->addWidget(toggle);
         this->*entry.field = toggle;
         options.append({optionRow, toggle, QString::fromUtf16(entry.token)});

@@ -64,6 +64,8 @@ bool IsLeaveReason(Qt::FocusReason reason) {
 TFrmComplemento::TFrmComplemento(QWidget* AOwner, const QString& wOpcoes, const QString& BancoLogado)
     : TVeiledDialog(AOwner, 0.3, TFrmComplementoUi::kCardWidth), m_wOpcoes(wOpcoes), m_bancoLogado(BancoLogado) {
     setObjectName(QStringLiteral("FrmComplemento"));
+    // Never shown (the window has no frame); it is what a screen reader calls the window.
+    setWindowTitle(QStringLiteral("Dados Complementares"));
     ui.setupUi(Card(), CardColumn());
     SizeForRequest();
     ConnectHandlers();

@@ -47,6 +47,8 @@ QWidget* MakeDecisionBlock(QWidget* card, const char* name, const QString& icon,
 
 TFrmConfirmar::TFrmConfirmar(QWidget* AOwner, const QString& wOpcoes) : TVeiledDialog(AOwner, 0.3, kCardWidth) {
     setObjectName(QStringLiteral("FrmConfirmar"));
+    // Never shown (the window has no frame); it is what a screen reader calls the window.
+    setWindowTitle(QStringLiteral("Determinação do Operador"));
     TClickRect* card = Card();
     QVBoxLayout* column = CardColumn();
 

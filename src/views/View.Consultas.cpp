@@ -33,6 +33,7 @@ constexpr int kSideLeft = 20;
 constexpr int kSideRight = 15;
 constexpr int kBottomArea = 156;
 const QString kDetailsLabel = QStringLiteral("Especificação da Consulta:");
+const char* const kColumnTitles[6] = {"Padrão", "Código", "Descricao", "Tarifa", "Tarifa Adic.", "Tarifa Score"};
 const QString kDetailsOf = QStringLiteral("Especificação da Consulta - ");
 const QString kEmptyCatalogue = QStringLiteral("Nenhuma consulta cadastrada para %1.");
 
@@ -98,6 +99,7 @@ TFrmConsultas::TFrmConsultas(QWidget* AOwner, const QString& wOpcoes, const QStr
     m_defaultCode = LastDefaultCode(MTable);
     BuildCard();
     lbTitulo->setText(QStringLiteral("Definir Consulta SCPC Padrão - ") + wOpcoes);
+    setWindowTitle(lbTitulo->text());
     BuildRows();
 
     if (!MTable.IsEmpty()) {
@@ -127,6 +129,8 @@ void TFrmConsultas::BuildCard() {
     Image1->setIcon(QStringLiteral(":/icons/close.svg"), QSize(16, 16));
     Image1->setFixedSize(16, 16);
     Image1->setCursor(Qt::PointingHandCursor);
+    Image1->setActsAsButton(true);
+    Image1->setToolTip(QStringLiteral("Fechar"));
     bar->addWidget(Image1);
     card->addWidget(lySair);
     connect(lySair, &TClickRect::pressed, this, &TFrmConsultas::lySairMouseDown);
@@ -179,6 +183,8 @@ void TFrmConsultas::BuildCard() {
     mmEspecificacao2->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     mmEspecificacao2->setFont(Roboto(14));
     mmEspecificacao2->setFocusPolicy(Qt::NoFocus);
+    // The label above it also shows the row's code; the reader gets the plain caption.
+    mmEspecificacao2->setAccessibleName(QString(kDetailsLabel).remove(u':'));
     bottomColumn->addWidget(mmEspecificacao2, 1);
     card->addWidget(bottom);
 
@@ -192,6 +198,7 @@ void TFrmConsultas::BuildCard() {
     Rectangle22->setFill(kReturnFill);
     Rectangle22->setCornerRadius(7);
     Rectangle22->setCursor(Qt::PointingHandCursor);
+    Rectangle22->setActsAsButton(true);
     Rectangle22->setIcon(QStringLiteral(":/icons/retornar.svg"), QSize(22, 22));
     Rectangle22->addTextLine(QStringLiteral("Retornar"), Roboto(16, QFont::DemiBold), kReturnText);
     buttons->addWidget(Rectangle22);
@@ -210,7 +217,6 @@ QWidget* TFrmConsultas::BuildHeader(QWidget* parent) {
     header->setFixedHeight(28);
     auto* cells = NoMargins(new QHBoxLayout(header));
     cells->setSpacing(1);
-    static const char* const kTitles[6] = {"Padrão", "Código", "Descricao", "Tarifa", "Tarifa Adic.", "Tarifa Score"};
     for (int i = 0; i < 6; ++i) {
         auto* cell = new TClickRect(header);
         cell->setObjectName(QStringLiteral("lbCabecalho%1").arg(i + 1));
@@ -220,7 +226,7 @@ QWidget* TFrmConsultas::BuildHeader(QWidget* parent) {
         // check box's margin.
         const int columnWidth = kColumnWidths[i] + (i == 0 ? kCheckMargin : 0);
         cell->setFixedWidth(columnWidth - 1);
-        auto* title = new QLabel(QString::fromUtf8(kTitles[i]), cell);
+        auto* title = new QLabel(QString::fromUtf8(kColumnTitles[i]), cell);
         title->setFont(Roboto(12, QFont::Bold));
         title->setAlignment(Qt::AlignCenter);
         title->setStyleSheet(QStringLiteral("color: #3A3A3A; background: transparent;"));
@@ -273,6 +279,11 @@ QWidget* TFrmConsultas::BuildRow(QWidget* parent, const QueryType& type) {
     row.Default->setFixedWidth(kColumnWidths[0]);
     row.Default->setChecked(type.str_padrao);
     row.Default->setFocusPolicy(Qt::StrongFocus);
+    // A reader meets one cell at a time, so each is named by its column and its row's code.
+    const auto cellName = [&c](int column) {
+        return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(kColumnTitles[column]), c);
+    };
+    row.Default->setAccessibleName(cellName(0));
     Track(row.Default, index, 1);
     cells->addWidget(row.Default);
 
@@ -282,6 +293,7 @@ QWidget* TFrmConsultas::BuildRow(QWidget* parent, const QueryType& type) {
         const int number = i + 2;
         auto* edit = new QLineEdit(row.Frame);
         edit->setObjectName(kColumnName.arg(number).arg(c));
+        edit->setAccessibleName(cellName(i + 1));
         edit->setProperty("styleLookup", QStringLiteral("transparentedit"));
         edit->setFixedWidth(kColumnWidths[i + 1]);
         edit->setFrame(false);

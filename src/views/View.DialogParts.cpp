@@ -40,6 +40,8 @@ QWidget* MakeDialogTopBar(QWidget* card, const char* barName, TClickRect** close
     icon->setFixedSize(17, 17);
     icon->setPicture(QStringLiteral(":/icons/close.svg"));
     icon->setCursor(Qt::PointingHandCursor);
+    icon->setActsAsButton(true);
+    icon->setToolTip(QStringLiteral("Fechar"));
     row->addWidget(icon, 0, Qt::AlignTop);
     *closeIcon = icon;
     return bar;
@@ -53,6 +55,7 @@ TClickRect* MakeDialogButton(QWidget* parent, const char* name, const QString& t
     button->setCornerRadius(7);
     button->setShadow(QColor(0, 0, 0, 60), 12, QPointF(0, 2));
     button->setCursor(Qt::PointingHandCursor);
+    button->setActsAsButton(true);
     button->setIcon(icon, QSize(22, 22));
     button->addTextLine(text, Roboto(16, QFont::DemiBold), kButtonText);
     return button;

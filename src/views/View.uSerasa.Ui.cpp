@@ -85,6 +85,14 @@ void AddIndented(QBoxLayout* column, QWidget* widget, int left, int right, int s
     column->addLayout(row, stretch);
 }
 
+// A label's text as the name of the control under it, without the colon that ends it on screen.
+QString CaptionOf(const QLabel* label) {
+    QString caption = label->text().trimmed();
+    if (caption.endsWith(u':'))
+        caption.chop(1);
+    return caption;
+}
+
 TClickRect* MakeWhiteBox(QWidget* parent, const char* name) {
     auto* box = Named<TClickRect>(parent, name);
     box->setFill(kWhite);
@@ -283,6 +291,8 @@ void TfrmSerasaUi::setupPrincipalPage() {
     QPalette editPalette = eCPF->palette();
     editPalette.setColor(QPalette::PlaceholderText, QColor(0xB4, 0xB4, 0xB4));
     eCPF->setPalette(editPalette);
+    // Named by the kind chosen above it, as the operator reads it; switching the kind renames it.
+    eCPF->setAccessibleName(rbCPF->text());
     auto* codeBox = NoMargins(new QHBoxLayout(Rect_Codigo));
     codeBox->setContentsMargins(12, 0, 12, 0);
     codeBox->addWidget(eCPF);
@@ -307,6 +317,7 @@ void TfrmSerasaUi::setupPrincipalPage() {
     cbConsultas->view()->setTextElideMode(Qt::ElideRight);
     cbConsultas->setMaxVisibleItems(kTypeListRows);
     cbConsultas->setCursor(Qt::PointingHandCursor);
+    cbConsultas->setAccessibleName(CaptionOf(lbConsultasDisponiveis));
     auto* listOpacity = new QGraphicsOpacityEffect(cbConsultas);
     listOpacity->setOpacity(0.7);
     cbConsultas->setGraphicsEffect(listOpacity);
@@ -322,6 +333,7 @@ void TfrmSerasaUi::setupPrincipalPage() {
     ImgPesquisa->setOpacity(0.7);
     ImgPesquisa->setCursor(Qt::PointingHandCursor);
     ImgPesquisa->setKeyboardButton(true);
+    ImgPesquisa->setToolTip(QStringLiteral("Definir a consulta padrão e as tarifas"));
     typeBox->addWidget(ImgPesquisa);
     AddIndented(column, Rectangle2, kSideMargin, kSideMargin);
 
@@ -332,6 +344,7 @@ void TfrmSerasaUi::setupPrincipalPage() {
     column->addSpacing(6);
     RectEspecificacao = MakeWhiteBox(content, "RectEspecificacao");
     mmEspecficacao = MakeMemo(RectEspecificacao, "mmEspecficacao");
+    mmEspecficacao->setAccessibleName(CaptionOf(lbEspecificacao));
     AddIndented(column, RectEspecificacao, kSideMargin, kSideMargin, 1);
 
     column->addSpacing(15);
@@ -378,6 +391,7 @@ void TfrmSerasaUi::setupConclusaoPage() {
     column->addSpacing(6);
     RectEspecificacao2 = MakeWhiteBox(content, "RectEspecificacao2");
     mmEspecificacao2 = MakeMemo(RectEspecificacao2, "mmEspecificacao2");
+    mmEspecificacao2->setAccessibleName(CaptionOf(Label8));
     AddIndented(column, RectEspecificacao2, kSideMargin, kSideMargin, 1);
 }
 
@@ -400,7 +414,10 @@ void TfrmSerasaUi::setupReportArea(QWidget* parent) {
     RectMinimize->setIcon(QStringLiteral(":/icons/minimize.svg"), QSize(31, 31));
     RectClose = Named<TClickRect>(RecIcones, "RectClose");
     RectClose->setIcon(QStringLiteral(":/icons/close.svg"), QSize(31, 31));
+    RectMinimize->setToolTip(QStringLiteral("Minimizar"));
+    RectClose->setToolTip(QStringLiteral("Fechar"));
     for (TClickRect* frameIcon : {RectMinimize, RectClose}) {
+        frameIcon->setActsAsButton(true);
         frameIcon->setFixedSize(31, 31);
         frameIcon->setCursor(Qt::PointingHandCursor);
         frameIcon->setOpacity(0.6);
@@ -441,6 +458,9 @@ void TfrmSerasaUi::setupReportArea(QWidget* parent) {
     btSalvarPdf = Named<QToolButton>(RecBotoes, "btSalvarPdf");
     btSalvarPdf->setIcon(QIcon(QStringLiteral(":/icons/pdf.svg")));
     btSalvarPdf->setToolTip(QStringLiteral("Salvar o relatório como PDF"));
+    // Icons only: a screen reader says these names, and the tooltips (with the key) as descriptions.
+    btImprimir->setAccessibleName(QStringLiteral("Imprimir o relatório"));
+    btSalvarPdf->setAccessibleName(QStringLiteral("Salvar o relatório como PDF"));
     for (QToolButton* button : {btImprimir, btSalvarPdf}) {
         button->setIconSize(QSize(22, 22));
         button->setFixedSize(30, 30);

@@ -250,6 +250,7 @@ void TfrmSerasa::SetDocumentField(const DocumentFieldSetup& setup) {
     ui.eCPF->clear();
     ui.eCPF->setMaxLength(setup.MaxLength);
     ui.eCPF->setPlaceholderText(setup.Prompt);
+    ui.eCPF->setAccessibleName((DocumentIsCpf() ? ui.rbCPF : ui.rbCNPJ)->text());
 }
 
 void TfrmSerasa::FocusDocument() {
