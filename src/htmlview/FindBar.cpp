@@ -34,7 +34,6 @@ TFindBar::TFindBar(TReportView* view, QWidget* parent) : QWidget(parent), m_view
     auto* label = new QLabel(QStringLiteral("Localizar:"), this);
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("edLocalizar"));
-    m_field->setClearButtonEnabled(true);
     m_field->setMinimumWidth(220);
     label->setBuddy(m_field);
     m_count = new QLabel(this);

@@ -105,6 +105,9 @@ void TestAccessibility::controlsHaveTheirRoleAndName_data() {
     row("main", "ImgPesquisa", R::Button, "Definir a consulta padrão e as tarifas");
     row("main", "btImprimir", R::Button, "Imprimir o relatório");
     row("main", "btSalvarPdf", R::Button, "Salvar o relatório como PDF");
+    row("main", "WebBrowser1", R::Document, "Relatório da consulta");
+    row("main", "edLocalizar", R::EditableText, "Localizar:");
+    row("main", "btProxima", R::Button, "Próxima (F3)");
     row("main", "eCPF", R::EditableText, "CPF");
     row("main", "rbCNPJ", R::RadioButton, "CNPJ");
     row("main", "mmEspecficacao", R::EditableText, "Especificação da Consulta");
