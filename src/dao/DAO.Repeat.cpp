@@ -55,12 +55,15 @@ SqlStatement ConsultationTypeLockStatement(const QString& personKind, const QStr
             {{QStringLiteral("str_fisico_juridico"), personKind}, {QStringLiteral("str_codigo_scpc"), code}}};
 }
 
+// Found through the date index alone, in no order: asked for "order by id_log", Firebird 3 walks the
+// log's whole key index in key order and tests every key against the hour's entries, which on a store's
+// million entries costs more than the rest of the consultation's statements together. The rule goes by
+// the entries' keys, not by their order.
 SqlStatement AuditTrailStatement(const QString& prefix) {
     return {QStringLiteral("select l.id_log, l.dados, l.dh_acao "
                            "from tbl_log_auditoria l "
                            "where l.dados like :dados escape '\\' "
-                           "and l.dh_acao between (current_timestamp - 0.0416) and current_timestamp "
-                           "order by l.id_log"),
+                           "and l.dh_acao between (current_timestamp - 0.0416) and current_timestamp"),
             {{QStringLiteral("dados"), LiteralLikePrefix(prefix)}}};
 }
 

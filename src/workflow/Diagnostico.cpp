@@ -348,10 +348,10 @@ Finding IndexCheck(const IndexNeed& need, CheckContext& context) {
         const QString columns = need.Columns.join(QStringLiteral(", "));
         return Failed(QStringLiteral("nenhum índice ativo de %1 começa por %2: %3. Peça ao suporte do sistema da loja "
                                      "que crie um (por exemplo CREATE INDEX IDX_%4 ON %1 (%5)).")
-                          .arg(need.Table, need.Columns.size() > 1 ? QStringLiteral("%1 (uma delas)").arg(columns)
-                                                                   : columns,
-                               need.Cost.arg(rows), QString(need.Table).remove(QStringLiteral("TBL_")) +
-                                                        u'_' + need.Columns.first(),
+                          .arg(need.Table,
+                               need.Columns.size() > 1 ? QStringLiteral("%1 (uma delas)").arg(columns) : columns,
+                               need.Cost.arg(rows),
+                               QString(need.Table).remove(QStringLiteral("TBL_")) + u'_' + need.Columns.first(),
                                need.Columns.first()));
     } catch (const ScpcError& error) {
         return Failed(QStringLiteral("o catálogo do banco não pôde ser lido: ") + error.message());
