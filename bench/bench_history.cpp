@@ -336,9 +336,9 @@ int main(int argc, char* argv[]) {
         sandbox.reset();
         return 0;
     }
-    // Interleaved, so that both databases meet the same machine load.
+    // Interleaved, so that both databases meet the same machine load, and each round the other one first.
     for (int i = 0; i < rounds; ++i)
-        for (int s = 0; s < 2; ++s) {
+        for (int s : {i % 2, 1 - i % 2}) {
             for (int ch = 0; ch < 2; ++ch) {
                 Channel& c = channels[s][ch];
                 figures[s].consultation[ch] << elapsedMs([&] { consultAndDecide(c, stores[s], alerts); });
@@ -359,16 +359,34 @@ int main(int argc, char* argv[]) {
                     median(figures[s].consultation[0]), median(figures[s].consultation[1]),
                     median(figures[s].startupInProcess), median(figures[s].resultInProcess),
                     median(figures[s].startupProcess), median(figures[s].resultProcess));
-    const auto both = [](const Figures& f) { return median(f.consultation[0]) + median(f.consultation[1]); };
     const Figures& small = figures[0];
     const Figures& history = figures[1];
-    std::printf("whole process: start-up %.2f, result mode %.2f (history against small)\n",
-                median(history.startupProcess) / median(small.startupProcess),
-                median(history.resultProcess) / median(small.resultProcess));
-    std::printf("ratio consultation-history/small: %.2f (budget 1.10)\n", both(history) / both(small));
-    std::printf("ratio startup-history/small: %.2f (budget 1.10)\n",
-                median(history.startupInProcess) / median(small.startupInProcess));
-    std::printf("ratio result-history/small: %.2f (budget 1.10)\n",
+    // The machine is shared: its load drifts over a run by more than the difference sought. Each round
+    // measured both databases within a second of each other, so the budgeted figures are the median of
+    // the rounds' own ratios, which that drift leaves alone.
+    const auto pairedRatio = [](const QList<double>& historyMs, const QList<double>& smallMs) {
+        QList<double> ratios;
+        for (qsizetype i = 0; i < std::min(historyMs.size(), smallMs.size()); ++i)
+            ratios << historyMs[i] / smallMs[i];
+        return median(ratios);
+    };
+    QList<double> consultationSmall, consultationHistory;
+    for (qsizetype i = 0; i < small.consultation[0].size(); ++i) {
+        consultationSmall << small.consultation[0][i] + small.consultation[1][i];
+        consultationHistory << history.consultation[0][i] + history.consultation[1][i];
+    }
+    std::printf("medians against each other: consultation %.2f, start-up %.2f, result mode %.2f\n",
+                median(consultationHistory) / median(consultationSmall),
+                median(history.startupInProcess) / median(small.startupInProcess),
                 median(history.resultInProcess) / median(small.resultInProcess));
+    std::printf("whole process: start-up %.2f, result mode %.2f\n",
+                pairedRatio(history.startupProcess, small.startupProcess),
+                pairedRatio(history.resultProcess, small.resultProcess));
+    std::printf("ratio consultation-history/small: %.2f (budget 1.10)\n",
+                pairedRatio(consultationHistory, consultationSmall));
+    std::printf("ratio startup-history/small: %.2f (budget 1.10)\n",
+                pairedRatio(history.startupInProcess, small.startupInProcess));
+    std::printf("ratio result-history/small: %.2f (budget 1.10)\n",
+                pairedRatio(history.resultInProcess, small.resultInProcess));
     return 0;
 }
