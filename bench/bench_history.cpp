@@ -13,8 +13,8 @@
 // its page, so those figures say little about the database and carry no budget.
 //
 // The history database takes a few minutes to generate, so it is kept in the build folder
-// (bench-data/history-<stamp>.fdb, the stamp following the schema, the demo seed and the generator)
-// and every run works on a copy of it, with the last hour's entries added just before.
+// (bench-data/history-<stamp>.fdb, the stamp following the schema, the demo seed and the scripts that
+// build it), and every run works on a copy of it, with the last hour's entries added just before.
 //
 //   bench_history [rounds [runs]]          default 30 consultation rounds, 9 process runs
 //   BENCH_HISTORY_DB=FILE bench_history    keep the generated database at FILE instead
@@ -77,7 +77,8 @@ QString cachedHistoryDatabase() {
     if (!fromEnv.isEmpty())
         return fromEnv;
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    for (const char* source : {"/db/host-schema.sql", "/db/demo-seed.sql", "/bench/make-history-db"}) {
+    for (const char* source :
+         {"/scripts/make-db", "/db/host-schema.sql", "/db/demo-seed.sql", "/bench/make-history-db"}) {
         QFile file(SourceDir() + QLatin1String(source));
         if (!file.open(QIODevice::ReadOnly))
             qFatal("cannot read %s", qPrintable(file.fileName()));
