@@ -1,5 +1,6 @@
 #include "dao/DAO.Diagnostico.h"
 
+#include "controller/ScpcError.h"
 #include "dao/DAO.Connection.h"
 
 #include <QSet>
@@ -31,6 +32,34 @@ QStringList MissingHostObjects(const QString& DatabaseName) {
         if (!present.contains(name))
             missing.append(name);
     return missing;
+}
+
+QStringList IndexesLeadingWith(const QString& table, const QString& column, const QString& DatabaseName) {
+    auto connection = TConnection::CreateConnection(DatabaseName);
+    // An inactive index is kept by the engine but never used, so it serves nobody.
+    const auto rows = connection->Select(QStringLiteral("select trim(i.rdb$index_name) "
+                                                        "from rdb$indices i "
+                                                        "join rdb$index_segments s "
+                                                        "  on s.rdb$index_name = i.rdb$index_name "
+                                                        "where i.rdb$relation_name = :tabela "
+                                                        "  and s.rdb$field_name = :coluna "
+                                                        "  and s.rdb$field_position = 0 "
+                                                        "  and coalesce(i.rdb$index_inactive, 0) = 0 "
+                                                        "order by 1"),
+                                         {{QStringLiteral("tabela"), table}, {QStringLiteral("coluna"), column}});
+    QStringList names;
+    for (const QSqlRecord& row : rows)
+        names.append(row.value(0).toString().trimmed());
+    return names;
+}
+
+qint64 TableRowCount(const QString& table, const QString& DatabaseName) {
+    // A table's name cannot be a parameter: only the fixed names of the host's tables are written in.
+    if (!HostObjectsUsed().Tables.contains(table))
+        throw ScpcError(QStringLiteral("%1 não é uma tabela do sistema da loja usada pelo módulo.").arg(table));
+    auto connection = TConnection::CreateConnection(DatabaseName);
+    const auto rows = connection->Select(QStringLiteral("select count(*) from ") + table);
+    return rows.isEmpty() ? 0 : rows.first().value(0).toLongLong();
 }
 
 } // namespace scpc

@@ -15,19 +15,6 @@ namespace scpc {
 
 namespace {
 
-// LIKE treats "%" and "_" as wildcards; an entry about "123%" must not block every document that
-// starts with "123". The escape character escapes itself too.
-QString LiteralLikePrefix(const QString& prefix) {
-    QString escaped;
-    escaped.reserve(prefix.size() + 8);
-    for (const QChar c : prefix) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            escaped += u'\\';
-        escaped += c;
-    }
-    return escaped + u'%';
-}
-
 // Two reservations that met on a row both write (the key generator's): Firebird reports an update
 // conflict (a deadlock, in its codes); it is no failure, the step starts again.
 bool ConcurrentReservation(const ScpcError& error) {
@@ -55,13 +42,18 @@ SqlStatement ConsultationTypeLockStatement(const QString& personKind, const QStr
             {{QStringLiteral("str_fisico_juridico"), personKind}, {QStringLiteral("str_codigo_scpc"), code}}};
 }
 
+// Found through the date index alone, in no order: asked for "order by id_log", Firebird 3 walks the
+// log's whole key index in key order and tests every key against the hour's entries, which on a store's
+// million entries costs more than the rest of the consultation's statements together. The rule goes by
+// the entries' keys, not by their order. No index serves the text, so every entry of the hour is read:
+// "starting with" compares the prefix as it stands ("%" and "_" in a description are plain characters)
+// and costs a quarter less per entry than a LIKE pattern with its escapes.
 SqlStatement AuditTrailStatement(const QString& prefix) {
     return {QStringLiteral("select l.id_log, l.dados, l.dh_acao "
                            "from tbl_log_auditoria l "
-                           "where l.dados like :dados escape '\\' "
-                           "and l.dh_acao between (current_timestamp - 0.0416) and current_timestamp "
-                           "order by l.id_log"),
-            {{QStringLiteral("dados"), LiteralLikePrefix(prefix)}}};
+                           "where l.dados starting with :dados "
+                           "and l.dh_acao between (current_timestamp - 0.0416) and current_timestamp"),
+            {{QStringLiteral("dados"), prefix}}};
 }
 
 const QString kReservationBusyMessage = QStringLiteral(

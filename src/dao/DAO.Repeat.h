@@ -17,8 +17,8 @@ struct AuditTrailEntry {
     QDateTime When; // DH_ACAO, on the database server's clock
 };
 
-// The entries of one consultation (document and type) written within the repeat window, smallest key
-// first, and the server's clock when they were read.
+// The entries of one consultation (document and type) written within the repeat window, in the order the
+// database found them (compare keys for which came later), and the server's clock when they were read.
 struct AuditTrail {
     QList<AuditTrailEntry> Entries;
     QDateTime Now;

@@ -1,6 +1,7 @@
 #include "workflow/Diagnostico.h"
 
 #include "controller/Controller.Tools.h"
+#include "controller/FormatSettings.h"
 #include "controller/Platform.h"
 #include "controller/ScpcError.h"
 #include "dao/DAO.Connection.h"
@@ -50,6 +51,8 @@ struct CheckContext {
     QString XmlAddress;
     QString SocketHost;
     QString SocketPort;
+    // The host's tables and procedures the database lacks, as the database check found them.
+    QStringList MissingObjects;
 };
 
 // One row of the health check: a new check is one more row.
@@ -136,6 +139,7 @@ QString HostObjectsText(const HostObjects& objects) {
 Finding DatabaseCheck(CheckContext& context) {
     try {
         const QStringList missing = MissingHostObjects(context.Alias);
+        context.MissingObjects = missing;
         if (!missing.isEmpty()) {
             Finding found = Failed(QStringLiteral("conectado, mas faltam no banco: %1. Este não é o banco do "
                                                   "sistema da loja ou ele está desatualizado: avise o suporte do "
@@ -267,6 +271,93 @@ Finding LogoCheck(CheckContext&) {
     return Ok(folder);
 }
 
+// An index the module's statements find their rows by, on a table that grows with every day of the store:
+// without it each of those statements reads the whole table, which a store with years of history feels
+// at every consultation. Small tables that do not grow with use (catalogue, settings, operators, stores)
+// are read by their keys too, but cost nothing either way and are not checked.
+struct IndexNeed {
+    QString Name;
+    QString Table;
+    // Any active index whose first column is one of these serves the statement.
+    QStringList Columns;
+    // What the statements do without it; %1 is the table's row count.
+    QString Cost;
+};
+
+const QList<IndexNeed>& IndexNeeds() {
+    static const QList<IndexNeed> needs{
+        {QStringLiteral("Índice por data do log de auditoria (TBL_LOG_AUDITORIA.DH_ACAO)"),
+         QStringLiteral("TBL_LOG_AUDITORIA"),
+         {QStringLiteral("DH_ACAO")},
+         QStringLiteral("a verificação de repetição lê todo o log de auditoria (%1 entradas) a cada consulta, "
+                        "enquanto as outras estações esperam para consultar o mesmo tipo")},
+        {QStringLiteral("Chave do cadastro de pessoas físicas (TBL_CLIENTEFISICO.STR_CIC)"),
+         QStringLiteral("TBL_CLIENTEFISICO"),
+         {QStringLiteral("STR_CIC")},
+         QStringLiteral("a busca do cliente lê todo o cadastro de pessoas físicas (%1 clientes) a cada consulta de "
+                        "CPF")},
+        {QStringLiteral("Chave do cadastro de pessoas jurídicas (TBL_CLIENTEJURIDICO.STR_CNPJ)"),
+         QStringLiteral("TBL_CLIENTEJURIDICO"),
+         {QStringLiteral("STR_CNPJ")},
+         QStringLiteral("a busca do cliente lê todo o cadastro de pessoas jurídicas (%1 clientes) a cada consulta de "
+                        "CNPJ")},
+        {QStringLiteral("Chave das linhas de consulta (TBL_RETORNOCONSULTASSERASA.N_ID_CONSULTA)"),
+         QStringLiteral("TBL_RETORNOCONSULTASSERASA"),
+         {QStringLiteral("N_ID_CONSULTA")},
+         QStringLiteral("a gravação da decisão e o fechamento do módulo leem todas as linhas de consulta da loja "
+                        "(%1) a cada consulta")},
+        {QStringLiteral("Chave das consultas guardadas (TBL_HISTORICOCONSULTASSERASA.N_CODIGOCONSULTA)"),
+         QStringLiteral("TBL_HISTORICOCONSULTASSERASA"),
+         {QStringLiteral("N_CODIGOCONSULTA")},
+         QStringLiteral("o modo Resultado lê todas as consultas guardadas (%1) para mostrar uma")},
+        {QStringLiteral("Chave do cadastro de clientes (TBL_CLIENTE.STR_CODIGOCLIENTE)"),
+         QStringLiteral("TBL_CLIENTE"),
+         {QStringLiteral("STR_CODIGOCLIENTE")},
+         QStringLiteral("o modo Resultado lê todo o cadastro de clientes (%1) para achar o cliente da consulta "
+                        "guardada")},
+        {QStringLiteral("Código do cliente no cadastro de pessoas físicas (TBL_CLIENTEFISICO.STR_CODIGOCLIENTE)"),
+         QStringLiteral("TBL_CLIENTEFISICO"),
+         {QStringLiteral("STR_CODIGOCLIENTE")},
+         QStringLiteral("o modo Resultado lê todo o cadastro de pessoas físicas (%1 clientes) para achar o CPF da "
+                        "consulta guardada")},
+        {QStringLiteral("Código do cliente no cadastro de pessoas jurídicas (TBL_CLIENTEJURIDICO.STR_CODIGOCLIENTE)"),
+         QStringLiteral("TBL_CLIENTEJURIDICO"),
+         {QStringLiteral("STR_CODIGOCLIENTE")},
+         QStringLiteral("o modo Resultado lê todo o cadastro de pessoas jurídicas (%1 clientes) para achar o CNPJ "
+                        "da consulta guardada")},
+        // The statement compares all three; an index led by any of them narrows the read.
+        {QStringLiteral("Índice do histórico de operações (TBL_HISTORICO: operação, operador ou terminal)"),
+         QStringLiteral("TBL_HISTORICO"),
+         {QStringLiteral("N_CODIGOOPERACAO"), QStringLiteral("N_CODIGOOPERADOR"), QStringLiteral("N_CODIGOTERMINAL")},
+         QStringLiteral("o registro de auditoria de cada consulta lê todo o histórico de operações da loja (%1 "
+                        "operações) para achar a abertura do caixa")},
+    };
+    return needs;
+}
+
+Finding IndexCheck(const IndexNeed& need, CheckContext& context) {
+    if (context.MissingObjects.contains(need.Table))
+        return {CheckOutcome::NotChecked, QStringLiteral("a tabela %1 falta no banco").arg(need.Table), false};
+    try {
+        QStringList found;
+        for (const QString& column : need.Columns)
+            found += IndexesLeadingWith(need.Table, column, context.Alias);
+        if (!found.isEmpty())
+            return Ok(found.join(QStringLiteral(", ")));
+        const QString rows = FormatFloatGrouped(double(TableRowCount(need.Table, context.Alias)), 0);
+        const QString columns = need.Columns.join(QStringLiteral(", "));
+        return Failed(QStringLiteral("nenhum índice ativo de %1 começa por %2: %3. Peça ao suporte do sistema da loja "
+                                     "que crie um (por exemplo CREATE INDEX IDX_%4 ON %1 (%5)).")
+                          .arg(need.Table,
+                               need.Columns.size() > 1 ? QStringLiteral("%1 (uma delas)").arg(columns) : columns,
+                               need.Cost.arg(rows),
+                               QString(need.Table).remove(QStringLiteral("TBL_")) + u'_' + need.Columns.first(),
+                               need.Columns.first()));
+    } catch (const ScpcError& error) {
+        return Failed(QStringLiteral("o catálogo do banco não pôde ser lido: ") + error.message());
+    }
+}
+
 const QString kFile = QStringLiteral("Arquivo de conexão");
 const QString kDatabase = QStringLiteral("Banco de dados");
 const QString kXmlAddress = QStringLiteral("Configuração 1077 (endereço da consulta XML)");
@@ -320,7 +411,17 @@ const QList<CheckRow>& CheckTable() {
          {},
          LogoCheck},
     };
-    return table;
+    static const QList<CheckRow> withIndexes = [] {
+        QList<CheckRow> rows = table;
+        for (const IndexNeed& need : IndexNeeds())
+            rows.append({need.Name,
+                         QStringLiteral("an index the statements on a growing table find their rows by"),
+                         {kDatabase},
+                         databaseFirst,
+                         [need](CheckContext& context) { return IndexCheck(need, context); }});
+        return rows;
+    }();
+    return withIndexes;
 }
 
 } // namespace
@@ -336,7 +437,7 @@ QString XmlAddressProblem(const QString& address) {
 }
 
 QList<DiagnosticCheck> Diagnosticar(const QString& alias, int connectTimeoutMs) {
-    CheckContext context{alias, connectTimeoutMs, {}, {}, {}};
+    CheckContext context{alias, connectTimeoutMs, {}, {}, {}, {}};
     QList<DiagnosticCheck> checks;
     QHash<QString, Finding> found;
     for (const CheckRow& row : CheckTable()) {

@@ -31,7 +31,7 @@ enum class RepeatVerdict {
 };
 
 // What the trail of one consultation says. prefix is the text every entry of the trail begins with.
-// Entries are taken in key order: an "Enviada" is settled by any outcome ("Consultado", "Não
+// Entries are compared by key, whatever their order: an "Enviada" is settled by any outcome ("Consultado", "Não
 // Consultado", a failure) with a larger key; refused repeats settle nothing. For a pending one,
 // pendingSecondsLeft (when given) gets the seconds until it stops counting, rounded up.
 RepeatVerdict JudgeAuditTrail(const AuditTrail& trail, const QString& prefix, int* pendingSecondsLeft = nullptr);

@@ -3,6 +3,7 @@
 // password is printed, and the program runs it without a display.
 #include "FirebirdServer.h"
 
+#include "controller/FormatSettings.h"
 #include "controller/Platform.h"
 #include "harness/BureauSandbox.h"
 #include "harness/TestDb.h"
@@ -60,6 +61,8 @@ private slots:
     void everyCheckPasses();
     void eachFaultIsNamed_data();
     void eachFaultIsNamed();
+    void indexesAreFoundByTableAndColumn_data();
+    void indexesAreFoundByTableAndColumn();
     void missingConnectionFileIsNotCreated();
     void programRunsWithoutDisplay();
 
@@ -111,9 +114,9 @@ void TestDiagnostico::everyCheckPasses() {
 
     QVERIFY2(o.code == 0, qPrintable(o.text));
     const QStringList lines = o.text.split(u'\n', Qt::SkipEmptyParts);
-    // Nine checks and the closing line.
-    QCOMPARE(lines.size(), 10);
-    for (qsizetype i = 0; i < 9; ++i)
+    // Nine checks, the nine indexes and the closing line.
+    QCOMPARE(lines.size(), 19);
+    for (qsizetype i = 0; i < 18; ++i)
         QVERIFY2(lines[i].startsWith(QStringLiteral("OK - ")), qPrintable(lines[i]));
     QVERIFY(o.text.contains(server ? QStringLiteral("servidor ") : QStringLiteral("banco local, sem servidor")));
     // Connected to, never asked: the bureau logged no request.
@@ -208,13 +211,106 @@ void TestDiagnostico::eachFaultIsNamed() {
     QCOMPARE(m_sandbox->Requests().size(), 0);
 }
 
+void TestDiagnostico::indexesAreFoundByTableAndColumn_data() {
+    QTest::addColumn<QStringList>("ddl");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("check");
+    // Empty: the check fails naming this cost; else it passes naming this index.
+    QTest::addColumn<QString>("cost");
+    QTest::addColumn<QString>("index");
+
+    const QString audit = QStringLiteral("TBL_LOG_AUDITORIA.DH_ACAO");
+    const QString repeat = QStringLiteral("a verificação de repetição lê todo o log de auditoria");
+    QTest::newRow("audit log's date index dropped")
+        << QStringList{"drop index IDX_LOG_AUDITORIA_DH_ACAO"} << "TBL_LOG_AUDITORIA" << audit << repeat << "";
+    QTest::newRow("audit log's date index inactive")
+        << QStringList{"alter index IDX_LOG_AUDITORIA_DH_ACAO inactive"} << "TBL_LOG_AUDITORIA" << audit << repeat
+        << "";
+    QTest::newRow("date only second in an index")
+        << QStringList{"drop index IDX_LOG_AUDITORIA_DH_ACAO",
+                       "create index LOG_OPERACAO_DATA on TBL_LOG_AUDITORIA (OPERACAO, DH_ACAO)"}
+        << "TBL_LOG_AUDITORIA" << audit << repeat << "";
+    QTest::newRow("date index under the host's own name")
+        << QStringList{"drop index IDX_LOG_AUDITORIA_DH_ACAO", "create index LOG_QUANDO on TBL_LOG_AUDITORIA (DH_ACAO)"}
+        << "TBL_LOG_AUDITORIA" << audit << "" << "LOG_QUANDO";
+    QTest::newRow("persons' key dropped")
+        << QStringList{"alter table TBL_CLIENTEFISICO drop constraint PK_TBL_CLIENTEFISICO"} << "TBL_CLIENTEFISICO"
+        << "TBL_CLIENTEFISICO.STR_CIC" << "a busca do cliente lê todo o cadastro de pessoas físicas" << "";
+    QTest::newRow("persons' key led by the CPF in a wider index")
+        << QStringList{"alter table TBL_CLIENTEFISICO drop constraint PK_TBL_CLIENTEFISICO",
+                       "create index CLIENTES_PF_CPF_NOME on TBL_CLIENTEFISICO (STR_CIC, STR_NOME)"}
+        << "TBL_CLIENTEFISICO" << "TBL_CLIENTEFISICO.STR_CIC" << "" << "CLIENTES_PF_CPF_NOME";
+    QTest::newRow("companies' key dropped")
+        << QStringList{"alter table TBL_CLIENTEJURIDICO drop constraint PK_TBL_CLIENTEJURIDICO"}
+        << "TBL_CLIENTEJURIDICO" << "TBL_CLIENTEJURIDICO.STR_CNPJ"
+        << "a busca do cliente lê todo o cadastro de pessoas jurídicas" << "";
+    QTest::newRow("consultation rows' key dropped")
+        << QStringList{"alter table TBL_RETORNOCONSULTASSERASA drop constraint PK_TBL_RETORNOCONSULTASSERASA"}
+        << "TBL_RETORNOCONSULTASSERASA" << "TBL_RETORNOCONSULTASSERASA.N_ID_CONSULTA"
+        << "a gravação da decisão e o fechamento do módulo leem todas as linhas de consulta" << "";
+    QTest::newRow("stored consultations' key dropped")
+        << QStringList{"alter table TBL_HISTORICOCONSULTASSERASA drop constraint PK_TBL_HISTORICOCONSULTASSER"}
+        << "TBL_HISTORICOCONSULTASSERASA" << "TBL_HISTORICOCONSULTASSERASA.N_CODIGOCONSULTA"
+        << "o modo Resultado lê todas as consultas guardadas" << "";
+    QTest::newRow("customers' key dropped")
+        << QStringList{"alter table TBL_CLIENTE drop constraint PK_TBL_CLIENTE"} << "TBL_CLIENTE"
+        << "TBL_CLIENTE.STR_CODIGOCLIENTE" << "o modo Resultado lê todo o cadastro de clientes" << "";
+    QTest::newRow("persons' customer code dropped")
+        << QStringList{"alter table TBL_CLIENTEFISICO drop constraint UNQ_CLIENTEFISICO_CLIENTE"}
+        << "TBL_CLIENTEFISICO" << "TBL_CLIENTEFISICO.STR_CODIGOCLIENTE"
+        << "o modo Resultado lê todo o cadastro de pessoas físicas" << "";
+    QTest::newRow("companies' customer code dropped")
+        << QStringList{"alter table TBL_CLIENTEJURIDICO drop constraint UNQ_CLIENTEJURIDICO_CLIENTE"}
+        << "TBL_CLIENTEJURIDICO" << "TBL_CLIENTEJURIDICO.STR_CODIGOCLIENTE"
+        << "o modo Resultado lê todo o cadastro de pessoas jurídicas" << "";
+    QTest::newRow("operation history's index dropped")
+        << QStringList{"drop index IDX_HISTORICO_OPERACAO"} << "TBL_HISTORICO" << "TBL_HISTORICO:"
+        << "lê todo o histórico de operações" << "";
+    QTest::newRow("operation history by terminal alone")
+        << QStringList{"drop index IDX_HISTORICO_OPERACAO",
+                       "create index HISTORICO_TERMINAL on TBL_HISTORICO (N_CODIGOTERMINAL)"}
+        << "TBL_HISTORICO" << "TBL_HISTORICO:" << "" << "HISTORICO_TERMINAL";
+}
+
+void TestDiagnostico::indexesAreFoundByTableAndColumn() {
+    QFETCH(QStringList, ddl);
+    QFETCH(QString, table);
+    QFETCH(QString, check);
+    QFETCH(QString, cost);
+    QFETCH(QString, index);
+    for (const QString& statement : ddl)
+        m_db->exec(statement);
+    const qlonglong rows = m_db->scalar(QStringLiteral("select count(*) from ") + table).toLongLong();
+
+    const QList<DiagnosticCheck> checks = Diagnosticar(m_db->alias(), 3000);
+
+    const DiagnosticCheck found = Find(checks, check);
+    QVERIFY2(!found.Name.isEmpty(), qPrintable(check));
+    if (cost.isEmpty()) {
+        QVERIFY2(found.Outcome == CheckOutcome::Ok, qPrintable(DiagnosticLine(found)));
+        QCOMPARE(found.Detail, index);
+    } else {
+        QVERIFY2(found.Outcome == CheckOutcome::Failed, qPrintable(DiagnosticLine(found)));
+        // What is missing, what it costs on this database, and what to do.
+        QVERIFY2(found.Detail.startsWith(QStringLiteral("nenhum índice ativo de ") + table), qPrintable(found.Detail));
+        QVERIFY2(found.Detail.contains(cost), qPrintable(found.Detail));
+        QVERIFY2(found.Detail.contains(QStringLiteral("(%1").arg(FormatFloatGrouped(double(rows), 0))),
+                 qPrintable(found.Detail));
+        QVERIFY2(found.Detail.contains(QStringLiteral("CREATE INDEX")), qPrintable(found.Detail));
+    }
+    // Only the index that changed is reported.
+    for (const DiagnosticCheck& other : checks)
+        if (other.Name != found.Name)
+            QVERIFY2(other.Outcome == CheckOutcome::Ok, qPrintable(DiagnosticLine(other)));
+}
+
 void TestDiagnostico::missingConnectionFileIsNotCreated() {
     const QString name = QStringLiteral("FDConnectionDefs_OUTRO.ini");
     const Outcome o = Run(QStringLiteral("OUTRO"));
     QCOMPARE(o.code, 1);
     QVERIFY(!QFile::exists(QDir(m_db->dir()).filePath(name)));
     // What depends on the database is left unchecked, not failed twice.
-    QCOMPARE(o.text.count(QStringLiteral("NÃO VERIFICADO - ")), 7);
+    QCOMPARE(o.text.count(QStringLiteral("NÃO VERIFICADO - ")), 16);
 }
 
 void TestDiagnostico::programRunsWithoutDisplay() {

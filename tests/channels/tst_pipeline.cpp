@@ -80,6 +80,7 @@ private slots:
     void xmlErrorAnswerStaysOnTheInputPage();
     void repeatWithinTheHour_data();
     void repeatWithinTheHour();
+    void entriesAreTakenInKeyOrder();
     void wildcardsInTheItemMatchOnlyThemselves();
     void unexpectedFailureKeepsTheWindowAndTheRow_data();
     void unexpectedFailureKeepsTheWindowAndTheRow();
@@ -541,6 +542,35 @@ void TestPipeline::repeatWithinTheHour() {
         QCOMPARE(m_view.m_page, WorkflowPage::Decision);
         QCOMPARE(sent(), 1);
     }
+}
+
+void TestPipeline::entriesAreTakenInKeyOrder() {
+    // Another station's "Enviada" and the failure that settled it, lying in the table the other way round
+    // (the failure stored first, with the larger key), and the trail is read in the order the rows lie:
+    // taken in that order, the consultation would look still pending and be refused.
+    const QString same = QStringLiteral("CPF/CNPJ:529.982.247-25|Consulta:222 - Localização e Cadastro|");
+    const QString nextKey = QStringLiteral("select rn_id_sequencial from std_generator_id_char('TBL_LOG_AUDITORIA', "
+                                           "'ID_LOG', '')");
+    const int sentKey = m_db->scalar(nextKey).toInt();
+    const int failedKey = m_db->scalar(nextKey).toInt();
+    const auto write = [&](int key, const QString& text, int age) {
+        m_db->exec(QStringLiteral("insert into tbl_log_auditoria (id_log, operacao, dados, n_codigooperador, dh_acao) "
+                                  "values (%1, 'O', '%2', 1, dateadd(%3 second to current_timestamp))")
+                       .arg(key)
+                       .arg(text)
+                       .arg(-age));
+    };
+    write(failedKey, same + QStringLiteral("Resultado:Falha na consulta|Via:XML|"), 10);
+    write(sentKey, same + QStringLiteral("Resultado:Enviada|Via:XML|"), 20);
+    start(QStringLiteral("529.982.247-25"), QStringLiteral("222"));
+    AlertRecorder alerts;
+    ScriptedComplement complement(true);
+
+    ConsultarClicked(m_run, m_view);
+
+    QVERIFY2(alerts.isEmpty(), alerts.isEmpty() ? "" : qPrintable(alerts.last().message));
+    QCOMPARE(m_view.m_page, WorkflowPage::Decision);
+    QCOMPARE(sent(), 1);
 }
 
 void TestPipeline::wildcardsInTheItemMatchOnlyThemselves() {
