@@ -58,11 +58,6 @@ TFindBar::TFindBar(TReportView* view, QWidget* parent) : QWidget(parent), m_view
     connect(m_close, &QToolButton::clicked, this, &TFindBar::Close);
     connect(m_view, &TReportView::FindRequested, this, &TFindBar::Open);
     connect(m_view, &TReportView::FindChanged, this, &TFindBar::ShowCount);
-    // A new page is searched for what the bar holds.
-    connect(m_view, &TReportView::PageChanged, this, [this] {
-        if (isVisible() && m_view->HasPage() && !m_field->text().isEmpty())
-            m_view->Find(m_field->text());
-    });
 }
 
 void TFindBar::Open() {

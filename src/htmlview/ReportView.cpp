@@ -228,7 +228,11 @@ void TReportView::Adopt(std::shared_ptr<HtmlPage> page, quint64 generation) {
         }
         m_keepOffset = -1;
     }
-    RefreshFind();
+    // A new page, or the same laid out again, is searched for what was sought.
+    if (!m_findText.isEmpty()) {
+        RefreshFind();
+        emit FindChanged();
+    }
     viewport()->update();
     if (QAccessible::isActive()) {
         QAccessibleEvent loaded(this, QAccessible::DocumentLoadComplete);

@@ -93,9 +93,11 @@ bool TReportView::Print() {
     printer->setCreator(m_identity.Creator);
     if (!PrintDialog()(*printer, this))
         return false;
-    int pages = 0;
+    // The work holds what it uses by value: when the module quits meanwhile, it ends on its own after this
+    // call has returned.
     const PrintJobOutcome outcome = RunPrintJob(this, QStringLiteral("Imprimindo o relatório"),
-        [page = Printable(), printer, &pages](const CancelFlag& cancel, const PrintProgress& progress) {
+        [page = Printable(), printer](const CancelFlag& cancel, const PrintProgress& progress) {
+            int pages = 0;
             try {
                 pages = PrintPage(page, *printer, QDateTime::currentDateTime(), cancel, progress);
             } catch (const LayoutCancelled&) {

@@ -733,6 +733,14 @@ private slots:
         QCOMPARE(bar->CountText(), QStringLiteral("1 de %1").arg(count));
         QTest::keyClick(bar->Field(), Qt::Key_Return);
         QCOMPARE(bar->CountText(), QStringLiteral("2 de %1").arg(count));
+        // Laid out again for another zoom (away from the window, the page being large), the search and its
+        // place stay.
+        view->ZoomIn();
+        QVERIFY(view->IsLoading());
+        QVERIFY(WaitShown(*view));
+        QCOMPARE(bar->CountText(), QStringLiteral("2 de %1").arg(count));
+        view->SetZoomPercent(100);
+        QVERIFY(WaitShown(*view));
         QTest::keyClick(bar->Field(), Qt::Key_F3);
         QCOMPARE(view->CurrentMatch(), 2);
         QTest::keyClick(bar->Field(), Qt::Key_Return, Qt::ShiftModifier);
