@@ -2,6 +2,7 @@
 
 #include "controller/FailureText.h"
 #include "controller/Platform.h"
+#include "dao/DAO.DbThread.h"
 #include "htmlview/ReportView.h"
 #include "views/ClickRect.h"
 #include "views/Formatar.h"
@@ -16,6 +17,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -45,6 +47,28 @@ TfrmSerasa::TfrmSerasa(QWidget* parent) : QWidget(parent) {
     ConnectWorkflowHandlers();
     ConnectReportHandlers();
     SetUpKeyboard();
+    m_databaseWait = new QLabel(this);
+    m_databaseWait->setObjectName(QStringLiteral("lbAguardeBanco"));
+    m_databaseWait->setAlignment(Qt::AlignCenter);
+    m_databaseWait->setStyleSheet(QStringLiteral("background: #fff4c2; color: #333333; border: 1px solid #d9b300; "
+                                                 "padding: 8px 16px; font-size: 11pt;"));
+    m_databaseWait->hide();
+    SetDatabaseWaitNotice([window = QPointer<TfrmSerasa>(this)](const QString& text) {
+        if (window)
+            window->ShowDatabaseWait(text);
+    });
+}
+
+void TfrmSerasa::ShowDatabaseWait(const QString& text) {
+    if (text.isEmpty()) {
+        m_databaseWait->hide();
+        return;
+    }
+    m_databaseWait->setText(text);
+    m_databaseWait->adjustSize();
+    m_databaseWait->move((width() - m_databaseWait->width()) / 2, height() - m_databaseWait->height() - 24);
+    m_databaseWait->raise();
+    m_databaseWait->show();
 }
 
 // Printing and saving follow the report: possible while one is on show, also in result mode.
@@ -66,6 +90,7 @@ void TfrmSerasa::ConnectReportHandlers() {
 }
 
 TfrmSerasa::~TfrmSerasa() {
+    SetDatabaseWaitNotice({});
     // QWidget's destructor still moves the focus away, and the focus hook must not run on a half-gone window.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
 }

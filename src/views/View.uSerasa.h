@@ -96,6 +96,9 @@ private:
     // Set when a close could not mark the row processed: the next close ends the module regardless,
     // so a database that stays away never traps the operator.
     bool m_closeFailed = false;
+    // Says on the window that it is waiting on the database, while a wait lasts more than a moment.
+    class QLabel* m_databaseWait = nullptr;
+    void ShowDatabaseWait(const QString& text);
     // Where the top bar was grabbed, when the window is dragged by hand; empty while none is.
     std::optional<QPoint> m_dragOffset;
     // The look of a frame icon (close, minimise) for its state and whether the pointer is over it.
