@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -33,6 +34,8 @@ int secondsFrom(const char* name, int fallback) {
     const int seconds = qEnvironmentVariable(name).trimmed().toInt(&ok);
     return ok && seconds >= 1 && seconds <= kMaxWaitSeconds ? seconds : fallback;
 }
+
+std::atomic<int> g_leftBehind{0};
 
 DatabaseWaitNotice& waitNotice() {
     static DatabaseWaitNotice notice;
@@ -107,6 +110,10 @@ ScopedDatabaseWaits::~ScopedDatabaseWaits() {
     scopedWaits() = m_previous ? new DatabaseWaits(*m_previous) : nullptr;
 }
 
+bool DatabaseCallsLeftBehind() {
+    return g_leftBehind.load() > 0;
+}
+
 void SetDatabaseWaitNotice(DatabaseWaitNotice notice) {
     waitNotice() = std::move(notice);
 }
@@ -116,6 +123,12 @@ struct DbThread::Queue {
     std::condition_variable ready;
     std::deque<std::function<void()>> tasks;
     bool stop = false;
+    std::atomic<bool> leftBehind{false};
+
+    void LeaveBehind() {
+        if (!leftBehind.exchange(true))
+            ++g_leftBehind;
+    }
 
     void Post(std::function<void()> task) {
         std::lock_guard lock(mutex);
@@ -128,8 +141,11 @@ struct DbThread::Queue {
             {
                 std::unique_lock lock(mutex);
                 ready.wait(lock, [this] { return stop || !tasks.empty(); });
-                if (tasks.empty())
+                if (tasks.empty()) {
+                    if (leftBehind)
+                        --g_leftBehind;
                     return;
+                }
                 task = std::move(tasks.front());
                 tasks.pop_front();
             }
@@ -146,6 +162,11 @@ DbThread::DbThread() : m_queue(std::make_shared<Queue>()) {
 DbThread::~DbThread() {
     if (!m_finished)
         Finish({});
+}
+
+void DbThread::LeaveBehind() {
+    m_stuck = true;
+    m_queue->LeaveBehind();
 }
 
 void DbThread::Finish(std::function<void()> last) {
@@ -209,7 +230,7 @@ void DbThread::Run(std::function<void()> task, int seconds, const std::function<
         if (cancel)
             cancel();
         if (!call->WaitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(kAbortGraceMs)))
-            m_stuck = true;
+            LeaveBehind();
         throw DatabaseCallInterrupted(QStringLiteral("A espera pelo banco de dados foi interrompida: o módulo está "
                                                      "sendo encerrado."));
     }
@@ -219,7 +240,7 @@ void DbThread::Run(std::function<void()> task, int seconds, const std::function<
         if (abort)
             abort();
         if (!abort || !call->WaitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(kAbortGraceMs)))
-            m_stuck = true;
+            LeaveBehind();
         if (escaped)
             std::rethrow_exception(escaped);
         throw DatabaseTimeout(timeoutMessage);

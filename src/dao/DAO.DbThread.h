@@ -77,10 +77,15 @@ public:
 
 private:
     struct Queue;
+    void LeaveBehind();
     std::shared_ptr<Queue> m_queue;
     bool m_stuck = false;
     bool m_finished = false;
 };
+
+// True while a call given up on is still running on its thread. The process must then end without the
+// database client's exit handlers, which would wait for that call and then run under it.
+bool DatabaseCallsLeftBehind();
 
 // The operator's notice while the window waits on the database longer than a moment: shown with the
 // text when the wait passes kDatabaseNoticeMs, hidden (empty text) when it ends. The window installs it.
