@@ -27,6 +27,8 @@
 #include <QToolButton>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace scpc {
 
 namespace {
@@ -66,7 +68,12 @@ void TfrmSerasa::ShowDatabaseWait(const QString& text) {
     }
     m_databaseWait->setText(text);
     m_databaseWait->adjustSize();
-    m_databaseWait->move((width() - m_databaseWait->width()) / 2, height() - m_databaseWait->height() - 24);
+    // Over the foot of the report area, which holds nothing the operator needs while the module waits,
+    // and clear of the buttons.
+    const QRect area(ui.WebBrowser1->mapTo(this, QPoint(0, 0)), ui.WebBrowser1->size());
+    const int x = std::clamp(area.center().x() - m_databaseWait->width() / 2, 0,
+                             std::max(0, width() - m_databaseWait->width()));
+    m_databaseWait->move(x, area.bottom() - m_databaseWait->height() - 16);
     m_databaseWait->raise();
     m_databaseWait->show();
 }
