@@ -239,8 +239,10 @@ bool LockJob::Prepare() {
 // The statement's execution and the fetch of every row, which is where the engine waits for each row's
 // lock. Only the client library's calls; nothing of Qt's connection.
 void LockJob::Run() {
-    if (!Prepare())
+    if (!Prepare()) {
+        stmt.Drop(); // here, not wherever the job happens to be let go
         return;
+    }
     QElapsedTimer waited;
     waited.start();
     const auto finish = [&] {

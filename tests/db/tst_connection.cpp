@@ -374,6 +374,38 @@ private slots:
                  text.left(40));
     }
 
+    // The waits are settings; a value outside 1 to 3600 seconds (none, zero, a typo) keeps the default
+    // rather than waiting for ever or not at all.
+    void databaseWaitsComeFromTheSettings_data() {
+        QTest::addColumn<QByteArray>("connect");
+        QTest::addColumn<QByteArray>("statement");
+        QTest::addColumn<int>("connectSeconds");
+        QTest::addColumn<int>("statementSeconds");
+        QTest::newRow("empty") << QByteArray() << QByteArray() << 10 << 30;
+        QTest::newRow("set, with blanks") << QByteArray(" 5 ") << QByteArray("120") << 5 << 120;
+        QTest::newRow("zero") << QByteArray("0") << QByteArray("0") << 10 << 30;
+        QTest::newRow("negative") << QByteArray("-1") << QByteArray("-30") << 10 << 30;
+        QTest::newRow("beyond an hour") << QByteArray("3601") << QByteArray("86400") << 10 << 30;
+        QTest::newRow("not a number") << QByteArray("10s") << QByteArray("trinta") << 10 << 30;
+    }
+    void databaseWaitsComeFromTheSettings() {
+        QFETCH(QByteArray, connect);
+        QFETCH(QByteArray, statement);
+        QFETCH(int, connectSeconds);
+        QFETCH(int, statementSeconds);
+        const ScopedEnvironment connectWait("SCPC_DB_CONNECT_SECONDS", connect);
+        const ScopedEnvironment statementWait("SCPC_DB_STATEMENT_SECONDS", statement);
+        QCOMPARE(CurrentDatabaseWaits().ConnectSeconds, connectSeconds);
+        QCOMPARE(CurrentDatabaseWaits().StatementSeconds, statementSeconds);
+        {
+            // The health check's own wait replaces both while it runs.
+            const ScopedDatabaseWaits healthCheck({7, 7});
+            QCOMPARE(CurrentDatabaseWaits().ConnectSeconds, 7);
+            QCOMPARE(CurrentDatabaseWaits().StatementSeconds, 7);
+        }
+        QCOMPARE(CurrentDatabaseWaits().ConnectSeconds, connectSeconds);
+    }
+
     // The server lost while a connection is open (the link gone silent, or the server gone): the
     // statement ends within the statement wait with a message that says what to do, the handle closes
     // without hanging, and the next connection works once the server is back.
