@@ -123,6 +123,7 @@ struct DbThread::Queue {
     std::condition_variable ready;
     std::deque<std::function<void()>> tasks;
     bool stop = false;
+    bool ended = false;
     std::atomic<bool> leftBehind{false};
 
     void LeaveBehind() {
@@ -133,7 +134,7 @@ struct DbThread::Queue {
     void Post(std::function<void()> task) {
         std::lock_guard lock(mutex);
         tasks.push_back(std::move(task));
-        ready.notify_one();
+        ready.notify_all();
     }
     void Serve() {
         for (;;) {
@@ -144,6 +145,8 @@ struct DbThread::Queue {
                 if (tasks.empty()) {
                     if (leftBehind)
                         --g_leftBehind;
+                    ended = true;
+                    ready.notify_all();
                     return;
                 }
                 task = std::move(tasks.front());
@@ -156,12 +159,24 @@ struct DbThread::Queue {
 
 DbThread::DbThread() : m_queue(std::make_shared<Queue>()) {
     // The thread owns the queue with us, so one left behind still has it when its call comes back.
-    std::thread([queue = m_queue] { queue->Serve(); }).detach();
+    m_worker = std::thread([queue = m_queue] { queue->Serve(); });
 }
 
 DbThread::~DbThread() {
     if (!m_finished)
         Finish({});
+    // Normally the thread has nothing left to do and is joined, so none outlives the module's exit. One
+    // still inside the client's call is left to end on its own, with the queue it shares.
+    bool ended = false;
+    if (!m_stuck) {
+        std::unique_lock lock(m_queue->mutex);
+        ended =
+            m_queue->ready.wait_for(lock, std::chrono::milliseconds(kAbortGraceMs), [this] { return m_queue->ended; });
+    }
+    if (ended)
+        m_worker.join();
+    else
+        m_worker.detach();
 }
 
 void DbThread::LeaveBehind() {
@@ -175,7 +190,7 @@ void DbThread::Finish(std::function<void()> last) {
     if (last)
         m_queue->tasks.push_back(std::move(last));
     m_queue->stop = true;
-    m_queue->ready.notify_one();
+    m_queue->ready.notify_all();
 }
 
 void DbThread::Run(std::function<void()> task, int seconds, const std::function<void()>& abort,
