@@ -14,6 +14,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace scpc {
 
@@ -123,7 +124,6 @@ struct DbThread::Queue {
     std::condition_variable ready;
     std::deque<std::function<void()>> tasks;
     bool stop = false;
-    bool ended = false;
     std::atomic<bool> leftBehind{false};
 
     void LeaveBehind() {
@@ -145,8 +145,6 @@ struct DbThread::Queue {
                 if (tasks.empty()) {
                     if (leftBehind)
                         --g_leftBehind;
-                    ended = true;
-                    ready.notify_all();
                     return;
                 }
                 task = std::move(tasks.front());
@@ -157,26 +155,63 @@ struct DbThread::Queue {
     }
 };
 
-DbThread::DbThread() : m_queue(std::make_shared<Queue>()) {
+namespace {
+
+// Threads that served a connection and are free for the next one. Starting a thread and ending it
+// costs the database client and the toolkit milliseconds each time (their per-thread set-up and
+// clean-up), more than a whole statement on a local database; a connection per operation would pay it
+// every time. Kept idle threads wait on their queue and end with the process.
+class IdleThreads {
+public:
+    static IdleThreads& Instance() {
+        // Never destroyed: a static's destructor would have to end threads that the process's exit
+        // ends anyway.
+        static IdleThreads* threads = new IdleThreads;
+        return *threads;
+    }
+    template <typename Queue> std::shared_ptr<Queue> Take() {
+        std::lock_guard lock(m_mutex);
+        if (m_idle.empty())
+            return nullptr;
+        auto queue = std::static_pointer_cast<Queue>(m_idle.back());
+        m_idle.pop_back();
+        return queue;
+    }
+    // False when enough are kept already: the caller lets this one end.
+    bool Keep(std::shared_ptr<void> queue) {
+        std::lock_guard lock(m_mutex);
+        if (m_idle.size() >= kKept)
+            return false;
+        m_idle.push_back(std::move(queue));
+        return true;
+    }
+
+private:
+    static constexpr size_t kKept = 4;
+    std::mutex m_mutex;
+    std::vector<std::shared_ptr<void>> m_idle;
+};
+
+} // namespace
+
+DbThread::DbThread() : m_queue(IdleThreads::Instance().Take<Queue>()) {
+    if (m_queue)
+        return;
+    m_queue = std::make_shared<Queue>();
     // The thread owns the queue with us, so one left behind still has it when its call comes back.
-    m_worker = std::thread([queue = m_queue] { queue->Serve(); });
+    std::thread([queue = m_queue] { queue->Serve(); }).detach();
 }
 
 DbThread::~DbThread() {
-    if (!m_finished)
-        Finish({});
-    // Normally the thread has nothing left to do and is joined, so none outlives the module's exit. One
-    // still inside the client's call is left to end on its own, with the queue it shares.
-    bool ended = false;
-    if (!m_stuck) {
-        std::unique_lock lock(m_queue->mutex);
-        ended =
-            m_queue->ready.wait_for(lock, std::chrono::milliseconds(kAbortGraceMs), [this] { return m_queue->ended; });
+    // A thread still inside the client's call is left to end on its own, after what is queued for it.
+    if (m_stuck) {
+        if (!m_finished)
+            Finish({});
+        return;
     }
-    if (ended)
-        m_worker.join();
-    else
-        m_worker.detach();
+    // Otherwise it is free once its last task (a cleanup Finish queued) is done, in order.
+    if (m_finished || !IdleThreads::Instance().Keep(m_queue))
+        Finish({});
 }
 
 void DbThread::LeaveBehind() {

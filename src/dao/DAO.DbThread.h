@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <memory>
-#include <thread>
 
 namespace scpc {
 
@@ -80,7 +79,6 @@ private:
     struct Queue;
     void LeaveBehind();
     std::shared_ptr<Queue> m_queue;
-    std::thread m_worker;
     bool m_stuck = false;
     bool m_finished = false;
 };
