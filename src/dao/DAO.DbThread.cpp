@@ -209,7 +209,8 @@ DbThread::~DbThread() {
             Finish({});
         return;
     }
-    // Otherwise it is free once its last task (a cleanup Finish queued) is done, in order.
+    // Otherwise every call has ended and it serves the next connection, unless a cleanup is still queued
+    // on it (a connection that broke) or enough threads wait already: then it ends after what it has.
     if (m_finished || !IdleThreads::Instance().Keep(m_queue))
         Finish({});
 }

@@ -55,7 +55,8 @@ enum class OnQuit {
 // that thread waits in a nested event loop (the window keeps painting) for at most the call's bound.
 // A call past its bound is stopped through the abort function given (which closes the client's side of
 // the connection); if the client does not come back even then, the thread is left to end on its own and
-// the call is given up. Tasks must therefore own everything they touch.
+// the call is given up. Tasks must therefore own everything they touch. The thread is the connection's
+// alone while it lives; afterwards it may serve a later connection.
 class DbThread {
 public:
     DbThread();
