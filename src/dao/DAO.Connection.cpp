@@ -12,6 +12,9 @@
 #include <QSqlQuery>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cstring>
+
+#include <ibase.h>
 
 namespace scpc {
 
@@ -25,6 +28,20 @@ QString databaseError(const QSqlError& error) {
     else if (!driver.isEmpty() && !text.contains(driver))
         text = driver + QStringLiteral(": ") + text;
     return text;
+}
+
+// The client's own words when the connection broke under a call (the server stopped, the network
+// cut); a statement, commit or transaction that fails so gets what the operator can do about it.
+QString withLostConnectionAdvice(const QString& message) {
+    static const QStringList lost{QStringLiteral("Error reading data from the connection"),
+                                  QStringLiteral("Error writing data to the connection"),
+                                  QStringLiteral("connection lost"), QStringLiteral("connection shutdown"),
+                                  QStringLiteral("Unable to complete network request")};
+    for (const QString& words : lost)
+        if (message.contains(words, Qt::CaseInsensitive))
+            return message + QStringLiteral(" A conexão com o servidor do banco de dados caiu. Verifique a rede e se "
+                                            "o servidor do banco de dados está ligado; depois tente novamente.");
+    return message;
 }
 
 void bindAll(QSqlQuery& query, const SqlParams& params) {
@@ -49,12 +66,13 @@ template <typename Fn> auto inTransaction(QSqlDatabase db, Fn&& fn, bool already
     if (alreadyInOne)
         return fn();
     if (!db.transaction())
-        throw ScpcError(
-            QStringLiteral("Erro ao iniciar a transação no banco de dados: %1").arg(databaseError(db.lastError())));
+        throw ScpcError(withLostConnectionAdvice(
+            QStringLiteral("Erro ao iniciar a transação no banco de dados: %1").arg(databaseError(db.lastError()))));
     try {
         auto result = fn();
         if (!db.commit())
-            throw ScpcError(QStringLiteral("Erro ao gravar no banco de dados: %1").arg(databaseError(db.lastError())));
+            throw ScpcError(withLostConnectionAdvice(
+                QStringLiteral("Erro ao gravar no banco de dados: %1").arg(databaseError(db.lastError()))));
         return result;
     } catch (...) {
         db.rollback();
@@ -63,7 +81,7 @@ template <typename Fn> auto inTransaction(QSqlDatabase db, Fn&& fn, bool already
 }
 
 QString statementError(const QSqlQuery& query) {
-    return QStringLiteral("Erro no banco de dados: %1").arg(databaseError(query.lastError()));
+    return withLostConnectionAdvice(QStringLiteral("Erro no banco de dados: %1").arg(databaseError(query.lastError())));
 }
 
 } // namespace
@@ -79,58 +97,107 @@ QString RecordText(const QSqlRecord& record, const QString& name) {
     return RecordColumn(record, name).toString();
 }
 
-DbConnection::DbConnection(const QString& qtConnectionName) : m_name(qtConnectionName) {}
+DbConnection::DbConnection(const QString& qtConnectionName, DatabaseWaits waits)
+    : m_name(qtConnectionName), m_waits(waits), m_thread(std::make_unique<DbThread>()) {}
 
 DbConnection::~DbConnection() {
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_name, false);
-        if (db.isOpen()) {
-            if (db.driver()->hasFeature(QSqlDriver::Transactions))
-                db.rollback(); // nothing should be pending; never leave it to the close
-            db.close();
+    // The close is one more exchange with the server: bounded like the rest, and when the thread is
+    // left behind with a call the client never ended, the cleanup waits on that thread for it.
+    auto close = [name = m_name] {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            if (db.isOpen()) {
+                if (db.driver()->hasFeature(QSqlDriver::Transactions))
+                    db.rollback(); // nothing should be pending; never leave it to the close
+                db.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    };
+    if (!m_thread->Stuck()) {
+        try {
+            Run(close);
+            return;
+        } catch (...) {
+            // Aborted, or the server gone: what is left is taken down below.
         }
     }
-    QSqlDatabase::removeDatabase(m_name);
+    m_thread->Finish(close);
 }
 
-QSqlDatabase DbConnection::Database() const {
-    return QSqlDatabase::database(m_name, false);
+void DbConnection::Abort() {
+    if (!m_attachment)
+        return;
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = m_attachment;
+    // Closes the client's side of a network connection, which ends a call blocked on a silent server;
+    // the embedded engine has no such side, and cancels the statement running instead.
+    if (fb_cancel_operation(status, &db, fb_cancel_abort))
+        fb_cancel_operation(status, &db, fb_cancel_raise);
+}
+
+void DbConnection::Run(std::function<void()> task, int extraSeconds, OnQuit onQuit,
+                       const std::function<void()>& cancel) {
+    const int seconds = m_waits.StatementSeconds;
+    m_thread->Run(
+        std::move(task), seconds + extraSeconds, [this] { Abort(); },
+        QStringLiteral("O servidor do banco de dados não respondeu em %1 segundos e a operação foi "
+                       "interrompida. Verifique a rede e se o servidor do banco de dados está ligado; "
+                       "depois tente novamente.")
+            .arg(seconds + extraSeconds),
+        onQuit, cancel);
 }
 
 QList<QSqlRecord> DbConnection::Select(const QString& sql, const SqlParams& params) {
-    return inTransaction(Database(), [&] {
-        QSqlQuery query(Database());
-        query.setForwardOnly(true);
-        if (!query.prepare(sql))
-            throw ScpcError(statementError(query));
-        bindAll(query, params);
-        if (!query.exec())
-            throw ScpcError(statementError(query));
-        QList<QSqlRecord> rows;
-        while (query.next()) {
-            QSqlRecord record = query.record();
-            decodeBlobs(record);
-            rows.append(record);
-        }
-        if (query.lastError().isValid())
-            throw ScpcError(statementError(query));
-        query.finish();
-        return rows;
-    }, m_inTransaction);
+    auto rows = std::make_shared<QList<QSqlRecord>>();
+    Run([name = m_name, sql, params, rows, inOne = m_inTransaction] {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        *rows = inTransaction(
+            db,
+            [&] {
+                QSqlQuery query(db);
+                query.setForwardOnly(true);
+                if (!query.prepare(sql))
+                    throw ScpcError(statementError(query));
+                bindAll(query, params);
+                if (!query.exec())
+                    throw ScpcError(statementError(query));
+                QList<QSqlRecord> found;
+                while (query.next()) {
+                    QSqlRecord record = query.record();
+                    decodeBlobs(record);
+                    found.append(record);
+                }
+                if (query.lastError().isValid())
+                    throw ScpcError(statementError(query));
+                query.finish();
+                return found;
+            },
+            inOne);
+    });
+    return std::move(*rows);
 }
 
 int DbConnection::Execute(const QString& sql, const SqlParams& params) {
-    return inTransaction(Database(), [&] {
-        QSqlQuery query(Database());
-        if (!query.prepare(sql))
-            throw ScpcError(statementError(query));
-        bindAll(query, params);
-        if (!query.exec())
-            throw ScpcError(statementError(query));
-        const int affected = query.numRowsAffected();
-        query.finish();
-        return affected;
-    }, m_inTransaction);
+    auto affected = std::make_shared<int>(0);
+    Run([name = m_name, sql, params, affected, inOne = m_inTransaction] {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        *affected = inTransaction(
+            db,
+            [&] {
+                QSqlQuery query(db);
+                if (!query.prepare(sql))
+                    throw ScpcError(statementError(query));
+                bindAll(query, params);
+                if (!query.exec())
+                    throw ScpcError(statementError(query));
+                const int changed = query.numRowsAffected();
+                query.finish();
+                return changed;
+            },
+            inOne);
+    });
+    return *affected;
 }
 
 void DbConnection::Transaction(const std::function<void()>& body) {
@@ -138,14 +205,33 @@ void DbConnection::Transaction(const std::function<void()>& body) {
         body();
         return;
     }
+    Run([name = m_name] {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (!db.transaction())
+            throw ScpcError(withLostConnectionAdvice(QStringLiteral("Erro ao iniciar a transação no banco de dados: %1")
+                                                         .arg(databaseError(db.lastError()))));
+    });
     m_inTransaction = true;
     try {
-        inTransaction(Database(), [&] {
-            body();
-            return true;
+        body();
+        Run([name = m_name] {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            if (!db.commit()) {
+                const QString reason = databaseError(db.lastError());
+                db.rollback();
+                throw ScpcError(
+                    withLostConnectionAdvice(QStringLiteral("Erro ao gravar no banco de dados: %1").arg(reason)));
+            }
         });
     } catch (...) {
         m_inTransaction = false;
+        if (!m_thread->Stuck()) {
+            try {
+                Run([name = m_name] { QSqlDatabase::database(name, false).rollback(); });
+            } catch (...) {
+                // The first failure is the one to tell.
+            }
+        }
         throw;
     }
     m_inTransaction = false;
@@ -306,42 +392,64 @@ ConnectionDefinition TConnection::ReadConnectionFile(const QString& alias) {
     return def;
 }
 
+void DbConnection::Open(const ConnectionDefinition& def, const QString& alias) {
+    auto attachment = std::make_shared<unsigned int>(0);
+    auto reason = std::make_shared<QString>();
+    const int seconds = m_waits.ConnectSeconds;
+    // Qt's Firebird driver hands the client no connect time-out of ours, so the attachment is waited
+    // for here; a server that never answers leaves the attempt on the connection's thread until the
+    // client gives up on its own, and the operator is told now.
+    try {
+        m_thread->Run(
+            [name = m_name, def, attachment, reason] {
+                {
+                    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+                    if (!db.isValid())
+                        throw ScpcError(QStringLiteral("O driver do Firebird (QIBASE) não está disponível."));
+                    db.setHostName(def.Server);
+                    db.setDatabaseName(def.Database);
+                    db.setUserName(def.UserName);
+                    db.setPassword(def.Password);
+                    if (!db.open()) {
+                        *reason = databaseError(db.lastError());
+                        return;
+                    }
+                    const QVariant handle = db.driver()->handle();
+                    if (handle.metaType().sizeOf() == sizeof(unsigned int))
+                        std::memcpy(attachment.get(), handle.constData(), sizeof(unsigned int));
+                }
+            },
+            seconds, {}, QString());
+    } catch (const DatabaseTimeout&) {
+        *reason = QStringLiteral("o servidor não respondeu em %1 segundos").arg(seconds);
+    }
+    m_attachment = *attachment;
+    if (reason->isEmpty())
+        return;
+    QString text = *reason;
+    // The sentence that follows brings its own full stop.
+    while (text.endsWith(u'.'))
+        text.chop(1);
+    const QString target = def.Server.isEmpty() ? def.Database : def.Server + u':' + def.Database;
+    // The database layer's text may quote the path again; it is cut like every outside value.
+    throw ScpcError(
+        QStringLiteral("Não foi possível conectar ao banco de dados \"%1\" (apelido \"%2\", arquivo \"%3\"): %4. "
+                       "Verifique se o servidor do banco de dados está ligado e se o arquivo de conexão aponta "
+                       "para o banco certo (Server, Database, User_Name, Password); se continuar, avise o "
+                       "suporte.")
+            .arg(shown(target), shown(alias), shown(absolutePath(TConnection::ConnectionFileName(alias))),
+                 shown(text, 4 * kMaxShownLength)));
+}
+
 DbConnectionPtr TConnection::CreateConnection(const QString& DataBaseName) {
     EnsureConnectionFile(DataBaseName);
     const ConnectionDefinition def = ReadConnectionFile(DataBaseName);
 
     static QAtomicInteger<quint64> counter;
     const QString name = QStringLiteral("scpc-%1").arg(++counter);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
-        if (!db.isValid()) {
-            QSqlDatabase::removeDatabase(name);
-            throw ScpcError(QStringLiteral("O driver do Firebird (QIBASE) não está disponível."));
-        }
-        db.setHostName(def.Server);
-        db.setDatabaseName(def.Database);
-        db.setUserName(def.UserName);
-        db.setPassword(def.Password);
-    }
-    // From here on the handle owns the registration and removes it on every path.
-    std::unique_ptr<DbConnection> handle(new DbConnection(name));
-    QSqlDatabase db = handle->Database();
-    if (!db.open()) {
-        QString reason = databaseError(db.lastError());
-        // The sentence that follows brings its own full stop.
-        while (reason.endsWith(u'.'))
-            reason.chop(1);
-        db = QSqlDatabase();
-        const QString target = def.Server.isEmpty() ? def.Database : def.Server + u':' + def.Database;
-        // The database layer's text may quote the path again; it is cut like every outside value.
-        throw ScpcError(
-            QStringLiteral("Não foi possível conectar ao banco de dados \"%1\" (apelido \"%2\", arquivo \"%3\"): %4. "
-                           "Verifique se o servidor do banco de dados está ligado e se o arquivo de conexão aponta "
-                           "para o banco certo (Server, Database, User_Name, Password); se continuar, avise o "
-                           "suporte.")
-                .arg(shown(target), shown(DataBaseName), shown(absolutePath(ConnectionFileName(DataBaseName))),
-                     shown(reason, 4 * kMaxShownLength)));
-    }
+    // The handle owns the registration from here on and removes it on every path.
+    std::unique_ptr<DbConnection> handle(new DbConnection(name, CurrentDatabaseWaits()));
+    handle->Open(def, DataBaseName);
     return handle;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dao/DAO.DbThread.h"
+
 #include <QList>
 #include <QSqlRecord>
 #include <QString>
@@ -8,12 +10,18 @@
 #include <memory>
 #include <utility>
 
-class QSqlDatabase;
-
 namespace scpc {
 
 class RowLock;
 struct SqlStatement;
+
+// The values read back from a connection-definition file.
+struct ConnectionDefinition {
+    QString Server;
+    QString UserName;
+    QString Password;
+    QString Database;
+};
 
 // Named parameters of one statement, bound in the order given.
 using SqlParams = QList<std::pair<QString, QVariant>>;
@@ -31,6 +39,11 @@ struct SqlStatement {
 // transaction, committed when it completes, and its query object is gone before the handle returns,
 // so no attachment or lock can outlive the operation that opened it. The Qt connection behind it is
 // never handed out: a query run past Select/Execute could keep a transaction open.
+//
+// The connection lives on a thread of its own (DbThread): opening it is bounded by the connect wait and
+// every statement, commit and the close by the statement wait of CurrentDatabaseWaits(), after which
+// the client's side of the connection is closed and DatabaseTimeout raised; the handle is then broken
+// and every later call raises the same at once.
 class DbConnection {
 public:
     ~DbConnection();
@@ -53,11 +66,21 @@ private:
     friend class TConnection;
     // Takes a row lock in a transaction of its own on this connection's attachment.
     friend std::unique_ptr<RowLock> LockRows(DbConnection&, const SqlStatement&, int);
-    explicit DbConnection(const QString& qtConnectionName);
-    QSqlDatabase Database() const;
+    friend class RowLock;
+    DbConnection(const QString& qtConnectionName, DatabaseWaits waits);
+    void Open(const ConnectionDefinition& def, const QString& alias);
+    // Runs task on the connection's thread within the statement wait (plus extraSeconds).
+    void Run(std::function<void()> task, int extraSeconds = 0, OnQuit onQuit = OnQuit::KeepWaiting,
+             const std::function<void()>& cancel = {});
+    // The Firebird client's handle of the attachment (0 before it is open).
+    unsigned int Attachment() const { return m_attachment; }
+    void Abort();
 
     QString m_name;
+    DatabaseWaits m_waits;
+    unsigned int m_attachment = 0;
     bool m_inTransaction = false;
+    std::unique_ptr<DbThread> m_thread;
 };
 
 using DbConnectionPtr = std::unique_ptr<DbConnection>;
@@ -65,14 +88,6 @@ using DbConnectionPtr = std::unique_ptr<DbConnection>;
 // Columns are read by name; a column the statement did not deliver is a database fault, not a blank.
 QVariant RecordColumn(const QSqlRecord& record, const QString& name);
 QString RecordText(const QSqlRecord& record, const QString& name);
-
-// The values read back from a connection-definition file.
-struct ConnectionDefinition {
-    QString Server;
-    QString UserName;
-    QString Password;
-    QString Database;
-};
 
 class TConnection {
 public:

@@ -1,7 +1,5 @@
 #include "dao/DAO.RowLock.h"
 
-#include "controller/NestedWait.h"
-
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QMetaObject>
@@ -15,7 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <thread>
+#include <optional>
 #include <vector>
 
 namespace scpc {
@@ -63,28 +61,6 @@ RowLockError ErrorFrom(const ISC_STATUS* status) {
     return {RowLockFailure::Failed, text};
 }
 
-void Check(const ISC_STATUS* status) {
-    if (Failed(status))
-        throw ErrorFrom(status);
-}
-
-// The attachment under a Qt connection: the Firebird driver hands it out as the client's own handle
-// (a plain unsigned int on this platform, so the variant names it "uint").
-isc_db_handle AttachmentOf(const QSqlDatabase& db) {
-    const QVariant handle = db.isOpen() ? db.driver()->handle() : QVariant();
-    const QByteArray type = handle.typeName() ? QByteArray(handle.typeName()) : QByteArray();
-    if ((type != "isc_db_handle" && type != "uint") || handle.metaType().sizeOf() != sizeof(isc_db_handle))
-        throw RowLockError(RowLockFailure::Failed,
-                           QStringLiteral("Erro no banco de dados: a conexão não expõe o identificador do Firebird "
-                                          "(tipo \"%1\").")
-                               .arg(QString::fromLatin1(type)));
-    isc_db_handle attachment = 0;
-    std::memcpy(&attachment, handle.constData(), sizeof attachment);
-    if (!attachment)
-        throw RowLockError(RowLockFailure::Failed, QStringLiteral("Erro no banco de dados: a conexão está fechada."));
-    return attachment;
-}
-
 // The client library binds parameters by position: ":name" becomes "?", and the names are kept in
 // their order. Text between quotes is left alone.
 QByteArray PositionalSql(const QString& sql, QStringList& names) {
@@ -126,37 +102,16 @@ struct Buffers {
 // The statement's handle, dropped on every path; it must go before its transaction ends.
 struct Statement {
     isc_stmt_handle handle = 0;
-    ~Statement() {
+    Statement() = default;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement() { Drop(); }
+    void Drop() {
         if (handle) {
             ISC_STATUS_ARRAY status{};
             isc_dsql_free_statement(status, &handle, DSQL_drop);
         }
-    }
-};
-
-// Runs on the worker: the statement's execution and the fetch of every row, which is where the engine
-// waits for each row's lock. Only the client library's calls; nothing of Qt's connection.
-struct LockRun {
-    isc_tr_handle* transaction = nullptr;
-    isc_stmt_handle* statement = nullptr;
-    XSQLDA* in = nullptr;
-    XSQLDA* out = nullptr;
-    ISC_STATUS_ARRAY status{};
-    int rows = 0;
-
-    void operator()() {
-        if (isc_dsql_execute(status, transaction, statement, SQL_DIALECT_V6, in))
-            return;
-        for (;;) {
-            const ISC_STATUS fetched = isc_dsql_fetch(status, statement, SQL_DIALECT_V6, out);
-            if (fetched == 100) {
-                std::memset(status, 0, sizeof status);
-                return;
-            }
-            if (fetched)
-                return;
-            ++rows;
-        }
+        handle = 0;
     }
 };
 
@@ -167,26 +122,54 @@ RowLock::~RowLock() {
 }
 
 void RowLock::End() {
-    if (!m_transaction)
+    if (!m_transaction || !m_connection)
         return;
-    ISC_STATUS_ARRAY status{};
-    isc_tr_handle transaction = m_transaction;
-    // A cancellation asked for just as the wait ended can still be pending on the attachment and stop
-    // the first call that follows; the second one goes through. A transaction left open would keep
-    // the lock and make the attachment refuse to close.
-    for (int attempt = 0; attempt < 2 && transaction; ++attempt)
-        isc_rollback_transaction(status, &transaction);
-    m_transaction = transaction;
+    auto transaction = std::make_shared<isc_tr_handle>(m_transaction);
+    m_transaction = 0;
+    try {
+        m_connection->Run([transaction] {
+            ISC_STATUS_ARRAY status{};
+            // A cancellation asked for just as the wait ended can still be pending on the attachment and
+            // stop the first call that follows; the second one goes through. A transaction left open
+            // would keep the lock and make the attachment refuse to close.
+            for (int attempt = 0; attempt < 2 && *transaction; ++attempt)
+                isc_rollback_transaction(status, transaction.get());
+        });
+    } catch (...) {
+        // A server that does not answer has lost the attachment, and the lock with it.
+    }
 }
 
-std::unique_ptr<RowLock> LockRows(DbConnection& connection, const SqlStatement& statement, int waitSeconds) {
-    std::unique_ptr<RowLock> lock(new RowLock);
-    isc_db_handle db = AttachmentOf(connection.Database());
+namespace {
 
+// Everything one lock's statement needs, owned by the task that runs it: a call given up on its bound
+// may come back later, and must find its buffers still there.
+struct LockJob {
+    isc_db_handle db = 0;
+    QByteArray sql;
+    QStringList names;
+    SqlParams params;
+    quint32 seconds = 1;
+    isc_tr_handle transaction = 0;
+    Statement stmt;
+    Sqlda out{1};
+    Sqlda in{1};
+    Buffers outBuffers;
+    Buffers inBuffers;
+    ISC_STATUS_ARRAY status{};
+    int rows = 0;
+    qint64 waitedMs = 0;
+    std::optional<RowLockError> failure;
+
+    void Fail() { failure = ErrorFrom(status); }
+    // The statement's preparation; false (with failure set) when the database refused a step.
+    bool Prepare();
+    void Run();
+};
+
+bool LockJob::Prepare() {
     // Read committed, record versions: the statement reads the latest committed row and waits for a
-    // holder, at most waitSeconds, instead of for ever as the driver's own transactions do.
-    // The engine takes a lock time-out of 1 to 32767 seconds.
-    const quint32 seconds = quint32(std::clamp(waitSeconds, 1, 32767));
+    // holder, at most seconds, instead of for ever as the driver's own transactions do.
     const char tpb[] = {isc_tpb_version3,
                         isc_tpb_write,
                         isc_tpb_read_committed,
@@ -198,26 +181,17 @@ std::unique_ptr<RowLock> LockRows(DbConnection& connection, const SqlStatement& 
                         char((seconds >> 8) & 0xff),
                         char((seconds >> 16) & 0xff),
                         char((seconds >> 24) & 0xff)};
-    ISC_STATUS_ARRAY status{};
-    isc_tr_handle transaction = 0;
-    isc_start_transaction(status, &transaction, 1, &db, static_cast<unsigned short>(sizeof tpb), tpb);
-    Check(status);
-    lock->m_transaction = transaction;
-
-    QStringList names;
-    const QByteArray sql = PositionalSql(statement.sql, names);
-    Statement stmt;
-    isc_dsql_allocate_statement(status, &db, &stmt.handle);
-    Check(status);
-    Sqlda out(1);
-    isc_dsql_prepare(status, &transaction, &stmt.handle, 0, sql.constData(), SQL_DIALECT_V6, out.da());
-    Check(status);
+    if (isc_start_transaction(status, &transaction, 1, &db, static_cast<unsigned short>(sizeof tpb), tpb))
+        return Fail(), false;
+    if (isc_dsql_allocate_statement(status, &db, &stmt.handle))
+        return Fail(), false;
+    if (isc_dsql_prepare(status, &transaction, &stmt.handle, 0, sql.constData(), SQL_DIALECT_V6, out.da()))
+        return Fail(), false;
     if (out.da()->sqld > out.da()->sqln) {
         out = Sqlda(out.da()->sqld);
-        isc_dsql_describe(status, &stmt.handle, SQL_DIALECT_V6, out.da());
-        Check(status);
+        if (isc_dsql_describe(status, &stmt.handle, SQL_DIALECT_V6, out.da()))
+            return Fail(), false;
     }
-    Buffers outBuffers;
     outBuffers.data.resize(size_t(out.da()->sqld));
     outBuffers.indicators.resize(size_t(out.da()->sqld));
     for (int i = 0; i < out.da()->sqld; ++i) {
@@ -227,23 +201,26 @@ std::unique_ptr<RowLock> LockRows(DbConnection& connection, const SqlStatement& 
         var.sqlind = &outBuffers.indicators[size_t(i)];
     }
 
-    Sqlda in(int(names.size()));
-    isc_dsql_describe_bind(status, &stmt.handle, SQL_DIALECT_V6, in.da());
-    Check(status);
-    if (in.da()->sqld != names.size())
-        throw RowLockError(RowLockFailure::Failed,
-                           QStringLiteral("Erro no banco de dados: a instrução pede %1 parâmetros e recebeu %2.")
-                               .arg(in.da()->sqld)
-                               .arg(names.size()));
-    Buffers inBuffers;
+    in = Sqlda(int(names.size()));
+    if (isc_dsql_describe_bind(status, &stmt.handle, SQL_DIALECT_V6, in.da()))
+        return Fail(), false;
+    if (in.da()->sqld != names.size()) {
+        failure = RowLockError(RowLockFailure::Failed,
+                               QStringLiteral("Erro no banco de dados: a instrução pede %1 parâmetros e recebeu %2.")
+                                   .arg(in.da()->sqld)
+                                   .arg(names.size()));
+        return false;
+    }
     inBuffers.data.resize(size_t(names.size()));
     inBuffers.indicators.resize(size_t(names.size()));
     for (qsizetype i = 0; i < names.size(); ++i) {
-        const auto found = std::find_if(statement.params.cbegin(), statement.params.cend(),
-                                        [&](const auto& param) { return param.first == names[i]; });
-        if (found == statement.params.cend())
-            throw RowLockError(RowLockFailure::Failed,
-                               QStringLiteral("Erro no banco de dados: parâmetro \"%1\" sem valor.").arg(names[i]));
+        const auto found =
+            std::find_if(params.cbegin(), params.cend(), [&](const auto& param) { return param.first == names[i]; });
+        if (found == params.cend()) {
+            failure = RowLockError(RowLockFailure::Failed,
+                                   QStringLiteral("Erro no banco de dados: parâmetro \"%1\" sem valor.").arg(names[i]));
+            return false;
+        }
         // Every value goes as text in the attachment's character set; the engine converts it to the
         // column's type as it would a literal.
         XSQLVAR& var = in.da()->sqlvar[i];
@@ -256,46 +233,86 @@ std::unique_ptr<RowLock> LockRows(DbConnection& connection, const SqlStatement& 
         var.sqldata = inBuffers.data[size_t(i)].data();
         var.sqlind = &inBuffers.indicators[size_t(i)];
     }
+    return true;
+}
 
-    // The wait itself runs on a worker thread while this one keeps its event loop turning.
-    LockRun run;
-    run.transaction = &transaction;
-    run.statement = &stmt.handle;
-    run.in = in.da();
-    run.out = out.da();
-    std::atomic<bool> finished{false};
+// The statement's execution and the fetch of every row, which is where the engine waits for each row's
+// lock. Only the client library's calls; nothing of Qt's connection.
+void LockJob::Run() {
+    if (!Prepare()) {
+        stmt.Drop(); // here, not wherever the job happens to be let go
+        return;
+    }
     QElapsedTimer waited;
     waited.start();
-    NestedWait wait;
-    {
-        QObject wakeContext; // dies before the wait, taking a wake-up still queued with it
-        std::thread worker([&] {
-            run();
-            finished = true;
-            QMetaObject::invokeMethod(
-                &wakeContext, [&wait] { wait.Wake(); }, Qt::QueuedConnection);
-        });
-        const bool woken = wait.Run();
-        if (!woken && !finished) {
-            ISC_STATUS_ARRAY cancelStatus{};
-            fb_cancel_operation(cancelStatus, &db, fb_cancel_raise);
+    const auto finish = [&] {
+        waitedMs = waited.elapsed();
+        // The statement's handle goes before its transaction ends.
+        stmt.Drop();
+        if (Failed(status))
+            Fail();
+    };
+    if (isc_dsql_execute(status, &transaction, &stmt.handle, SQL_DIALECT_V6, in.da()))
+        return finish();
+    for (;;) {
+        const ISC_STATUS fetched = isc_dsql_fetch(status, &stmt.handle, SQL_DIALECT_V6, out.da());
+        if (fetched == 100) {
+            std::memset(status, 0, sizeof status);
+            return finish();
         }
-        worker.join();
-        if (!woken)
-            throw RowLockError(RowLockFailure::Interrupted,
-                               QStringLiteral("A espera pelo banco de dados foi interrompida: o módulo está sendo "
-                                              "encerrado."));
+        if (fetched)
+            return finish();
+        ++rows;
     }
-    if (Failed(run.status)) {
-        RowLockError error = ErrorFrom(run.status);
+}
+
+} // namespace
+
+std::unique_ptr<RowLock> LockRows(DbConnection& connection, const SqlStatement& statement, int waitSeconds) {
+    std::unique_ptr<RowLock> lock(new RowLock);
+    if (!connection.Attachment())
+        throw RowLockError(RowLockFailure::Failed, QStringLiteral("Erro no banco de dados: a conexão está fechada."));
+
+    auto job = std::make_shared<LockJob>();
+    job->db = connection.Attachment();
+    // The engine takes a lock time-out of 1 to 32767 seconds.
+    job->seconds = quint32(std::clamp(waitSeconds, 1, 32767));
+    job->sql = PositionalSql(statement.sql, job->names);
+    job->params = statement.params;
+
+    // The lock's wait is the engine's; the statement wait of the connection comes on top of it, for a
+    // server that stops answering meanwhile. A module closing during the wait cancels it at once.
+    try {
+        connection.Run([job] { job->Run(); }, int(job->seconds), OnQuit::Cancel,
+                       [db = job->db] {
+                           ISC_STATUS_ARRAY cancelStatus{};
+                           isc_db_handle handle = db;
+                           fb_cancel_operation(cancelStatus, &handle, fb_cancel_raise);
+                       });
+    } catch (const DatabaseCallInterrupted&) {
+        // Cancelled in the engine, the transaction is still open on a live attachment: it must be
+        // rolled back, or the attachment could not close.
+        if (!connection.m_thread->Stuck()) {
+            lock->m_connection = &connection;
+            lock->m_transaction = job->transaction;
+        }
+        throw RowLockError(RowLockFailure::Interrupted,
+                           QStringLiteral("A espera pelo banco de dados foi interrompida: o módulo está sendo "
+                                          "encerrado."));
+    }
+    // From here the transaction is ours to end, whatever the statement did.
+    lock->m_connection = &connection;
+    lock->m_transaction = job->transaction;
+    if (job->failure) {
+        const RowLockError error = *job->failure;
         // A record lock that waited out its time-out is reported as an update conflict with the holder,
         // as one whose holder committed would be; the engine's timer is coarse (it may end a second
         // early), so a conflict that ended within the last second of the wait is taken as the time-out.
-        if (error.failure() == RowLockFailure::Conflict && waited.elapsed() + 1000 >= qint64(seconds) * 1000)
+        if (error.failure() == RowLockFailure::Conflict && job->waitedMs + 1000 >= qint64(job->seconds) * 1000)
             throw RowLockError(RowLockFailure::TimedOut, error.message());
         throw error;
     }
-    lock->m_rows = run.rows;
+    lock->m_rows = job->rows;
     return lock;
 }
 

@@ -44,6 +44,7 @@ private:
     RowLock() = default;
     void End();
 
+    DbConnection* m_connection = nullptr;
     unsigned int m_transaction = 0;
     int m_rows = 0;
 };
@@ -52,7 +53,8 @@ private:
 // committed transaction on connection's attachment that waits at most waitSeconds (1 to 32767) for a
 // row another transaction holds. The calling thread waits in a nested event loop meanwhile, so a window
 // keeps painting; when the application begins to quit the wait is cancelled at once. Raises
-// RowLockError when the lock was not had.
+// RowLockError when the lock was not had, and DatabaseTimeout when the server stopped answering for
+// the connection's statement wait beyond the lock's.
 std::unique_ptr<RowLock> LockRows(DbConnection& connection, const SqlStatement& statement, int waitSeconds);
 
 } // namespace scpc

@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QDialog>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 #ifdef Q_OS_LINUX
 #include <csignal>
@@ -69,7 +70,15 @@ void WatchTerminationSignals(QObject* context, const std::function<TfrmSerasa*()
     if (g_signalFd < 0)
         return;
     auto* notifier = new QSocketNotifier(g_signalFd, QSocketNotifier::Read, context);
-    QObject::connect(notifier, &QSocketNotifier::activated, context, [mainWindow] {
+    QObject::connect(notifier, &QSocketNotifier::activated, context, [mainWindow, notifier] {
+        // Start-up waits on the database in nested event loops, before the window exists: a signal that
+        // comes then stays in the kernel, as it would without those loops, until there is something to
+        // close. Looked at again shortly, not at once: the notifier would fire on every turn of the loop.
+        if (!mainWindow() && !QApplication::activeModalWidget()) {
+            notifier->setEnabled(false);
+            QTimer::singleShot(50, notifier, [notifier] { notifier->setEnabled(true); });
+            return;
+        }
         struct signalfd_siginfo info;
         while (::read(g_signalFd, &info, sizeof info) == sizeof info) {
         }

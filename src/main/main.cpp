@@ -2,6 +2,7 @@
 #include "controller/FailureText.h"
 #include "controller/NestedWait.h"
 #include "controller/ScpcError.h"
+#include "dao/DAO.DbThread.h"
 #include "demo/EnvironmentHooks.h"
 #include "views/View.Alert.h"
 #include "views/View.Complemento.h"
@@ -28,6 +29,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -99,9 +101,7 @@ QString LockFilePath() {
     return QDir(dir).filePath(scpc::kSingleInstanceName + QStringLiteral(".lock"));
 }
 
-} // namespace
-
-int main(int argc, char* argv[]) {
+int RunModule(int argc, char* argv[]) {
     // What the store's IT asks of an installed program: no window, no lock, no database.
     if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
         scpc::ReleaseTerminationSignals();
@@ -176,5 +176,19 @@ int main(int argc, char* argv[]) {
     }
     const int code = app.exec();
     mainWindow = nullptr;
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    const int code = RunModule(argc, argv);
+    // A connection given up on while the server never answered may still have the database client's
+    // call running on its thread: the client's exit handlers would wait for it (up to its three minutes)
+    // and then take the process down under it. Everything of ours has ended and been written by now.
+    if (scpc::DatabaseCallsLeftBehind()) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
     return code;
 }

@@ -3,6 +3,7 @@
 #include "controller/Controller.Format.h"
 #include "controller/FailureText.h"
 #include "controller/Platform.h"
+#include "dao/DAO.DbThread.h"
 #include "htmlview/ReportView.h"
 #include "views/ClickRect.h"
 #include "views/Formatar.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -28,6 +30,8 @@
 #include <QTemporaryFile>
 #include <QToolButton>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace scpc {
 
@@ -49,6 +53,33 @@ TfrmSerasa::TfrmSerasa(QWidget* parent) : QWidget(parent) {
     ConnectWorkflowHandlers();
     ConnectReportHandlers();
     SetUpKeyboard();
+    m_databaseWait = new QLabel(this);
+    m_databaseWait->setObjectName(QStringLiteral("lbAguardeBanco"));
+    m_databaseWait->setAlignment(Qt::AlignCenter);
+    m_databaseWait->setStyleSheet(QStringLiteral("background: #fff4c2; color: #333333; border: 1px solid #d9b300; "
+                                                 "padding: 8px 16px; font-size: 11pt;"));
+    m_databaseWait->hide();
+    SetDatabaseWaitNotice([window = QPointer<TfrmSerasa>(this)](const QString& text) {
+        if (window)
+            window->ShowDatabaseWait(text);
+    });
+}
+
+void TfrmSerasa::ShowDatabaseWait(const QString& text) {
+    if (text.isEmpty()) {
+        m_databaseWait->hide();
+        return;
+    }
+    m_databaseWait->setText(text);
+    m_databaseWait->adjustSize();
+    // Over the foot of the report area, which holds nothing the operator needs while the module waits,
+    // and clear of the buttons.
+    const QRect area(ui.WebBrowser1->mapTo(this, QPoint(0, 0)), ui.WebBrowser1->size());
+    const int x = std::clamp(area.center().x() - m_databaseWait->width() / 2, 0,
+                             std::max(0, width() - m_databaseWait->width()));
+    m_databaseWait->move(x, area.bottom() - m_databaseWait->height() - 16);
+    m_databaseWait->raise();
+    m_databaseWait->show();
 }
 
 // Printing and saving follow the report: possible while one is on show, also in result mode.
@@ -73,6 +104,7 @@ void TfrmSerasa::ConnectReportHandlers() {
 }
 
 TfrmSerasa::~TfrmSerasa() {
+    SetDatabaseWaitNotice({});
     // QWidget's destructor still moves the focus away, and the focus hook must not run on a half-gone window.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
 }

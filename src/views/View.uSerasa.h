@@ -103,6 +103,9 @@ private:
     // A private copy of a page too large for the report area, which names the copy to open elsewhere (the
     // shared page file may hold another station's page by then); removed with the next page or the window.
     std::unique_ptr<QTemporaryFile> m_largePageCopy;
+    // Says on the window that it is waiting on the database, while a wait lasts more than a moment.
+    class QLabel* m_databaseWait = nullptr;
+    void ShowDatabaseWait(const QString& text);
     // Where the top bar was grabbed, when the window is dragged by hand; empty while none is.
     std::optional<QPoint> m_dragOffset;
     // The look of a frame icon (close, minimise) for its state and whether the pointer is over it.

@@ -21,6 +21,7 @@
 #include <QTextStream>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -438,6 +439,10 @@ QString XmlAddressProblem(const QString& address) {
 
 QList<DiagnosticCheck> Diagnosticar(const QString& alias, int connectTimeoutMs) {
     CheckContext context{alias, connectTimeoutMs, {}, {}, {}, {}};
+    // The database's connection and each statement get the same wait as the bureau's connections: a
+    // server that accepts and never answers must not keep the check quiet for minutes.
+    const int seconds = std::max(1, (connectTimeoutMs + 999) / 1000);
+    const ScopedDatabaseWaits waits({seconds, seconds});
     QList<DiagnosticCheck> checks;
     QHash<QString, Finding> found;
     for (const CheckRow& row : CheckTable()) {

@@ -21,6 +21,9 @@ const QString kRepeatRefusedResult = QStringLiteral("Resultado:Bloqueio por exec
 
 namespace {
 
+const QString kCustomerLookupFailed =
+    QStringLiteral("Não foi possível procurar o cliente no banco de dados do sistema, e a consulta não foi enviada "
+                   "ao bureau.");
 
 const QString kDecisionNotWrittenHint =
     QStringLiteral("A decisão não foi gravada. Tente novamente ou feche a janela para sair sem gravá-la.");
@@ -129,8 +132,13 @@ void ConsultarClicked(ConsultationRun& run, ConsultationView& view) {
 
         ResetComplementData(run.Complement);
         run.CustomerCode.clear();
-        run.CustomerKnown = LookUpCustomer(run.Launch().DatabaseName, run.DocumentDigits, run.DocumentIsCpf,
-                                           run.Complement, run.CustomerCode);
+        try {
+            run.CustomerKnown = LookUpCustomer(run.Launch().DatabaseName, run.DocumentDigits, run.DocumentIsCpf,
+                                               run.Complement, run.CustomerCode);
+        } catch (const ScpcError& error) {
+            // The cause alone would not say how far the consultation got: nothing has left yet.
+            throw ScpcError(kCustomerLookupFailed + QChar(13) + QChar(13) + error.message());
+        }
         // The host learns which of its customers was consulted. A lookup that finds nobody leaves the
         // code an earlier attempt of this run found, as every other value of the row is kept.
         if (run.CustomerKnown)

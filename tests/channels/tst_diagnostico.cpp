@@ -2,6 +2,7 @@
 // sandbox as the bureau), each fault is named with what to do, nothing is sent to the bureau, no
 // password is printed, and the program runs it without a display.
 #include "FirebirdServer.h"
+#include "LoopbackProxy.h"
 
 #include "controller/FormatSettings.h"
 #include "controller/Platform.h"
@@ -10,6 +11,7 @@
 #include "workflow/Diagnostico.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
@@ -64,6 +66,7 @@ private slots:
     void indexesAreFoundByTableAndColumn_data();
     void indexesAreFoundByTableAndColumn();
     void missingConnectionFileIsNotCreated();
+    void serverThatNeverAnswersFailsWithinTheWait();
     void programRunsWithoutDisplay();
 
 private:
@@ -311,6 +314,23 @@ void TestDiagnostico::missingConnectionFileIsNotCreated() {
     QVERIFY(!QFile::exists(QDir(m_db->dir()).filePath(name)));
     // What depends on the database is left unchecked, not failed twice.
     QCOMPARE(o.text.count(QStringLiteral("NÃO VERIFICADO - ")), 16);
+}
+
+// A server address where something accepts and never answers (a server hung before its first word):
+// the database line comes within the check's wait per connection, where it used to take the client's
+// three minutes.
+void TestDiagnostico::serverThatNeverAnswersFailsWithinTheWait() {
+    test::MuteListener mute;
+    WriteConnectionFile(m_db->alias(), QStringLiteral("127.0.0.1/%1").arg(mute.port()), m_db->databasePath());
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const QList<DiagnosticCheck> checks = Diagnosticar(m_db->alias(), 2000);
+    QVERIFY2(elapsed.elapsed() < 15000, qPrintable(QString::number(elapsed.elapsed())));
+    const DiagnosticCheck database = Find(checks, QStringLiteral("Banco de dados"));
+    QCOMPARE(database.Outcome, CheckOutcome::Failed);
+    QVERIFY2(database.Detail.contains(QStringLiteral("o servidor não respondeu em 2 segundos")),
+             qPrintable(database.Detail));
+    QVERIFY(DiagnosticLine(database).startsWith(QStringLiteral("FALHA - Banco de dados: ")));
 }
 
 void TestDiagnostico::programRunsWithoutDisplay() {

@@ -1,5 +1,7 @@
 // The connection-definition file and the connection handle, against real databases.
 #include "FirebirdServer.h"
+#include "LoopbackProxy.h"
+#include "ScopedEnvironment.h"
 #include "controller/Platform.h"
 #include "controller/ScpcError.h"
 #include "dao/DAO.Connection.h"
@@ -7,12 +9,14 @@
 #include "harness/TestDb.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <fcntl.h>
@@ -24,10 +28,23 @@ using namespace scpc;
 using namespace scpc::harness;
 using namespace scpc::test;
 
+Q_DECLARE_METATYPE(scpc::test::LoopbackProxy::Mode)
+
 namespace {
 QByteArray readFile(const QString& name) {
     QFile f(name);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A test database served by the Firebird server on loopback, reached through host:port.
+bool serveThrough(TestDb& db, const QString& hostAndPort) {
+    const ServerInfo server = FirebirdServer();
+    if (server.host.isEmpty())
+        return false;
+    // The watchdog looks through the embedded engine, which would take the file away from the server.
+    db.setStatementLimit(24 * 3600);
+    WriteConnectionFile(db.alias(), hostAndPort, db.databasePath(), QStringLiteral("SYSDBA"), server.password);
+    return true;
 }
 
 // Runs body with the current directory set to dir, and restores it afterwards.
@@ -355,6 +372,136 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("select STR_RESPOTA from TBL_CONFIGURACAO where N_CODIGOCONFIGURACAO = 128"))
                      .toString(),
                  text.left(40));
+    }
+
+    // The waits are settings; a value outside 1 to 3600 seconds (none, zero, a typo) keeps the default
+    // rather than waiting for ever or not at all.
+    void databaseWaitsComeFromTheSettings_data() {
+        QTest::addColumn<QByteArray>("connect");
+        QTest::addColumn<QByteArray>("statement");
+        QTest::addColumn<int>("connectSeconds");
+        QTest::addColumn<int>("statementSeconds");
+        QTest::newRow("empty") << QByteArray() << QByteArray() << 10 << 30;
+        QTest::newRow("set, with blanks") << QByteArray(" 5 ") << QByteArray("120") << 5 << 120;
+        QTest::newRow("zero") << QByteArray("0") << QByteArray("0") << 10 << 30;
+        QTest::newRow("negative") << QByteArray("-1") << QByteArray("-30") << 10 << 30;
+        QTest::newRow("beyond an hour") << QByteArray("3601") << QByteArray("86400") << 10 << 30;
+        QTest::newRow("not a number") << QByteArray("10s") << QByteArray("trinta") << 10 << 30;
+    }
+    void databaseWaitsComeFromTheSettings() {
+        QFETCH(QByteArray, connect);
+        QFETCH(QByteArray, statement);
+        QFETCH(int, connectSeconds);
+        QFETCH(int, statementSeconds);
+        const ScopedEnvironment connectWait("SCPC_DB_CONNECT_SECONDS", connect);
+        const ScopedEnvironment statementWait("SCPC_DB_STATEMENT_SECONDS", statement);
+        QCOMPARE(CurrentDatabaseWaits().ConnectSeconds, connectSeconds);
+        QCOMPARE(CurrentDatabaseWaits().StatementSeconds, statementSeconds);
+        {
+            // The health check's own wait replaces both while it runs.
+            const ScopedDatabaseWaits healthCheck({7, 7});
+            QCOMPARE(CurrentDatabaseWaits().ConnectSeconds, 7);
+            QCOMPARE(CurrentDatabaseWaits().StatementSeconds, 7);
+        }
+        QCOMPARE(CurrentDatabaseWaits().ConnectSeconds, connectSeconds);
+    }
+
+    // The server lost while a connection is open (the link gone silent, or the server gone): the
+    // statement ends within the statement wait with a message that says what to do, the handle closes
+    // without hanging, and the next connection works once the server is back.
+    void lostServerEndsTheStatementInBoundedTime_data() {
+        QTest::addColumn<LoopbackProxy::Mode>("lost");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("link silent") << LoopbackProxy::Mode::Silent
+                                     << "O servidor do banco de dados não respondeu em 2 segundos";
+        QTest::newRow("server gone") << LoopbackProxy::Mode::Gone << "A conexão com o servidor do banco de dados caiu";
+    }
+    void lostServerEndsTheStatementInBoundedTime() {
+        QFETCH(LoopbackProxy::Mode, lost);
+        QFETCH(QString, says);
+        TestDb db(QStringLiteral("SERVIDOR"));
+        LoopbackProxy proxy(3050);
+        if (!serveThrough(db, QStringLiteral("127.0.0.1/%1").arg(proxy.port())))
+            QSKIP("no Firebird server was started for this run (the test command starts one)");
+        const ScopedEnvironment statementWait("SCPC_DB_STATEMENT_SECONDS", "2");
+        const ScopedEnvironment connectWait("SCPC_DB_CONNECT_SECONDS", "2");
+
+        QElapsedTimer elapsed;
+        elapsed.start();
+        {
+            auto connection = TConnection::CreateConnection(db.alias());
+            QCOMPARE(connection->Select(QStringLiteral("select count(*) from rdb$database")).first().value(0).toInt(),
+                     1);
+            proxy.setMode(lost);
+            QString message;
+            try {
+                connection->Execute(QStringLiteral("update tbl_retornoconsultasserasa set str_processado = 'S'"));
+            } catch (const ScpcError& error) {
+                message = error.message();
+            }
+            QVERIFY2(message.contains(says), qPrintable(message));
+            QVERIFY(message.contains(QStringLiteral("Verifique a rede")));
+            // Where it used to wait for ever: the statement's 2 s, the abort's moment, the close's.
+            QVERIFY2(elapsed.elapsed() < 15000, qPrintable(QString::number(elapsed.elapsed())));
+            // Broken once, it does not wait again.
+            QVERIFY_THROWS_EXCEPTION(ScpcError, connection->Select(QStringLiteral("select 1 from rdb$database")));
+        }
+        QVERIFY2(elapsed.elapsed() < 20000, qPrintable(QString::number(elapsed.elapsed())));
+
+        proxy.setMode(LoopbackProxy::Mode::Forward);
+        auto again = TConnection::CreateConnection(db.alias());
+        QCOMPARE(again->Select(QStringLiteral("select count(*) from rdb$database")).first().value(0).toInt(), 1);
+    }
+
+    // A server address where something accepts the connection and never answers: the connection is
+    // given up after the connect wait, with the reason in the usual connect message.
+    void serverThatNeverAnswersIsGivenUpOnConnect() {
+        TestDb db(QStringLiteral("MUDO"));
+        MuteListener mute;
+        db.setStatementLimit(24 * 3600);
+        WriteConnectionFile(db.alias(), QStringLiteral("127.0.0.1/%1").arg(mute.port()), db.databasePath());
+        const ScopedEnvironment connectWait("SCPC_DB_CONNECT_SECONDS", "2");
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QString message;
+        try {
+            TConnection::CreateConnection(db.alias());
+        } catch (const ScpcError& error) {
+            message = error.message();
+        }
+        QVERIFY2(message.startsWith(QStringLiteral("Não foi possível conectar ao banco de dados")),
+                 qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("o servidor não respondeu em 2 segundos")), qPrintable(message));
+        // The client's own limit is three minutes.
+        QVERIFY2(elapsed.elapsed() < 10000, qPrintable(QString::number(elapsed.elapsed())));
+    }
+
+    // While the window's thread waits on a silent server its event loop keeps turning (the window
+    // paints, its timers run) and, past a moment, the window is told what it waits for; the notice goes
+    // when the wait ends.
+    void waitOnASilentServerKeepsTheLoopTurningAndSaysSo() {
+        TestDb db(QStringLiteral("SERVIDOR"));
+        LoopbackProxy proxy(3050);
+        if (!serveThrough(db, QStringLiteral("127.0.0.1/%1").arg(proxy.port())))
+            QSKIP("no Firebird server was started for this run (the test command starts one)");
+        const ScopedEnvironment statementWait("SCPC_DB_STATEMENT_SECONDS", "3");
+        QStringList notices;
+        SetDatabaseWaitNotice([&notices](const QString& text) { notices << text; });
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        ticker.start(100);
+        {
+            auto connection = TConnection::CreateConnection(db.alias());
+            proxy.setMode(LoopbackProxy::Mode::Silent);
+            ticks = 0;
+            QVERIFY_THROWS_EXCEPTION(DatabaseTimeout, connection->Select(QStringLiteral("select 1 from rdb$database")));
+        }
+        SetDatabaseWaitNotice({});
+        QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+        QCOMPARE(notices.size(), 2);
+        QCOMPARE(notices.first(), QStringLiteral("Aguardando o banco de dados do sistema (até 3 segundos)…"));
+        QVERIFY(notices.last().isEmpty());
     }
 
     void serverPath() {
