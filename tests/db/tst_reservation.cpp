@@ -206,7 +206,9 @@ private slots:
         TestDb db;
         if (!useEngine(db, engine))
             QSKIP("no Firebird server was started for this run (the test command starts one)");
-        const ScopedEnvironment shortWait("SCPC_RESERVATION_WAIT_SECONDS", "1");
+        // Two seconds, not one: the engine's lock time-out ticks by the second, so a one-second wait can end
+        // at any moment of that second, too soon for the window's timer to be seen.
+        const ScopedEnvironment shortWait("SCPC_RESERVATION_WAIT_SECONDS", "2");
         const QString document = QStringLiteral("529.982.247-25");
         TypeHolder holder(db.alias(), QStringLiteral("F"), QStringLiteral("222"));
         QVERIFY(holder.Holding());
