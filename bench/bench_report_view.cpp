@@ -45,6 +45,13 @@ double TextBrowserMs(const QString& file) {
     return timer.nsecsElapsed() / 1e6;
 }
 
+// Waits for the page's layout, wherever it runs, and paints the area.
+void WaitPainted(TReportView& view) {
+    while (view.IsLoading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    view.viewport()->grab();
+}
+
 // The page painted in the report area.
 double ReportViewMs(const QString& file) {
     TReportView view;
@@ -53,9 +60,7 @@ double ReportViewMs(const QString& file) {
     QElapsedTimer timer;
     timer.start();
     view.ShowFile(file);
-    while (view.IsLoading())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    view.viewport()->grab();
+    WaitPainted(view);
     return timer.nsecsElapsed() / 1e6;
 }
 
@@ -64,9 +69,7 @@ void ShowAndWait(TReportView& view, const QString& file) {
     view.resize(kArea);
     view.show();
     view.ShowFile(file);
-    while (view.IsLoading())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    view.viewport()->grab();
+    WaitPainted(view);
 }
 
 // One zoom step on a page already shown: laid out again and painted.
@@ -74,9 +77,7 @@ double ZoomStepMs(TReportView& view, int percent) {
     QElapsedTimer timer;
     timer.start();
     view.SetZoomPercent(percent);
-    while (view.IsLoading())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    view.viewport()->grab();
+    WaitPainted(view);
     return timer.nsecsElapsed() / 1e6;
 }
 
@@ -110,8 +111,7 @@ void ReaderFigures(const QString& file, const QString& name, const QString& word
     for (int i = 0; i < 6; ++i)
         zoom.push_back(ZoomStepMs(view, i % 2 ? 100 : 125));
     view.SetZoomPercent(100);
-    while (view.IsLoading())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    WaitPainted(view);
     for (int i = 0; i < 5; ++i)
         find.push_back(FindMs(view, word));
     const int matches = view.MatchCount();

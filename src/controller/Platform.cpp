@@ -130,4 +130,10 @@ QString LogoDirectory() {
     return ProgramParentDirectory() + QStringLiteral("BANCO DE DADOS/Logos/");
 }
 
+qint64 NumberSetting(const char* name, qint64 lowest, qint64 highest, qint64 fallback) {
+    bool ok = false;
+    const qint64 value = qEnvironmentVariable(name).trimmed().toLongLong(&ok);
+    return ok && value >= lowest && value <= highest ? value : fallback;
+}
+
 } // namespace scpc

@@ -24,6 +24,10 @@ QString LogoDirectory();
 // and so is a file larger than maxBytes. On failure returns false and puts the reason in error.
 bool ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& content, QString& error);
 
+// A whole-number setting from the environment variable `name` (blanks around it ignored): its value
+// when it lies in [lowest, highest], else `fallback`.
+qint64 NumberSetting(const char* name, qint64 lowest, qint64 highest, qint64 fallback);
+
 // For tests and benchmarks that run the program's code from somewhere else: the program folder is the
 // given one while the guard lives (an empty one means the real folder).
 class ScopedProgramDirectory : ScopedSeam<QString> {

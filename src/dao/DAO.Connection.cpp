@@ -59,20 +59,29 @@ void decodeBlobs(QSqlRecord& record) {
     }
 }
 
+void beginTransaction(QSqlDatabase& db) {
+    if (!db.transaction())
+        throw ScpcError(withLostConnectionAdvice(
+            QStringLiteral("Erro ao iniciar a transação no banco de dados: %1").arg(databaseError(db.lastError()))));
+}
+
+// The caller rolls back when this throws.
+void commitTransaction(QSqlDatabase& db) {
+    if (!db.commit())
+        throw ScpcError(withLostConnectionAdvice(
+            QStringLiteral("Erro ao gravar no banco de dados: %1").arg(databaseError(db.lastError()))));
+}
+
 // Runs fn inside a transaction of its own, committed when it completes; the query object is
 // destroyed inside fn's scope, before the commit and long before the connection closes. Inside a
 // DbConnection::Transaction the statement belongs to that one instead.
 template <typename Fn> auto inTransaction(QSqlDatabase db, Fn&& fn, bool alreadyInOne = false) {
     if (alreadyInOne)
         return fn();
-    if (!db.transaction())
-        throw ScpcError(withLostConnectionAdvice(
-            QStringLiteral("Erro ao iniciar a transação no banco de dados: %1").arg(databaseError(db.lastError()))));
+    beginTransaction(db);
     try {
         auto result = fn();
-        if (!db.commit())
-            throw ScpcError(withLostConnectionAdvice(
-                QStringLiteral("Erro ao gravar no banco de dados: %1").arg(databaseError(db.lastError()))));
+        commitTransaction(db);
         return result;
     } catch (...) {
         db.rollback();
@@ -207,21 +216,14 @@ void DbConnection::Transaction(const std::function<void()>& body) {
     }
     Run([name = m_name] {
         QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (!db.transaction())
-            throw ScpcError(withLostConnectionAdvice(QStringLiteral("Erro ao iniciar a transação no banco de dados: %1")
-                                                         .arg(databaseError(db.lastError()))));
+        beginTransaction(db);
     });
     m_inTransaction = true;
     try {
         body();
         Run([name = m_name] {
             QSqlDatabase db = QSqlDatabase::database(name, false);
-            if (!db.commit()) {
-                const QString reason = databaseError(db.lastError());
-                db.rollback();
-                throw ScpcError(
-                    withLostConnectionAdvice(QStringLiteral("Erro ao gravar no banco de dados: %1").arg(reason)));
-            }
+            commitTransaction(db);
         });
     } catch (...) {
         m_inTransaction = false;

@@ -1,6 +1,7 @@
 #include "dao/DAO.DbThread.h"
 
 #include "controller/NestedWait.h"
+#include "controller/Platform.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -25,15 +26,13 @@ namespace {
 constexpr int kAbortGraceMs = 3000;
 constexpr int kMaxWaitSeconds = 3600;
 
-DatabaseWaits*& scopedWaits() {
-    static DatabaseWaits* waits = nullptr;
+std::optional<DatabaseWaits>& scopedWaits() {
+    static std::optional<DatabaseWaits> waits;
     return waits;
 }
 
 int secondsFrom(const char* name, int fallback) {
-    bool ok = false;
-    const int seconds = qEnvironmentVariable(name).trimmed().toInt(&ok);
-    return ok && seconds >= 1 && seconds <= kMaxWaitSeconds ? seconds : fallback;
+    return int(NumberSetting(name, 1, kMaxWaitSeconds, fallback));
 }
 
 std::atomic<int> g_leftBehind{0};
@@ -99,17 +98,7 @@ DatabaseWaits CurrentDatabaseWaits() {
             secondsFrom("SCPC_DB_STATEMENT_SECONDS", defaults.StatementSeconds)};
 }
 
-ScopedDatabaseWaits::ScopedDatabaseWaits(DatabaseWaits waits) {
-    if (scopedWaits())
-        m_previous = std::make_unique<DatabaseWaits>(*scopedWaits());
-    delete scopedWaits();
-    scopedWaits() = new DatabaseWaits(waits);
-}
-
-ScopedDatabaseWaits::~ScopedDatabaseWaits() {
-    delete scopedWaits();
-    scopedWaits() = m_previous ? new DatabaseWaits(*m_previous) : nullptr;
-}
+ScopedDatabaseWaits::ScopedDatabaseWaits(DatabaseWaits waits) : ScopedSeam(scopedWaits(), waits) {}
 
 bool DatabaseCallsLeftBehind() {
     return g_leftBehind.load() > 0;

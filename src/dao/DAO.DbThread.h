@@ -1,11 +1,13 @@
 #pragma once
 
+#include "controller/ScopedSeam.h"
 #include "controller/ScpcError.h"
 
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace scpc {
 
@@ -21,15 +23,9 @@ struct DatabaseWaits {
 DatabaseWaits CurrentDatabaseWaits();
 
 // Puts other waits in force while it lives (the health check promises its own per connection).
-class ScopedDatabaseWaits {
+class ScopedDatabaseWaits : ScopedSeam<std::optional<DatabaseWaits>> {
 public:
     explicit ScopedDatabaseWaits(DatabaseWaits waits);
-    ~ScopedDatabaseWaits();
-    ScopedDatabaseWaits(const ScopedDatabaseWaits&) = delete;
-    ScopedDatabaseWaits& operator=(const ScopedDatabaseWaits&) = delete;
-
-private:
-    std::unique_ptr<DatabaseWaits> m_previous;
 };
 
 // The database did not answer within its wait; the connection it was on is closed.

@@ -1,5 +1,6 @@
 #include "dao/DAO.Repeat.h"
 
+#include "controller/Platform.h"
 #include "controller/ScpcError.h"
 #include "dao/DAO.Connection.h"
 #include "dao/DAO.RowLock.h"
@@ -60,9 +61,7 @@ const QString kReservationBusyMessage = QStringLiteral(
     "Outra estação está consultando este tipo de consulta neste momento; tente novamente em alguns segundos.");
 
 int ReservationWaitSeconds() {
-    bool ok = false;
-    const int seconds = qEnvironmentVariable("SCPC_RESERVATION_WAIT_SECONDS").trimmed().toInt(&ok);
-    return ok && seconds >= 1 && seconds <= 32767 ? seconds : kDefaultReservationWaitSeconds;
+    return int(NumberSetting("SCPC_RESERVATION_WAIT_SECONDS", 1, 32767, kDefaultReservationWaitSeconds));
 }
 
 bool ReserveConsultation(const QString& prefix, const QString& personKind, const QString& code,

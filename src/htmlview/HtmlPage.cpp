@@ -74,7 +74,7 @@ QString DecodeHtml(const QByteArray& html) {
 }
 
 HtmlPage::HtmlPage(const QByteArray& html, const QString& folder, const QStringList& imageFolders,
-                   std::shared_ptr<const std::atomic<bool>> cancel) {
+                   CancelFlag cancel) {
     QStringList folders{folder};
     folders << imageFolders;
     m_container = std::make_unique<PainterContainer>(folders);

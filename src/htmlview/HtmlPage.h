@@ -33,13 +33,13 @@ public:
     // With `cancel`, building and laying out the page throw LayoutCancelled once `*cancel` turns true
     // (the parser's own tree of a page cancelled while parsing is not freed).
     HtmlPage(const QByteArray& html, const QString& folder, const QStringList& imageFolders,
-             std::shared_ptr<const std::atomic<bool>> cancel = {});
+             CancelFlag cancel = {});
     ~HtmlPage();
     HtmlPage(const HtmlPage&) = delete;
     HtmlPage& operator=(const HtmlPage&) = delete;
 
     // From now on building and laying out throw LayoutCancelled once `*cancel` turns true.
-    void SetCancel(std::shared_ptr<const std::atomic<bool>> cancel) { m_container->SetCancel(std::move(cancel)); }
+    void SetCancel(CancelFlag cancel) { m_container->SetCancel(std::move(cancel)); }
 
     // Lays the page out for a viewport `width` pixels wide and `height` high.
     void Layout(int width, int height);

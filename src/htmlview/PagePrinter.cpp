@@ -20,11 +20,6 @@ constexpr QMarginsF kPrintMargins(12.7, 12.7, 12.7, 12.7);
 constexpr int kBand = 22;
 constexpr int kLabelPixels = 10;
 
-void ThrowIfCancelled(const CancelFlag& cancel) {
-    if (cancel && cancel->load(std::memory_order_relaxed))
-        throw LayoutCancelled{};
-}
-
 // The small grey lines a browser prints above and below each page.
 void DrawMarginLabels(QPainter& painter, int width, int contentHeight, const QString& header, const QString& time,
                       int number, int total) {

@@ -33,7 +33,6 @@ struct PrintablePage {
 
 // Pages printed so far and the total (0 while the page is still being laid out for the paper).
 using PrintProgress = std::function<void(int done, int total)>;
-using CancelFlag = std::shared_ptr<const std::atomic<bool>>;
 
 // A4 with the margins browsers print with; the header and footer take their bands inside them.
 void SetUpPrintedPage(QPagedPaintDevice& device);

@@ -22,6 +22,14 @@ namespace scpc::htmlview {
 // Thrown out of the layout engine's calls when the layout under way is no longer wanted.
 struct LayoutCancelled {};
 
+// Turns true when the layout (or printing) under way is no longer wanted; none for work nobody cancels.
+using CancelFlag = std::shared_ptr<const std::atomic<bool>>;
+
+inline void ThrowIfCancelled(const CancelFlag& cancel) {
+    if (cancel && cancel->load(std::memory_order_relaxed))
+        throw LayoutCancelled{};
+}
+
 // One piece of text as the layout placed it, in page coordinates: what selection, copying and page
 // breaks work from.
 struct TextRun {
@@ -48,11 +56,8 @@ public:
     void RecordRunsInto(std::vector<TextRun>* runs) { m_runs = runs; }
     // Once `*cancel` is true, the engine's next call into the container throws LayoutCancelled: a page
     // nobody waits for any more stops being laid out.
-    void SetCancel(std::shared_ptr<const std::atomic<bool>> cancel) { m_cancel = std::move(cancel); }
-    void ThrowIfCancelled() const {
-        if (m_cancel && m_cancel->load(std::memory_order_relaxed))
-            throw LayoutCancelled{};
-    }
+    void SetCancel(CancelFlag cancel) { m_cancel = std::move(cancel); }
+    void ThrowIfCancelled() const { htmlview::ThrowIfCancelled(m_cancel); }
     // While set (top < bottom), only text whose line lies whole between `top` and `bottom` is drawn: a
     // printed page leaves the line under its break to the next page, also in the PDF's text.
     void SetTextBand(int top, int bottom) { m_bandTop = top, m_bandBottom = bottom; }
@@ -126,7 +131,7 @@ private:
     QSize m_client{980, 674};
     std::vector<TextRun>* m_runs = nullptr;
     QPainter* m_painter = nullptr;
-    std::shared_ptr<const std::atomic<bool>> m_cancel;
+    CancelFlag m_cancel;
     // An image's size is read from its header while the page is parsed; its pixels are decoded on a
     // thread of their own meanwhile, and waited for when the image is first drawn.
     struct Picture {

@@ -1,31 +1,22 @@
 #include "htmlview/ReportView.h"
 
 #include "htmlview/HtmlPage.h"
-#include "htmlview/PrintJob.h"
 #include "htmlview/ReportViewAccessible.h"
 
 #include <QAccessible>
 #include <QApplication>
-#include <QClipboard>
 #include <QContextMenuEvent>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QRegularExpression>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QThreadPool>
-#include <QTimer>
 #include <QWheelEvent>
 #include <QtMath>
 
@@ -72,16 +63,14 @@ void TReportView::Abandon() {
 }
 
 void TReportView::ShowFile(const QString& path) {
+    m_path = path;
     const QFileInfo info(path);
     if (info.size() > kLargestPage) {
-        m_path = path;
         ShowTooLarge(info.size());
         return;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_path = path;
-        m_anchor = m_focus = -1;
         ShowNotice(QStringLiteral("Não foi possível abrir o relatório \"%1\": %2. Avise o suporte.")
                        .arg(QDir::toNativeSeparators(path), file.errorString()));
         return;
@@ -91,7 +80,6 @@ void TReportView::ShowFile(const QString& path) {
 
 void TReportView::ShowHtml(const QByteArray& html, const QString& path) {
     m_path = path;
-    m_anchor = m_focus = -1;
     if (html.size() > kLargestPage) {
         ShowTooLarge(html.size());
         return;
@@ -99,12 +87,12 @@ void TReportView::ShowHtml(const QByteArray& html, const QString& path) {
     m_html = html;
     m_notice.clear();
     m_page.reset();
+    m_anchor = m_focus = -1;
     m_keepOffset = -1;
     Relayout();
 }
 
 void TReportView::ShowTooLarge(qint64 bytes) {
-    m_anchor = m_focus = -1;
     const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
     ShowNotice(QStringLiteral("Este relatório tem %1 MB, mais do que esta janela mostra (até %2 MB). "
                               "Ele está gravado em \"%3\": abra-o num navegador ou avise o suporte.")
@@ -114,24 +102,17 @@ void TReportView::ShowTooLarge(qint64 bytes) {
 }
 
 void TReportView::Clear() {
-    Abandon();
+    ShowNotice(QString());
     m_path.clear();
-    m_html.clear();
-    m_page.reset();
-    m_notice.clear();
-    m_loading = false;
-    m_anchor = m_focus = -1;
-    UpdateScrollBars();
-    viewport()->update();
-    emit PageChanged();
 }
 
-// A message instead of a page: whatever was shown or on its way goes.
+// A message instead of a page (none for a cleared area): whatever was shown, selected or on its way goes.
 void TReportView::ShowNotice(const QString& notice) {
     Abandon();
     m_html.clear();
     m_page.reset();
     m_loading = false;
+    m_anchor = m_focus = -1;
     m_notice = notice;
     UpdateScrollBars();
     viewport()->update();

@@ -11,6 +11,7 @@
 #include "views/StationPreferences.h"
 #include "workflow/Dialogs.h"
 #include "workflow/InputPage.h"
+#include "workflow/Launch.h"
 #include "workflow/Pipeline.h"
 #include "workflow/Startup.h"
 
@@ -381,11 +382,8 @@ void TfrmSerasa::ShowReport(const QString& path, const QByteArray& html) {
 // and its type. In result mode the stored document reaches the field after the page is shown.
 void TfrmSerasa::NamePrintedReport(const QString& document) {
     const QString characters = CaracteresCNPJ(document);
-    QString shown = document.trimmed();
-    if (characters.size() == 11)
-        shown = FormatarCPF(characters);
-    else if (characters.size() == 14)
-        shown = FormatarCNPJ(characters);
+    const DocumentPrefill masked = PrefillFor(characters);
+    const QString shown = masked.Text.isEmpty() ? document.trimmed() : masked.Text;
     const QString type = !ui.cbConsultas->isVisibleTo(this) ? ui.lbConsulta->text() : ui.cbConsultas->currentText();
     htmlview::PrintIdentity identity;
     identity.BaseName = characters.isEmpty() ? QString() : QStringLiteral("Consulta_") + characters;

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -122,9 +123,7 @@ bool TakeLock(QLockFile& lock) {
 } // namespace
 
 int RequestLogRetentionDays() {
-    bool ok = false;
-    const int days = qEnvironmentVariable(kRequestLogRetentionVariable).trimmed().toInt(&ok);
-    return ok && days >= 0 ? days : kRequestLogRetentionDays;
+    return int(NumberSetting(kRequestLogRetentionVariable, 0, std::numeric_limits<int>::max(), kRequestLogRetentionDays));
 }
 
 RequestLog::RequestLog(QString directory, qint64 maxFileBytes, int maxFiles, int retentionDays)

@@ -2,6 +2,7 @@
 
 #include "controller/Controller.Tools.h"
 #include "controller/NestedWait.h"
+#include "controller/Platform.h"
 #include "controller/ScpcError.h"
 
 #include <QCoreApplication>
@@ -77,9 +78,7 @@ QString TooLargeMessage(qint64 announced, qint64 limit, const QString& address) 
 } // namespace
 
 qint64 XmlAnswerLimitBytes() {
-    bool ok = false;
-    const qint64 mb = qEnvironmentVariable(kXmlAnswerLimitVariable).trimmed().toLongLong(&ok);
-    return (ok && mb >= 1 && mb <= 4096 ? mb : kXmlAnswerLimitMb) * 1024 * 1024;
+    return NumberSetting(kXmlAnswerLimitVariable, 1, 4096, kXmlAnswerLimitMb) * 1024 * 1024;
 }
 
 XmlTimeouts CurrentXmlTimeouts() {
