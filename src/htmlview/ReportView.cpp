@@ -261,7 +261,10 @@ QPointF TReportView::ToPage(QPointF viewportPoint) const {
 }
 
 qsizetype TReportView::TopOffset() const {
-    return m_page ? m_page->OffsetAt(ToPage(QPointF(0, 0))) : -1;
+    // At the page's top the reader is at its beginning, pictures above the first text included.
+    if (!m_page || verticalScrollBar()->value() == 0)
+        return -1;
+    return m_page->OffsetAt(ToPage(QPointF(0, 0)));
 }
 
 void TReportView::paintEvent(QPaintEvent* event) {

@@ -147,7 +147,7 @@ private:
     int CssBar() const;
     void ShowNotice(const QString& notice);
     void DrawMessage(QPainter& painter, const QString& message, bool overPage) const;
-    // The text offset at the top left of what is on show.
+    // The text offset at the top left of what is on show; -1 at the page's very top (or with no page).
     qsizetype TopOffset() const;
     void RefreshFind();
     void ShowCurrentMatch();

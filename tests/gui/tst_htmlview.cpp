@@ -779,6 +779,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         view.ShowFile(path);
         QVERIFY(WaitShown(view));
+        // At the page's top, a new layout leaves it at the top: the logos above the first text stay in view.
+        view.SetZoomPercent(110);
+        QCOMPARE(view.verticalScrollBar()->value(), 0);
+        view.SetZoomPercent(100);
         QSignalSpy changed(&view, &TReportView::ZoomChanged);
         view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() / 2);
         const qsizetype top = view.Page()->OffsetAt(QPointF(0, view.verticalScrollBar()->value()));
