@@ -430,6 +430,8 @@ void TestRequestLog::stillConnectedSocketIsLogged() {
     QCOMPARE(entries.first().value(u"situacao").toString(), kLogFailed);
     QVERIFY(entries.first().value(u"mensagem").toString().contains(QStringLiteral("ainda estava aberta")));
     QCOMPARE(entries.first().value(u"pedido").toString().mid(31, 8), QStringLiteral("********"));
+    // Waits for nothing to come: the socket was closed without a write, so no request can be on its way;
+    // the pause only gives a wrong one the chance to show, and a slow machine cannot fail this.
     QTest::qWait(100);
     QCOMPARE(m_sandbox->Requests().size(), before);
 }

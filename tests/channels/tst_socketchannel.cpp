@@ -349,6 +349,8 @@ void TestSocketChannel::stillConnectedClientSendsNothing() {
     QVERIFY(texts.RequisicaoSocket.isEmpty());
     QVERIFY(!QFile::exists(ReportFilePath()));
     sock1.Transport->Disconnect();
+    // Waits for nothing to come: the socket was closed without a write, so no request can be on its way;
+    // the pause only gives a wrong one the chance to show, and a slow machine cannot fail this.
     QTest::qWait(100);
     QCOMPARE(m_sandbox->Requests().size(), before);
 }

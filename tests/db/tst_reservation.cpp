@@ -177,6 +177,9 @@ private slots:
                 }
                 done = true;
             });
+            // The station is meant to be stuck on the held row for as long as the holder keeps it, so this
+            // pause cannot race: a slow machine only lets the station reach its wait later, and a station
+            // that does not wait at all is done well within it.
             QTest::qWait(700);
             const bool waited = !done;
             if (holderCommits)

@@ -1,5 +1,6 @@
 #include "AlertRecorder.h"
 #include "Controls.h"
+#include "ModalWindow.h"
 #include "views/ClickRect.h"
 #include "views/LottieIcon.h"
 #include "views/View.Alert.h"
@@ -11,12 +12,11 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
-#include <functional>
 
 using namespace scpc;
 using scpc::test::control;
+using scpc::test::WhenModalUp;
 
 class TestAlert : public QObject {
     Q_OBJECT
@@ -155,6 +155,8 @@ void TestAlert::otherKeysLeaveItOpen() {
     QVERIFY(QTest::qWaitForWindowExposed(alert));
     for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Space, Qt::Key_A, Qt::Key_Tab, Qt::Key_F4}) {
         QTest::keyClick(alert, key);
+        // Waits for nothing to happen: a close the key asked for would be on its way by now (a deferred
+        // delete is delivered by any event loop run), and a slow machine can only make this pass later.
         QTest::qWait(10);
         QVERIFY2(!alert.isNull() && alert->isVisible(), qPrintable(QKeySequence(key).toString()));
     }
@@ -172,27 +174,19 @@ void TestAlert::showAlertWaitsForTheOperatorAndFreesTheWindow() {
     // Plays the operator: first tries Escape, then confirms with Enter.
     QList<bool> ownedByOwner;
     QList<bool> stayedAfterEscape;
-    int missed = 0;
-    std::function<void()> answer = [&] {
-        auto* alert = qobject_cast<TFrmAlert*>(QApplication::activeModalWidget());
-        if (!alert) {
-            // Not up yet: look again shortly, so a slow machine never leaves the dialog waiting.
-            if (++missed < 200)
-                QTimer::singleShot(50, this, answer);
-            return;
-        }
+    const auto answer = [&](TFrmAlert& alert) {
         // Only record here and always answer with Enter: a failed check must not leave the dialog open.
-        seen.append(alert);
-        texts.append(control<QLabel>(*alert, "lblTexto")->text());
-        ownedByOwner.append(alert->parentWidget() == &owner);
-        QTest::keyClick(alert, Qt::Key_Escape);
-        stayedAfterEscape.append(alert->isVisible());
-        QTest::keyClick(alert, Qt::Key_Return);
+        seen.append(&alert);
+        texts.append(control<QLabel>(alert, "lblTexto")->text());
+        ownedByOwner.append(alert.parentWidget() == &owner);
+        QTest::keyClick(&alert, Qt::Key_Escape);
+        stayedAfterEscape.append(alert.isVisible());
+        QTest::keyClick(&alert, Qt::Key_Return);
     };
     for (const QString& message : {QStringLiteral("primeira"), QStringLiteral("segunda")}) {
-        QTimer::singleShot(50, this, answer);
+        const WhenModalUp<TFrmAlert> operatorAtTheAlert(answer);
         ShowAlert(&owner, message, AlertKind::Error);
-        QVERIFY(!seen.isEmpty());
+        QCOMPARE(operatorAtTheAlert.acted(), 1);
         QVERIFY2(seen.last().isNull(), "the alert must be gone once ShowAlert returns");
     }
     QCOMPARE(texts, QList<QString>({QStringLiteral("primeira"), QStringLiteral("segunda")}));
@@ -207,8 +201,9 @@ void TestAlert::showAlertWaitsForTheOperatorAndFreesTheWindow() {
         QCOMPARE(recorder.last().message, QStringLiteral("gravada"));
         QCOMPARE(recorder.last().kind, QStringLiteral("success"));
     }
-    QTimer::singleShot(50, this, answer);
+    const WhenModalUp<TFrmAlert> operatorAtTheAlert(answer);
     ShowAlert(&owner, QStringLiteral("terceira"), AlertKind::Error);
+    QCOMPARE(operatorAtTheAlert.acted(), 1);
     QCOMPARE(texts.last(), QStringLiteral("terceira"));
 }
 

@@ -5,6 +5,7 @@
 // data that cannot be used stops the consultation with a clear message before anything is sent.
 #include "AlertRecorder.h"
 #include "Controls.h"
+#include "ModalWindow.h"
 #include "ScriptedDialogs.h"
 #include "controller/Platform.h"
 #include "harness/BureauSandbox.h"
@@ -21,14 +22,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
-#include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QXmlStreamReader>
 
-#include <functional>
 #include <memory>
 
 using namespace scpc;
@@ -66,33 +64,10 @@ QMap<QString, QString> elementTexts(const QByteArray& xml) {
     return texts;
 }
 
-// Plays the operator at the complement window: every time one is up, `act` runs on it (it reads the
-// fields and presses a button). Counts the windows that came up.
-class ComplementOperator {
-public:
-    using Act = std::function<void(TFrmComplemento&)>;
-
-    explicit ComplementOperator(Act act) : m_act(std::move(act)) {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto* window = qobject_cast<TFrmComplemento*>(QApplication::activeModalWidget());
-            if (!window || !window->isVisible() || window == m_current)
-                return;
-            m_current = window;
-            ++m_opened;
-            m_act(*window);
-        });
-        m_timer.start();
-    }
-
-    int opened() const { return m_opened; }
-
-private:
-    Act m_act;
-    QTimer m_timer;
-    QPointer<TFrmComplemento> m_current;
-    int m_opened = 0;
-};
+// Plays the operator at the complement window: every time one is up, the act runs on it (it reads the
+// fields and presses a button); acted() counts the windows that came up.
+using ComplementOperator = WhenModalUp<TFrmComplemento>;
+constexpr auto kEveryWindow = ComplementOperator::EveryWindow;
 
 // What the operator saw in the complement window, by control name.
 struct Seen {
@@ -207,7 +182,7 @@ void TestChequeRoad::handOverToDecision() {
         if (!scoreChoice.isEmpty())
             control<QComboBox>(window, "cbScore")->setCurrentText(scoreChoice);
         press(window, "Rectangle9");
-    });
+    }, kEveryWindow);
 
     TfrmSerasa form;
     form.FormCreate({"1", "5", db->alias(), document, "Cheque", "1", kCheque});
@@ -217,7 +192,7 @@ void TestChequeRoad::handOverToDecision() {
     QVERIFY2(alerts.isEmpty(), alerts.isEmpty() ? "" : qPrintable(alerts.last().message));
     QVERIFY(control<QComboBox>(form, "cbConsultas")->currentText().startsWith(code + QStringLiteral(" - ")));
 
-    QCOMPARE(complementOperator.opened(), 1);
+    QCOMPARE(complementOperator.acted(), 1);
     QCOMPARE(seen.fields, kPrefilled);
     QCOMPARE(seen.groups, groups);
     if (!scoreChoice.isEmpty())
@@ -287,12 +262,12 @@ void TestChequeRoad::retornarTurnsChequeModeIntoConsultation() {
     ComplementOperator complementOperator([&](TFrmComplemento& window) {
         seen.append(look(window));
         press(window, seen.size() == 1 ? "Rectangle22" : "Rectangle9");
-    });
+    }, kEveryWindow);
 
     TfrmSerasa form;
     form.FormCreate({"1", "5", db->alias(), kUnknownCpf, "Cheque", "1", kCheque});
     form.show();
-    QTRY_COMPARE_WITH_TIMEOUT(complementOperator.opened(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(complementOperator.acted(), 1, 30000);
     QTRY_VERIFY(!QApplication::activeModalWidget());
     // Going back is no error: nothing is said, nothing is sent, the input page waits for the operator.
     QVERIFY(alerts.isEmpty());
@@ -330,7 +305,7 @@ void TestChequeRoad::unusableChequeDataSendsNothing() {
     const int auditBefore = db->scalar(QStringLiteral("select count(*) from tbl_log_auditoria")).toInt();
     ScopedReportPause noPause(0);
     AlertRecorder alerts;
-    ComplementOperator complementOperator([](TFrmComplemento& window) { press(window, "Rectangle22"); });
+    ComplementOperator complementOperator([](TFrmComplemento& window) { press(window, "Rectangle22"); }, kEveryWindow);
 
     TfrmSerasa form;
     form.FormCreate({"1", "5", db->alias(), kUnknownCpf, "Cheque", "1", chequeData});
@@ -338,7 +313,7 @@ void TestChequeRoad::unusableChequeDataSendsNothing() {
     QTRY_COMPARE_WITH_TIMEOUT(alerts.count(), qsizetype(1), 30000);
     QCOMPARE(alerts.last().kind, QStringLiteral("error"));
     QVERIFY2(alerts.last().message.contains(QStringLiteral("valor do cheque")), qPrintable(alerts.last().message));
-    QCOMPARE(complementOperator.opened(), 0);
+    QCOMPARE(complementOperator.acted(), 0);
     QCOMPARE(m_sandbox->Requests().size(), before);
     QCOMPARE(db->scalar(QStringLiteral("select count(*) from tbl_log_auditoria")).toInt(), auditBefore);
     QCOMPARE(control<TSlidingPages>(form, "TabControl1")->currentIndex(), 0);
@@ -362,11 +337,11 @@ void TestChequeRoad::complementWindowCoversTheFilledScreen() {
         covered = window.frameGeometry();
         owner = form.frameGeometry();
         press(window, "Rectangle22");
-    });
+    }, kEveryWindow);
     form.FormCreate({"1", "5", db->alias(), kUnknownCpf, "Cheque", "1", kCheque});
     form.move(150, 20);
     form.show();
-    QTRY_COMPARE_WITH_TIMEOUT(complementOperator.opened(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(complementOperator.acted(), 1, 30000);
     QCOMPARE(owner.topLeft(), QPoint(0, 0));
     QCOMPARE(covered, owner);
 }

@@ -2,6 +2,7 @@
 // bank lookup against a database copy, the Tab/Enter cycles, the masks and the answers.
 #include "AlertRecorder.h"
 #include "Controls.h"
+#include "ModalWindow.h"
 #include "controller/ScpcError.h"
 #include "harness/TestDb.h"
 #include "views/ClickRect.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
@@ -419,6 +419,8 @@ void TestComplemento::bankLookup() {
         QCOMPARE(branch->text(), QString());
     } else {
         QVERIFY2(alerts.isEmpty(), qPrintable(alerts.isEmpty() ? QString() : alerts.last().message));
+        // Waits for nothing to happen: the window moves the focus back to the bank only by a zero timer,
+        // which this event loop run delivers; a slow machine cannot fail this.
         QTest::qWait(20);
         QCOMPARE(QApplication::focusWidget(), branch);
     }
@@ -623,20 +625,18 @@ void TestComplemento::factoryPrefillsShowsAndCopiesBack() {
     QStringList seen;
     int alertsBeforeShow = -1;
     QPointer<TFrmComplemento> opened;
-    QTimer::singleShot(50, this, [&] {
-        auto* window = qobject_cast<TFrmComplemento*>(QApplication::activeModalWidget());
-        if (!window)
-            return;
-        opened = window;
+    WhenModalUp<TFrmComplemento> operatorAtTheWindow([&](TFrmComplemento& window) {
+        opened = &window;
         alertsBeforeShow = int(alerts.count());
         for (const char* name : {"eBanco", "eValor", "eDDD", "eData"})
-            seen.append(control<QLineEdit>(*window, name)->text());
-        control<QComboBox>(*window, "cbScore")->setCurrentIndex(1);
-        control<TSwitch>(*window, "swAnvisa")->setChecked(true);
-        control<QLineEdit>(*window, "eBanco")->setText(QStringLiteral("341"));
-        QTest::mouseClick(control<TClickRect>(*window, "Rectangle9"), Qt::LeftButton);
+            seen.append(control<QLineEdit>(window, name)->text());
+        control<QComboBox>(window, "cbScore")->setCurrentIndex(1);
+        control<TSwitch>(window, "swAnvisa")->setChecked(true);
+        control<QLineEdit>(window, "eBanco")->setText(QStringLiteral("341"));
+        QTest::mouseClick(control<TClickRect>(window, "Rectangle9"), Qt::LeftButton);
     });
     QVERIFY(RunComplementWindow(&owner, request, data));
+    QCOMPARE(operatorAtTheWindow.acted(), 1);
     // The host's unregistered bank was reported before the window showed, and the window still opened.
     QCOMPARE(alertsBeforeShow, 1);
     QCOMPARE(alerts.alerts().first().message, kUnregistered);

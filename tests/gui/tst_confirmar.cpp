@@ -1,4 +1,6 @@
 // The decision confirmation window: which block shows, its card, and the answer of each way out.
+#include "Controls.h"
+#include "ModalWindow.h"
 #include "views/ClickRect.h"
 #include "views/View.Confirmar.h"
 #include "workflow/Dialogs.h"
@@ -6,12 +8,11 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
-#include <QTimer>
 #include <QtTest>
 
-#include <functional>
 
 using namespace scpc;
+using namespace scpc::test;
 
 namespace {
 
@@ -21,20 +22,6 @@ QStringList visibleTexts(QWidget* area) {
         if (label->isVisible())
             texts.append(label->text());
     return texts;
-}
-
-// Plays the operator on the next modal window: clicks the control with this name once it is up.
-void clickWhenUp(QObject* context, const QString& name, int attempts = 200) {
-    QTimer::singleShot(20, context, [context, name, attempts] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) {
-            if (attempts > 0)
-                clickWhenUp(context, name, attempts - 1);
-            return;
-        }
-        if (auto* target = modal->findChild<QWidget*>(name))
-            QTest::mouseClick(target, Qt::LeftButton);
-    });
 }
 
 } // namespace
@@ -245,21 +232,24 @@ void TestConfirmar::factoryShowsAFreshWindowAndReturnsTheAnswer() {
     // Back from "Liberado", then confirm "Bloqueado": each request gets its own window and block.
     QList<QPointer<TFrmConfirmar>> windows;
     QStringList blocks;
-    const auto watch = [&] {
-        QTimer::singleShot(10, this, [&] {
-            if (auto* window = qobject_cast<TFrmConfirmar*>(QApplication::activeModalWidget())) {
-                windows.append(window);
-                const bool liberado = window->findChild<QWidget*>(QStringLiteral("lyLiberado"))->isVisible();
-                blocks.append(liberado ? QStringLiteral("L") : QStringLiteral("B"));
-            }
-        });
+    const auto answerWith = [&](const char* button) {
+        return [&windows, &blocks, button](TFrmConfirmar& window) {
+            windows.append(&window);
+            const bool liberado = window.findChild<QWidget*>(QStringLiteral("lyLiberado"))->isVisible();
+            blocks.append(liberado ? QStringLiteral("L") : QStringLiteral("B"));
+            QTest::mouseClick(control<QWidget>(window, button), Qt::LeftButton);
+        };
     };
-    watch();
-    clickWhenUp(this, QStringLiteral("Rectangle22"));
-    QCOMPARE(RunDecisionConfirmation(&owner, QStringLiteral("Liberado")), false);
-    watch();
-    clickWhenUp(this, QStringLiteral("Rectangle9"));
-    QCOMPARE(RunDecisionConfirmation(&owner, QStringLiteral("Bloqueado")), true);
+    {
+        const WhenModalUp<TFrmConfirmar> operatorAtTheWindow(answerWith("Rectangle22"));
+        QCOMPARE(RunDecisionConfirmation(&owner, QStringLiteral("Liberado")), false);
+        QCOMPARE(operatorAtTheWindow.acted(), 1);
+    }
+    {
+        const WhenModalUp<TFrmConfirmar> operatorAtTheWindow(answerWith("Rectangle9"));
+        QCOMPARE(RunDecisionConfirmation(&owner, QStringLiteral("Bloqueado")), true);
+        QCOMPARE(operatorAtTheWindow.acted(), 1);
+    }
 
     QCOMPARE(blocks, QStringList({"L", "B"}));
     QCOMPARE(windows.size(), 2);

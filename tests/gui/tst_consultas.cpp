@@ -1,6 +1,7 @@
 // The catalogue window on a copy of the database: its rows, the default type, the tariffs and failures.
 #include "AlertRecorder.h"
 #include "Controls.h"
+#include "ModalWindow.h"
 #include "harness/TestDb.h"
 #include "views/ClickRect.h"
 #include "views/View.Alert.h"
@@ -20,7 +21,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
-#include <QTimer>
 
 using namespace scpc;
 using namespace scpc::harness;
@@ -519,14 +519,13 @@ private slots:
         AlertRecorder alerts;
         QString title;
         // The window is modal: the operator's clicks come while it runs.
-        QTimer::singleShot(0, [&] {
-            QTRY_VERIFY(qobject_cast<TFrmConsultas*>(QApplication::activeModalWidget()));
-            auto* catalogue = qobject_cast<TFrmConsultas*>(QApplication::activeModalWidget());
-            title = control<QLabel>(*catalogue, "lbTitulo")->text();
-            QTest::mouseClick(catalogue->findChild<QCheckBox*>(QStringLiteral("Col1_") + chosen), Qt::LeftButton);
-            QTest::mouseClick(control<TClickRect>(*catalogue, "Rectangle22"), Qt::LeftButton);
+        const WhenModalUp<TFrmConsultas> operatorAtTheCatalogue([&](TFrmConsultas& catalogue) {
+            title = control<QLabel>(catalogue, "lbTitulo")->text();
+            QTest::mouseClick(catalogue.findChild<QCheckBox*>(QStringLiteral("Col1_") + chosen), Qt::LeftButton);
+            QTest::mouseClick(control<TClickRect>(catalogue, "Rectangle22"), Qt::LeftButton);
         });
         QTest::mouseClick(form.findChild<TClickRect*>("ImgPesquisa"), Qt::LeftButton);
+        QCOMPARE(operatorAtTheCatalogue.acted(), 1);
         QVERIFY(alerts.isEmpty());
         QCOMPARE(title, cnpj ? QStringLiteral("Definir Consulta SCPC Padrão - CNPJ")
                              : QStringLiteral("Definir Consulta SCPC Padrão - CPF"));
@@ -552,16 +551,15 @@ private slots:
         QVERIFY(w.activeOk);
         const ScopedAlertPresenter realAlert(AlertWindowPresenter());
         QString shown;
-        QTimer::singleShot(0, [&] {
-            QTRY_VERIFY(qobject_cast<TFrmAlert*>(QApplication::activeModalWidget()));
-            auto* alert = qobject_cast<TFrmAlert*>(QApplication::activeModalWidget());
-            shown = control<QLabel>(*alert, "lblTexto")->text();
-            QTest::keyClick(alert, Qt::Key_Return);
+        const WhenModalUp<TFrmAlert> operatorAtTheAlert([&](TFrmAlert& alert) {
+            shown = control<QLabel>(alert, "lblTexto")->text();
+            QTest::keyClick(&alert, Qt::Key_Return);
         });
         if (byKeyboard)
             QTest::keyClick(w.box("353"), Qt::Key_Space);
         else
             QTest::mouseClick(w.box("353"), Qt::LeftButton);
+        QCOMPARE(operatorAtTheAlert.acted(), 1);
         QCOMPARE(shown, QStringLiteral("A consulta 353, já está marcada como padrão."));
         AlertRecorder alerts;
         // Without a window manager nothing gives the window the keyboard back when the alert has gone: the

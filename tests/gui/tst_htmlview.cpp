@@ -7,6 +7,7 @@
 #include "htmlview/PainterContainer.h"
 #include "htmlview/ReportView.h"
 #include "report/ReportPageFile.h"
+#include "ModalWindow.h"
 #include "SocketAnswerPage.h"
 #include "XmlFixturePage.h"
 
@@ -37,6 +38,8 @@
 
 using namespace scpc;
 using namespace scpc::htmlview;
+using scpc::test::ModalDeadline;
+using scpc::test::WhenModalUp;
 
 namespace {
 
@@ -379,6 +382,8 @@ private slots:
         QVERIFY(WaitShown(view));
         QVERIFY(view.HasPage());
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+        // Waits for nothing to come: nothing on the page may reach the listener, so the pause only gives a
+        // wrong fetch the chance to show; a slow machine cannot fail this.
         QTest::qWait(300);
         QVERIFY(!listener.hasPendingConnections());
         QVERIFY(!listener.waitForNewConnection(100));
@@ -836,18 +841,20 @@ private slots:
         ShowOnScreen(view, path, NumberedPage(6000));
         if (QTest::currentTestFailed())
             return;
+        // The window kept answering while the pages were drawn: a timer of the window's thread kept ticking.
         int ticks = 0;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            ++ticks;
-            auto* progress = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            auto* bar = progress ? progress->findChild<QProgressBar*>() : nullptr;
-            if (bar && bar->value() > 0)
-                progress->reject();
-        });
-        watch.start(20);
+        QTimer heartbeat;
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] { ++ticks; });
+        heartbeat.start(20);
+        const auto started = [](QDialog& progress) {
+            auto* bar = progress.findChild<QProgressBar*>();
+            return bar && bar->value() > 0;
+        };
+        const WhenModalUp<QDialog> cancelling([](QDialog& progress) { progress.reject(); }, WhenModalUp<QDialog>::NextWindow,
+                                              ModalDeadline(), started);
         const QString pdf = QDir(out.path()).filePath(QStringLiteral("longo.pdf"));
         const bool written = view.WritePdf(pdf);
+        QCOMPARE(cancelling.acted(), 1);
         QVERIFY(!written);
         QVERIFY(ticks > 5);
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("longo.html")});

@@ -207,7 +207,9 @@ private slots:
         } else {
             module.start(args);
             QTRY_VERIFY_WITH_TIMEOUT(hasLock(runtime.path()), 30000);
-            // Give the window (or the box) time to come up; a signal that comes sooner waits for it anyway.
+            // Give the window (or the box) time to come up. This cannot race: the module holds the signals
+            // from its first instruction, so a signal that comes sooner waits for the window anyway, and
+            // the outcome is the same either way.
             QTest::qWait(1500);
             ::kill(static_cast<pid_t>(module.process().processId()), signal);
         }

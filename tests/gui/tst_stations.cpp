@@ -38,7 +38,7 @@ public:
         // Qt falls back to a shared folder for a runtime folder others may enter, and the lock with it.
         QFile::setPermissions(m_dir.filePath(QStringLiteral("runtime")),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        for (const QString name : {QStringLiteral("ConsultaSCPC"), QStringLiteral("ConsultaSCPC.bin")}) {
+        for (const QString& name : {QStringLiteral("ConsultaSCPC"), QStringLiteral("ConsultaSCPC.bin")}) {
             const QString source = QStringLiteral(SCPC_BINARY_DIR "/") + name;
             const QString target = program + u'/' + name;
             if (::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
