@@ -72,7 +72,7 @@ void TestAlphanumericCnpj::initTestCase() {
     // The sandbox's own answers, plus one company answer per channel for the example document, so that
     // what comes back shows the sandbox chose it by its letters and digits.
     const QDir source(SourceDir() + QStringLiteral("/tools/bureau-sandbox/answers"));
-    for (const QString sub : {QStringLiteral("xml"), QStringLiteral("socket")}) {
+    for (const QString& sub : {QStringLiteral("xml"), QStringLiteral("socket")}) {
         QVERIFY(QDir(m_answers.path()).mkpath(sub));
         for (const QString& name : QDir(source.filePath(sub)).entryList(QDir::Files))
             QVERIFY(QFile::copy(source.filePath(sub + u'/' + name), m_answers.filePath(sub + u'/' + name)));

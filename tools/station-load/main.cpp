@@ -98,7 +98,7 @@ QString cpfFor(int i) {
 // needs one of its own. Hard links where the file system allows them.
 void placeProgram(const QString& folder) {
     QDir().mkpath(folder);
-    for (const QString name : {QStringLiteral("ConsultaSCPC"), QStringLiteral("ConsultaSCPC.bin")}) {
+    for (const QString& name : {QStringLiteral("ConsultaSCPC"), QStringLiteral("ConsultaSCPC.bin")}) {
         const QString source = BinaryDir() + u'/' + name;
         const QString target = folder + u'/' + name;
         if (::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0 &&
