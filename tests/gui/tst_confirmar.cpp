@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QtTest>
 
-
 using namespace scpc;
 using namespace scpc::test;
 
