@@ -1,4 +1,5 @@
 #include "htmlview/PrintJob.h"
+#include "htmlview/WorkerPool.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -70,7 +71,7 @@ PrintJobOutcome RunPrintJob(QWidget* parent, const QString& title, PrintWork wor
     };
     QEventLoop loop;
     QPointer<QEventLoop> waiting(&loop);
-    QThreadPool::globalInstance()->start([state, cancel, work = std::move(work), report, waiting] {
+    WorkerPool().start([state, cancel, work = std::move(work), report, waiting] {
         PrintJobOutcome outcome;
         try {
             outcome.Failure = work(cancel, report);

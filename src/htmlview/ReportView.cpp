@@ -2,6 +2,7 @@
 
 #include "htmlview/HtmlPage.h"
 #include "htmlview/ReportViewAccessible.h"
+#include "htmlview/WorkerPool.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -168,7 +169,7 @@ void TReportView::Relayout() {
     emit PageChanged();
     QPointer<TReportView> self(this);
     m_cancelLayout = std::make_shared<std::atomic<bool>>(false);
-    QThreadPool::globalInstance()->start([self, html = m_html, folder, folders = m_imageFolders, area, bar,
+    WorkerPool().start([self, html = m_html, folder, folders = m_imageFolders, area, bar,
                                           generation, cancel = m_cancelLayout, page = std::move(parsed)]() mutable {
         try {
             if (page)

@@ -24,6 +24,7 @@
 #include <QMap>
 #include <QPrinter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -38,7 +39,7 @@
 
 using namespace scpc;
 using namespace scpc::htmlview;
-using scpc::test::ModalDeadline;
+using scpc::test::ScaledDeadline;
 using scpc::test::WhenModalUp;
 
 namespace {
@@ -841,6 +842,12 @@ private slots:
         ShowOnScreen(view, path, NumberedPage(6000));
         if (QTest::currentTestFailed())
             return;
+        // As on a one-core station, where Qt's global pool has one thread: the toolkit's own painting waits
+        // for that pool, so a job of ours there would hold the window until it ends.
+        QThreadPool& toolkitPool = *QThreadPool::globalInstance();
+        const int toolkitThreads = toolkitPool.maxThreadCount();
+        toolkitPool.setMaxThreadCount(1);
+        const auto restore = qScopeGuard([&] { toolkitPool.setMaxThreadCount(toolkitThreads); });
         // The window kept answering while the pages were drawn: a timer of the window's thread kept ticking.
         int ticks = 0;
         QTimer heartbeat;
@@ -850,8 +857,10 @@ private slots:
             auto* bar = progress.findChild<QProgressBar*>();
             return bar && bar->value() > 0;
         };
-        const WhenModalUp<QDialog> cancelling([](QDialog& progress) { progress.reject(); }, WhenModalUp<QDialog>::NextWindow,
-                                              ModalDeadline(), started);
+        // The first page is counted only once the whole report is laid out for print, which on one busy core
+        // takes several seconds: this wait has a long deadline of its own.
+        const WhenModalUp<QDialog> cancelling([](QDialog& progress) { progress.reject(); },
+                                              WhenModalUp<QDialog>::NextWindow, ScaledDeadline(60000), started);
         const QString pdf = QDir(out.path()).filePath(QStringLiteral("longo.pdf"));
         const bool written = view.WritePdf(pdf);
         QCOMPARE(cancelling.acted(), 1);
