@@ -169,8 +169,8 @@ void TReportView::Relayout() {
     emit PageChanged();
     QPointer<TReportView> self(this);
     m_cancelLayout = std::make_shared<std::atomic<bool>>(false);
-    WorkerPool().start([self, html = m_html, folder, folders = m_imageFolders, area, bar,
-                                          generation, cancel = m_cancelLayout, page = std::move(parsed)]() mutable {
+    WorkerPool().start([self, html = m_html, folder, folders = m_imageFolders, area, bar, generation,
+                        cancel = m_cancelLayout, page = std::move(parsed)]() mutable {
         try {
             if (page)
                 page->SetCancel(cancel);

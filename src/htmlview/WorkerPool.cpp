@@ -11,7 +11,7 @@ namespace scpc::htmlview {
 QThreadPool& WorkerPool() {
     static QThreadPool* pool = [] {
         auto* created = new QThreadPool;
-        // A layout and a print may overlap (a zoom while a PDF is saved); more would only share the cores.
+        // At least two, also on one core: a layout and a print may overlap (a zoom while a PDF is saved).
         created->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
         // As the global pool is: a job told to stop when the module quits is waited for while the
         // application still exists, since its last step reaches the application.
