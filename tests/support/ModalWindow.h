@@ -61,8 +61,6 @@ public:
 
     // How many windows `act` ran on.
     int acted() const { return m_acted; }
-    // True once the deadline passed without the window (the test has failed).
-    bool missed() const { return m_missed; }
 
 private:
     void look() {
@@ -77,7 +75,6 @@ private:
         }
         if (m_mode == NextWindow && m_elapsed.elapsed() > m_deadlineMs) {
             m_timer.stop();
-            m_missed = true;
             detail::FailAndCloseModal(QByteArray("no modal ") + Window::staticMetaObject.className() +
                                       " window came up within " + QByteArray::number(m_deadlineMs) + " ms");
         }
@@ -91,7 +88,6 @@ private:
     QTimer m_timer;
     QPointer<Window> m_current;
     int m_acted = 0;
-    bool m_missed = false;
 };
 
 } // namespace scpc::test
